@@ -4,12 +4,13 @@
 #   make bench   build and run the benchmarks
 BUILD      ?= build
 TESTBUILD  ?= $(BUILD)/asan
+TSANBUILD  ?= $(BUILD)/tsan
 FUZZBUILD  ?= $(BUILD)/fuzz
 JOBS       ?= $(shell nproc)
 FUZZ_JOBS  ?= 4
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all bootstrap build test test-build fuzz demo bench clean
+.PHONY: all bootstrap build test test-build tsan fuzz demo bench clean
 
 all: build
 
@@ -24,9 +25,15 @@ test-build: bootstrap
 	cmake -S . -B $(TESTBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DEON_SANITIZE=ON -DEON_BENCH=OFF
 	cmake --build $(TESTBUILD) -j $(JOBS)
 
-test: test-build fuzz
+test: test-build tsan fuzz
 	scripts/run-tests $(TESTBUILD) $(JOBS)
+	ctest --test-dir $(TSANBUILD) -L tsan --output-on-failure
 	ctest --test-dir $(FUZZBUILD) -L fuzz -j $(FUZZ_JOBS) --output-on-failure
+
+# Tests labelled tsan are also built alone with ThreadSanitizer (it cannot share a process with ASan).
+tsan: bootstrap
+	cmake -S . -B $(TSANBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DEON_TSAN=ON -DEON_BENCH=OFF
+	cmake --build $(TSANBUILD) -j $(JOBS) --target tsan_tests
 
 fuzz: bootstrap
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DEON_FUZZ=ON -DEON_TESTS=OFF -DEON_BENCH=OFF

@@ -48,6 +48,9 @@ function(eon_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   set(outdir "${CMAKE_BINARY_DIR}/test-output/${name}")
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  if("tsan" IN_LIST ARG_LABELS)
+    add_dependencies(tsan_tests ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"
     TIMEOUT ${ARG_TIMEOUT}
@@ -108,6 +111,7 @@ function(eon_program target)
 endfunction()
 
 add_custom_target(fuzzers)
+add_custom_target(tsan_tests)
 add_custom_target(benchmarks)
 
 # Adds every child folder of the current folder that has a CMakeLists.txt, in name order.
