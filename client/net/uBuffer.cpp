@@ -1,0 +1,73 @@
+#include "client/net/uBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace client {
+
+TBuffer::TBuffer(int capacity) : capacity_(capacity > 0 ? capacity : 0) {
+  if (capacity_ > 0) storage_ = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(capacity_));
+}
+
+bool TBuffer::Put(const std::uint8_t* data, int length) {
+  if (length <= 0 || length > Free() || data == nullptr) return false;
+  const int first = std::min(length, capacity_ - writePos_);
+  std::memcpy(storage_.get() + writePos_, data, static_cast<std::size_t>(first));
+  std::memcpy(storage_.get(), data + first, static_cast<std::size_t>(length - first));
+  writePos_ = (writePos_ + length) % capacity_;
+  count_ += length;
+  return true;
+}
+
+bool TBuffer::Peek(std::uint8_t* dest, int length) const {
+  if (length <= 0 || length > count_ || dest == nullptr) return false;
+  const int first = std::min(length, capacity_ - readPos_);
+  std::memcpy(dest, storage_.get() + readPos_, static_cast<std::size_t>(first));
+  std::memcpy(dest + first, storage_.get(), static_cast<std::size_t>(length - first));
+  return true;
+}
+
+bool TBuffer::Get(std::uint8_t* dest, int length) { return Peek(dest, length) && Skip(length); }
+
+bool TBuffer::Skip(int length) {
+  if (length <= 0 || length > count_) return false;
+  readPos_ = (readPos_ + length) % capacity_;
+  count_ -= length;
+  return true;
+}
+
+void TBuffer::Clear() {
+  count_ = 0;
+  readPos_ = 0;
+  writePos_ = 0;
+}
+
+TPacketBuffer::TPacketBuffer(int capacity)
+    : lengths_(std::make_unique<std::int32_t[]>(kMaxPackets)), data_(capacity) {}
+
+bool TPacketBuffer::Push(const std::uint8_t* data, int length) {
+  if (count_ >= kMaxPackets || !data_.Put(data, length)) return false;
+  lengths_[writeIndex_] = length;
+  writeIndex_ = (writeIndex_ + 1) % kMaxPackets;
+  ++count_;
+  return true;
+}
+
+bool TPacketBuffer::Pop(std::span<std::uint8_t> dest, int& length) {
+  if (count_ == 0) return false;
+  const int n = lengths_[readIndex_];
+  if (static_cast<std::size_t>(n) > dest.size() || !data_.Get(dest.data(), n)) return false;
+  length = n;
+  readIndex_ = (readIndex_ + 1) % kMaxPackets;
+  --count_;
+  return true;
+}
+
+void TPacketBuffer::Clear() {
+  count_ = 0;
+  readIndex_ = 0;
+  writeIndex_ = 0;
+  data_.Clear();
+}
+
+}  // namespace client

@@ -1,0 +1,152 @@
+#include "client/net/uPackets.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "client/net/uCrypt.h"
+#include "platform/ByteIo.h"
+#include "platform/Clock.h"
+#include "platform/TcpClient.h"
+
+namespace client {
+namespace {
+
+constexpr std::uint8_t kOpen = '(';
+constexpr std::uint8_t kClose = ')';
+
+std::string FailureText(const std::string& name, const char* what, int held, int offered) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%.64s%s.Put failed BufferSize=%d, InputSize=%d", name.c_str(), what, held,
+                offered);
+  return line;
+}
+
+}  // namespace
+
+int TTcpPacketSocket::SendBuf(std::span<const std::uint8_t> data) { return socket_.Send(data); }
+
+void AppendRingLog(const std::string& folder, const std::string& fileName, std::string_view message) {
+  std::FILE* f = std::fopen((folder + "/" + fileName).c_str(), "ab");
+  if (!f) return;
+  const std::string line = "[" + plat::LocalDateTimeText() + "]" + std::string(message) + "\r\n";
+  std::fwrite(line.data(), 1, line.size(), f);
+  std::fclose(f);
+}
+
+TPacketSender::TPacketSender(std::string name, int capacity)
+    : name_(std::move(name)), buffer_(capacity > 0 ? capacity : 16384) {}
+
+bool TPacketSender::PutPacket(std::uint32_t sequence, std::uint8_t reserved1, int length,
+                              const std::uint8_t* data, std::uint8_t reserved2) {
+  if (length < 0 || length > kMaxPayload || (length > 0 && data == nullptr)) return false;
+  if ((length + 10) / 3 * 4 + 3 > kScanWindow) return false;
+
+  std::uint8_t plain[kPlainHeaderSize + kMaxPayload];
+  const int plainSize = length + kPlainHeaderSize;
+  plat::ByteWriter w(std::span<std::uint8_t>(plain, static_cast<std::size_t>(plainSize)));
+  w.U16(static_cast<std::uint16_t>(plainSize));
+  w.U32(sequence);
+  w.U8(reserved1);
+  w.U8(reserved2);
+  w.Bytes(data, static_cast<std::size_t>(length));
+
+  std::uint8_t frame[EncodedSize(kPlainHeaderSize + kMaxPayload) + 2];
+  frame[0] = kOpen;
+  const int symbols = Encode6(std::span<const std::uint8_t>(plain, static_cast<std::size_t>(plainSize)),
+                              std::span<std::uint8_t>(frame + 1, sizeof frame - 2));
+  frame[symbols + 1] = kClose;
+  const int frameSize = symbols + 2;
+  if (!buffer_.Put(frame, frameSize)) {
+    AppendRingLog(logFolder_, name_ + "Sender.Log",
+                  FailureText(name_, "SendBuffer", buffer_.Count(), frameSize));
+    return false;
+  }
+  return true;
+}
+
+void TPacketSender::Update() {
+  if (!socket_ || !writable_ || buffer_.Count() == 0) return;
+  std::uint8_t chunk[kScanWindow];
+  const int offered = std::min(buffer_.Count(), kScanWindow);
+  buffer_.Peek(chunk, offered);
+  int accepted = socket_->SendBuf(std::span<const std::uint8_t>(chunk, static_cast<std::size_t>(offered)));
+  accepted = std::clamp(accepted, 0, offered);
+  if (accepted > 0) buffer_.Skip(accepted);
+  // The socket's ready-to-write notice sets the flag again.
+  if (accepted < offered) writable_ = false;
+}
+
+TPacketReceiver::TPacketReceiver(std::string name, int capacity)
+    : name_(std::move(name)),
+      raw_(capacity > 0 ? capacity : 16384),
+      packets_(capacity > 0 ? capacity : 16384) {}
+
+bool TPacketReceiver::PutData(const std::uint8_t* data, int length) {
+  if (length <= 0) return false;
+  if (raw_.Put(data, length)) return true;
+  AppendRingLog(logFolder_, name_ + "Receiver.Log",
+                FailureText(name_, "ReceiveBuffer", raw_.Count(), length));
+  return false;
+}
+
+void TPacketReceiver::Clear() {
+  raw_.Clear();
+  packets_.Clear();
+}
+
+void TPacketReceiver::Update() {
+  while (ScanOnce()) {
+  }
+}
+
+bool TPacketReceiver::ScanOnce() {
+  const int held = raw_.Count();
+  const int b = std::min(held, kScanWindow);
+  if (b < 1) return false;
+  std::uint8_t peek[kScanWindow];
+  raw_.Peek(peek, b);
+
+  std::uint8_t decoded[kMaxPlainPacket];
+  int open = -1;  // the last "(" seen since the last ")"
+  int pos = 0;
+  while (pos < b) {
+    // Parentheses are rare (two per frame), so jump between them with memchr.
+    const auto* closeAt = static_cast<const std::uint8_t*>(std::memchr(peek + pos, kClose, b - pos));
+    const int end = closeAt ? static_cast<int>(closeAt - peek) : b;
+    for (const std::uint8_t* o;
+         pos < end && (o = static_cast<const std::uint8_t*>(std::memchr(peek + pos, kOpen, end - pos)));) {
+      open = static_cast<int>(o - peek);
+      pos = open + 1;
+    }
+    if (!closeAt) break;
+    pos = end + 1;
+    if (open < 0) continue;
+    const int candidate = open;
+    open = -1;
+    const int symbols = end - candidate - 1;
+    if (symbols <= 0 || symbols % 4 != 0 || symbols / 4 * 3 > kMaxPlainPacket) continue;
+    const int c =
+        Decode6(std::span<const std::uint8_t>(peek + candidate + 1, static_cast<std::size_t>(symbols)),
+                std::span<std::uint8_t>(decoded, sizeof decoded));
+    if (c <= 7) continue;  // also the bad-symbol result
+    const int d = decoded[0] | decoded[1] << 8;
+    if (d <= 7 || d > kMaxPlainPacket || c != (d + 2) / 3 * 3) continue;
+    if (!packets_.Push(decoded, d)) {
+      // Queue full: keep this frame for the next update.
+      if (candidate > 0) raw_.Skip(candidate);
+      return false;
+    }
+  }
+
+  if (open < 0 || b - open - 1 > kMaxPendingSymbols) {
+    raw_.Skip(b);  // garbage or complete frames only
+    return true;
+  }
+  // A frame has started but not ended.
+  if (open == 0) return false;
+  raw_.Skip(open);
+  return held > b;
+}
+
+}  // namespace client

@@ -1,0 +1,79 @@
+// The client's forms: created at start-up in a fixed order, destroyed in reverse, and every
+// game window entered in the main form's child-form registry, whose order (most recently
+// raised first) decides the stacking.
+#pragma once
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace client {
+
+inline constexpr std::array<std::string_view, 32> kFormOrder = {
+    "TFrmM",          "TFrmIntro",         "TFrmLogOn",         "TFrmSelChar",      "TFrmBottom",
+    "TFrmAttrib",     "TFrmExchange",      "TFrmSearch",        "TFrmQuantity",     "TFrmSound",
+    "TFrmDepository", "TFrmMiniMap",       "TFrmbatList",       "TFrmMuMagicOffer", "TFrmPassEtc",
+    "TFrmEnergy",     "TfrmHelp",          "TfrmNPCTrade",      "TfrmItemHelp",     "TFrmcMessageBox",
+    "TfrmSkill",      "TfrmHistory",       "TfrmSkillManufact", "TfrmCharAttrib",   "TfrmSpecialMagic",
+    "TfrmBestMagic",  "TfrmConfirmDialog", "TfrmTeamMember",    "TfrmInputDialog",  "TfrmGuildInfo",
+    "TfrmTrade",      "TFrmMarketCount"};
+
+// A form as the shell sees it: a name and a visibility. Window code derives the real forms.
+class TFormShell {
+ public:
+  explicit TFormShell(std::string name) : name_(std::move(name)) {}
+  virtual ~TFormShell() = default;
+  const std::string& Name() const { return name_; }
+  bool Visible() const { return visible_; }
+  virtual void SetVisible(bool visible) { visible_ = visible; }
+
+ private:
+  std::string name_;
+  bool visible_ = false;
+};
+
+class TChildFormRegistry {
+ public:
+  void Register(TFormShell* form);
+  void Unregister(TFormShell* form);
+  // Moves the form's record to the front.
+  void BringToFront(TFormShell* form);
+  // To the front and visible; unless keepOrder, the character window and then the bottom bar
+  // follow it to the front when visible, so those two stay above every other game window.
+  void Raise(TFormShell* form, bool keepOrder);
+  // Front first; the frame loop draws from the back to the front.
+  const std::vector<TFormShell*>& Order() const { return order_; }
+  // Window code applies the new stacking here.
+  std::function<void(const std::vector<TFormShell*>&)> OnRestack;
+
+ private:
+  bool MoveToFront(TFormShell* form);
+  TFormShell* FindVisible(std::string_view name) const;
+  std::vector<TFormShell*> order_;
+};
+
+class TClientForms {
+ public:
+  using Factory = std::function<std::unique_ptr<TFormShell>()>;
+
+  // A form without a factory is created as a bare named shell.
+  void SetFactory(std::string_view name, Factory factory);
+  void CreateAll();
+  void DestroyAll();
+  ~TClientForms() { DestroyAll(); }
+
+  TFormShell* Find(std::string_view name) const;
+  const std::vector<std::unique_ptr<TFormShell>>& Forms() const { return forms_; }
+  TChildFormRegistry& Registry() { return registry_; }
+  // While one of these dialogs is visible, world clicks and drags do nothing.
+  bool ModalDialogVisible() const;
+
+ private:
+  std::vector<std::pair<std::string, Factory>> factories_;
+  std::vector<std::unique_ptr<TFormShell>> forms_;
+  TChildFormRegistry registry_;
+};
+
+}  // namespace client

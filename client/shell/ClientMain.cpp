@@ -1,0 +1,86 @@
+#include "client/shell/ClientMain.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+
+#include "client/net/uCrypt.h"
+#include "client/shell/ClientForms.h"
+#include "client/shell/ClientPower.h"
+#include "client/shell/CommandLine.h"
+#include "client/shell/FMain.h"
+#include "client/shell/GameExceptions.h"
+#include "client/shell/Log.h"
+#include "client/text/AnsUnit.h"
+#include "client/text/TextNotice.h"
+#include "platform/Clock.h"
+#include "platform/Debugger.h"
+#include "platform/EventLoop.h"
+
+namespace client {
+namespace {
+
+// "請檢查用戶端檔案完整性。" in code page 950.
+constexpr char kDataFilesBroken[] =
+    "\xBD\xD0\xC0\xCB\xAC\x64\xA5\xCE\xA4\xE1\xBA\xDD\xC0\xC9\xAE\xD7\xA7\xB9\xBE\xE3\xA9\xCA\xA1\x43";
+
+// Unit initialisation: the game tick, the wire alphabet, the log and the replacement table.
+void InitialiseUnits() {
+  plat::ProcessTick().Start(std::chrono::milliseconds(10));
+  WireAlphabet();
+  ClientLog();
+  AnsStrings().LoadFromFile("nemlaunch.acs");
+}
+
+int RunForms(const TStartup& startup, TExceptionNotices& notices) {
+  const TCommandLine switches = TCommandLine::Parse(startup.args);
+  TClientPower power;
+  TClientForms forms;
+  forms.SetFactory("TFrmM", [&] { return std::make_unique<TFrmM>(startup.programFolder); });
+  if (startup.setUpForms) startup.setUpForms(forms);
+  forms.CreateAll();
+
+  plat::EventLoop loop;
+  // Without a game window nothing could ever close the main form, so the loop ends at once.
+  std::fprintf(stderr, "Client: the game window is not built yet (%s)\n",
+               switches.windowed ? "windowed" : "full screen");
+  loop.Post([&] { loop.Quit(); });
+  while (!loop.QuitRequested()) {
+    // An error inside one event is shown and the loop goes on.
+    try {
+      loop.RunOnce(1000);
+    } catch (const std::exception& e) {
+      notices.Handle(e, true);
+    }
+  }
+  forms.DestroyAll();
+  return 0;
+}
+
+}  // namespace
+
+int RunClient(const TStartup& startup) {
+  try {
+    InitialiseUnits();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Application Error: %s\n", e.what());
+    return 1;
+  }
+  TExceptionNotices notices;
+  if (plat::DebuggerAttached()) return 0;
+  if (startup.checkDataFiles && !startup.checkDataFiles()) {
+    ShowTextNotice(kDataFilesBroken, 950);
+    return 0;
+  }
+  try {
+    return RunForms(startup, notices);
+  } catch (const EAbort&) {
+    return 0;
+  } catch (const std::exception& e) {
+    // An exception that escapes the message loop: "Application Error", exit code 1.
+    std::fprintf(stderr, "Application Error: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace client

@@ -1,0 +1,172 @@
+#include "client/ui/FullscreenView.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace client {
+namespace {
+
+int MulDiv(int a, int b, int c) {
+  if (c == 0) return 0;
+  const std::int64_t n = static_cast<std::int64_t>(a) * b;
+  const std::int64_t half = (c < 0 ? -c : c) / 2;
+  return static_cast<int>(((n < 0) != (c < 0)) ? (n - half) / c : (n + half) / c);
+}
+
+constexpr std::uint16_t kWhite = 0x7FFF;
+constexpr std::uint16_t kBlack = 0;
+constexpr int kCaptionTextLeft = 6, kCaptionTextRight = 634;
+
+// The caption cut to the strip's text room, with "..." when it does not fit.
+std::string FitCaption(const std::string& text, int room) {
+  if (ATextWidth(text) <= room) return text;
+  std::string cut = text;
+  while (!cut.empty() && ATextWidth(cut + "...") > room) {
+    // Never split a double-byte character: drop its lead byte with it.
+    std::size_t keep = 0, i = 0;
+    while (i < cut.size() - 1) {
+      const auto b = static_cast<unsigned char>(cut[i]);
+      const std::size_t len = (b >= 0x81 && b <= 0xFE && i + 1 < cut.size() - 1 + 1) ? 2 : 1;
+      if (i + len > cut.size() - 1) break;
+      i += len;
+      keep = i;
+    }
+    cut.resize(keep);
+  }
+  return cut + "...";
+}
+
+}  // namespace
+
+TViewTransform::TViewTransform(plat::Point windowPixels, int surfaceW, int surfaceH, bool captioned)
+    : surfaceW_(surfaceW), surfaceH_(surfaceH), captioned_(captioned) {
+  const int pw = captioned ? surfaceW + 2 * ViewFrame : surfaceW;
+  const int ph = captioned ? surfaceH + ViewCaptionRows + ViewFrame : surfaceH;
+  picture_ = plat::FitPicture(windowPixels.x, windowPixels.y, pw, ph, true);
+}
+
+plat::Point TViewTransform::ViewToSurface(plat::Point p) const {
+  const plat::Point q = picture_.WindowToPicture(p);
+  if (!captioned_) return q;
+  return {q.x - ViewFrame, q.y - ViewCaptionRows};
+}
+
+plat::Point TViewTransform::SurfaceToView(plat::Point p) const {
+  if (captioned_) p = {p.x + ViewFrame, p.y + ViewCaptionRows};
+  return picture_.PictureToWindow(p);
+}
+
+plat::Point TViewTransform::ViewToSurfaceSize(int w, int h) const {
+  if (picture_.dest.w <= 0 || picture_.dest.h <= 0) return {w, h};
+  return {MulDiv(w, picture_.pictureW, picture_.dest.w), MulDiv(h, picture_.pictureH, picture_.dest.h)};
+}
+
+int TViewTransform::ScaledValue(int n) const {
+  if (picture_.dest.w <= 0 || picture_.dest.h <= 0 || picture_.pictureH <= 0) return n;
+  // The picture keeps its shape, so both axes share one scale.
+  return MulDiv(n, picture_.dest.h, picture_.pictureH);
+}
+
+bool TViewTransform::InsideSurface(plat::Point view) const {
+  if (picture_.dest.w <= 0 || picture_.dest.h <= 0 || !picture_.dest.Contains(view)) return false;
+  const plat::Point s = ViewToSurface(view);
+  return s.x >= 0 && s.y >= 0 && s.x < surfaceW_ && s.y < surfaceH_;
+}
+
+int TViewTransform::CaptionBand() const {
+  if (!captioned_) return 0;
+  return picture_.PictureToWindow({0, ViewCaptionRows}).y;
+}
+
+plat::Rect TViewTransform::SurfaceRect() const {
+  const plat::Point a = SurfaceToView({0, 0}), b = SurfaceToView({surfaceW_, surfaceH_});
+  return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+TFullscreenView::TFullscreenView(plat::Window& window, int surfaceW, int surfaceH)
+    : window_(window), surfaceW_(surfaceW), surfaceH_(surfaceH) {}
+
+void TFullscreenView::SetSceneImage(const TA2Image* image, bool notifyFirstPaint) {
+  image_ = image;
+  if (notifyFirstPaint) firstPaintPending_ = true;
+}
+
+void TFullscreenView::SetCaptioned(bool on) {
+  captioned_ = on;
+  if (!on) composite_ = TA2Image();
+}
+
+TViewTransform TFullscreenView::Transform() const {
+  return TViewTransform(window_.PixelSize(), surfaceW_, surfaceH_, captioned_);
+}
+
+void TFullscreenView::ComposeCaptioned() {
+  const int w = surfaceW_ + 2 * ViewFrame, h = surfaceH_ + ViewCaptionRows + ViewFrame;
+  if (composite_.Width() != w || composite_.Height() != h) composite_ = TA2Image(w, h);
+  composite_.Clear(kBlack);
+  composite_.FillRect({ViewFrame, ViewFrame, w - ViewFrame, ViewCaptionRows}, kWhite);
+  const std::string text = FitCaption(captionText_, kCaptionTextRight - kCaptionTextLeft);
+  const int textH = text.empty() ? 0 : ATextHeight(text);
+  ATextOut(composite_, ViewFrame + kCaptionTextLeft, std::max(0, (ViewCaptionRows - textH) / 2), kBlack, text);
+  for (int y = 0; y < image_->Height() && y < surfaceH_; ++y) {
+    const std::uint16_t* src = image_->Row(y);
+    std::copy_n(src, std::min(image_->Width(), surfaceW_), composite_.Row(y + ViewCaptionRows) + ViewFrame);
+  }
+}
+
+bool TFullscreenView::Paint() {
+  if (!image_ || image_->Empty()) return false;
+  const plat::Point px = window_.PixelSize();
+  if (px.x <= 0 || px.y <= 0) return false;
+  bool shown;
+  if (captioned_) {
+    ComposeCaptioned();
+    shown = window_.Present(composite_.Bits(), composite_.Width(), composite_.Height(), composite_.Width());
+  } else {
+    shown = window_.Present(image_->Bits(), image_->Width(), image_->Height(), image_->Width());
+  }
+  if (!shown) return false;
+  smoothing_ = false;
+  if (firstPaintPending_) {
+    firstPaintPending_ = false;
+    if (OnFirstPaint) OnFirstPaint();
+  }
+  return true;
+}
+
+std::optional<plat::Event> TFullscreenView::ToSurface(const plat::Event& e) const {
+  if (!image_ || image_->Empty()) return std::nullopt;
+  const TViewTransform t = Transform();
+  if (t.Picture().dest.w <= 0 || t.Picture().dest.h <= 0) return std::nullopt;
+  plat::Event out = e;
+  const plat::Point s = t.ViewToSurface({e.x, e.y});
+  out.x = s.x;
+  out.y = s.y;
+  return out;
+}
+
+void TFullscreenView::SetTextFocus(bool editFocused, const TRect& caret) {
+  if (!editFocused) {
+    if (window_.TextInputActive()) window_.StopTextInput();
+    return;
+  }
+  const TViewTransform t = Transform();
+  const plat::Point a = t.SurfaceToView({caret.Left, caret.Top});
+  const plat::Point b = t.SurfaceToView({caret.Right, caret.Bottom});
+  window_.SetTextInputRect({a.x, a.y, std::max(1, b.x - a.x), std::max(1, b.y - a.y)});
+  if (!window_.TextInputActive()) window_.StartTextInput();
+}
+
+int TFullscreenView::ScaledCursorSize(plat::Cursor cursor, int base) const {
+  const int scaled = std::max(1, ScaledValue(base));
+  return cursor == plat::Cursor::IBeam ? std::min(scaled, base * 4 / 3) : scaled;
+}
+
+void TFullscreenView::SetCursorShape(plat::Cursor cursor) {
+  if (cursor == cursor_ && cursorSize_ != 0) return;
+  cursor_ = cursor;
+  cursorSize_ = ScaledCursorSize(cursor, 32);
+  window_.SetCursor(cursor);
+}
+
+}  // namespace client

@@ -1,0 +1,107 @@
+// The scaled view: shows the 640x480 back screen picture in whatever size the main window has,
+// keeping its shape (black bars where the window is wider or taller), and maps window pixels
+// back to surface pixels for the mouse, the caret of the input method, hints and cursors.
+// In windowed mode the view also draws the game's own caption bar and the 1-pixel frame, so the
+// presented picture is the surface inside that frame.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "client/image/A2Img.h"
+#include "platform/Window.h"
+
+namespace client {
+
+// Caption strip rows and the frame around the window, in surface pixels.
+inline constexpr int ViewCaptionRows = 27;
+inline constexpr int ViewFrame = 1;
+
+// Window pixels to surface pixels and back for one window size; pure, so every size is testable.
+class TViewTransform {
+ public:
+  // captioned: the window shows the drawn caption bar and frame around the surface.
+  TViewTransform(plat::Point windowPixels, int surfaceW, int surfaceH, bool captioned);
+
+  // Outside the surface (bars, caption, frame) the result lies outside 0..SW-1 / 0..SH-1.
+  plat::Point ViewToSurface(plat::Point p) const;
+  plat::Point SurfaceToView(plat::Point p) const;
+  plat::Point ViewToSurfaceSize(int w, int h) const;
+  // A length in surface pixels at the view's scale (fonts, cursors, hint offsets); n itself
+  // for an empty window.
+  int ScaledValue(int n) const;
+  bool InsideSurface(plat::Point view) const;
+  // The window rows above the surface (the drawn caption band); 0 without a caption.
+  int CaptionBand() const;
+  // The surface's rectangle in the window.
+  plat::Rect SurfaceRect() const;
+
+  const plat::PictureTransform& Picture() const { return picture_; }
+  int PictureW() const { return picture_.pictureW; }
+  int PictureH() const { return picture_.pictureH; }
+  bool Captioned() const { return captioned_; }
+
+ private:
+  plat::PictureTransform picture_;
+  int surfaceW_, surfaceH_;
+  bool captioned_;
+};
+
+class TFullscreenView {
+ public:
+  // The window is not owned and outlives the view.
+  explicit TFullscreenView(plat::Window& window, int surfaceW = 640, int surfaceH = 480);
+
+  // The frame loop's picture for the next paint; the first-paint callback runs once after the
+  // next successful paint when asked for.
+  void SetSceneImage(const TA2Image* image, bool notifyFirstPaint);
+  // Presents the picture (with the caption bar in windowed mode); false when nothing was shown.
+  bool Paint();
+  std::function<void()> OnFirstPaint;
+
+  // Windowed mode draws the caption bar with this text (UTF-8 for the window title as well).
+  void SetCaptioned(bool on);
+  bool Captioned() const { return captioned_; }
+  void SetCaptionText(const std::string& gameText) { captionText_ = gameText; }
+  // Edge smoothing after a size change or a toggle: the view repaints at once.
+  void SetSmoothing(bool on) { smoothing_ = on; }
+  bool Smoothing() const { return smoothing_; }
+
+  TViewTransform Transform() const;
+  plat::Point ViewToSurface(plat::Point p) const { return Transform().ViewToSurface(p); }
+  int ScaledValue(int n) const { return Transform().ScaledValue(n); }
+
+  // A window mouse event with its point turned into surface pixels; nullopt when the view has
+  // no picture or an empty client area (nothing is forwarded then).
+  std::optional<plat::Event> ToSurface(const plat::Event& e) const;
+
+  // Text input runs only while an edit has the focus; the caret (surface pixels) places the
+  // input method's candidate list.
+  void SetTextFocus(bool editFocused, const TRect& caret);
+
+  // The cursor shape for the pointer's control; drawn at the view's scale.
+  void SetCursorShape(plat::Cursor cursor);
+  // The pixel size a cursor of `base` pixels is drawn at: scaled, the I-beam at most 4/3 of it.
+  int ScaledCursorSize(plat::Cursor cursor, int base) const;
+
+  const TA2Image* SceneImage() const { return image_; }
+  // The last picture handed to the window (the surface inside the caption and frame).
+  const TA2Image& Composite() const { return composite_; }
+
+ private:
+  void ComposeCaptioned();
+
+  plat::Window& window_;
+  int surfaceW_, surfaceH_;
+  const TA2Image* image_ = nullptr;
+  bool firstPaintPending_ = false;
+  bool captioned_ = false;
+  bool smoothing_ = true;
+  std::string captionText_;
+  TA2Image composite_;
+  plat::Cursor cursor_ = plat::Cursor::Arrow;
+  int cursorSize_ = 0;
+};
+
+}  // namespace client

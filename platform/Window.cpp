@@ -1,0 +1,399 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+namespace plat {
+namespace {
+
+std::uint16_t VirtualKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<std::uint16_t>('A' + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<std::uint16_t>(k);
+  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<std::uint16_t>(vk::F1 + (k - SDLK_F1));
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<std::uint16_t>(vk::Numpad0 + 1 + (k - SDLK_KP_1));
+  switch (k) {
+    case SDLK_BACKSPACE:
+      return vk::Back;
+    case SDLK_TAB:
+      return vk::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return vk::Return;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return vk::Shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return vk::Control;
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return vk::Menu;
+    case SDLK_PAUSE:
+      return vk::Pause;
+    case SDLK_CAPSLOCK:
+      return vk::Capital;
+    case SDLK_ESCAPE:
+      return vk::Escape;
+    case SDLK_SPACE:
+      return vk::Space;
+    case SDLK_PAGEUP:
+      return vk::Prior;
+    case SDLK_PAGEDOWN:
+      return vk::Next;
+    case SDLK_END:
+      return vk::End;
+    case SDLK_HOME:
+      return vk::Home;
+    case SDLK_LEFT:
+      return vk::Left;
+    case SDLK_UP:
+      return vk::Up;
+    case SDLK_RIGHT:
+      return vk::Right;
+    case SDLK_DOWN:
+      return vk::Down;
+    case SDLK_PRINTSCREEN:
+      return vk::Snapshot;
+    case SDLK_INSERT:
+      return vk::Insert;
+    case SDLK_DELETE:
+      return vk::Delete;
+    case SDLK_KP_0:
+      return vk::Numpad0;
+    case SDLK_KP_MULTIPLY:
+      return vk::Multiply;
+    case SDLK_KP_PLUS:
+      return vk::Add;
+    case SDLK_KP_MINUS:
+      return vk::Subtract;
+    case SDLK_KP_PERIOD:
+      return vk::Decimal;
+    case SDLK_KP_DIVIDE:
+      return vk::Divide;
+    case SDLK_SEMICOLON:
+      return vk::OemSemicolon;
+    case SDLK_EQUALS:
+      return vk::OemPlus;
+    case SDLK_COMMA:
+      return vk::OemComma;
+    case SDLK_MINUS:
+      return vk::OemMinus;
+    case SDLK_PERIOD:
+      return vk::OemPeriod;
+    case SDLK_SLASH:
+      return vk::OemSlash;
+    case SDLK_BACKQUOTE:
+      return vk::OemTilde;
+    case SDLK_LEFTBRACKET:
+      return vk::OemOpenBracket;
+    case SDLK_BACKSLASH:
+      return vk::OemBackslash;
+    case SDLK_RIGHTBRACKET:
+      return vk::OemCloseBracket;
+    case SDLK_QUOTE:
+      return vk::OemQuote;
+    default:
+      return 0;
+  }
+}
+
+std::uint8_t Modifiers(Uint16 m) {
+  std::uint8_t out = 0;
+  if (m & KMOD_SHIFT) out |= kModShift;
+  if (m & KMOD_CTRL) out |= kModCtrl;
+  if (m & KMOD_ALT) out |= kModAlt;
+  return out;
+}
+
+MouseButton Button(Uint8 b) {
+  switch (b) {
+    case SDL_BUTTON_LEFT:
+      return MouseButton::Left;
+    case SDL_BUTTON_MIDDLE:
+      return MouseButton::Middle;
+    case SDL_BUTTON_RIGHT:
+      return MouseButton::Right;
+    default:
+      return MouseButton::None;
+  }
+}
+
+class SdlWindow final : public Window {
+ public:
+  explicit SdlWindow(const WindowOptions& o) : keepAspect_(o.keepAspect) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+      throw WindowError(std::string("video unavailable: ") + SDL_GetError());
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!o.bordered) flags |= SDL_WINDOW_BORDERLESS;
+    win_ = SDL_CreateWindow(o.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                            o.height, flags);
+    if (win_) ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_ACCELERATED);
+    if (win_ && !ren_) ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);
+    if (!ren_) {
+      std::string why = SDL_GetError();
+      Release();
+      throw WindowError("cannot create the window: " + why);
+    }
+    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    ibeam_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
+    // Text input starts only when the game asks for it (a chat field gets the focus).
+    SDL_StopTextInput();
+  }
+  ~SdlWindow() override { Release(); }
+
+  bool Present(const std::uint16_t* rgb555, int width, int height, int pitchWords) override {
+    if (!rgb555 || width <= 0 || height <= 0 || pitchWords < width) return false;
+    if (!tex_ || picture_.x != width || picture_.y != height) {
+      if (tex_) SDL_DestroyTexture(tex_);
+      tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STREAMING, width, height);
+      if (!tex_) return false;
+      SDL_SetTextureScaleMode(tex_, SDL_ScaleModeLinear);
+      picture_ = {width, height};
+    }
+    if (SDL_UpdateTexture(tex_, nullptr, rgb555, pitchWords * 2) != 0) return false;
+    if (!Draw()) return false;
+    SDL_RenderPresent(ren_);
+    return true;
+  }
+
+  std::vector<Event> PollEvents() override {
+    std::vector<Event> out;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Translate(e, out);
+    return out;
+  }
+
+  void SetKeepAspect(bool keep) override { keepAspect_ = keep; }
+  bool KeepAspect() const override { return keepAspect_; }
+  PictureTransform Transform() const override {
+    const Point px = PixelSize();
+    return FitPicture(px.x, px.y, picture_.x, picture_.y, keepAspect_);
+  }
+
+  void SetFullScreen(bool on) override {
+    SDL_SetWindowFullscreen(win_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+  bool IsFullScreen() const override { return SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
+  void SetBordered(bool on) override { SDL_SetWindowBordered(win_, on ? SDL_TRUE : SDL_FALSE); }
+  void SetDragBand(int pixels) override {
+    dragBand_ = pixels > 0 ? pixels : 0;
+    SDL_SetWindowHitTest(win_, dragBand_ ? &SdlWindow::HitTest : nullptr, this);
+  }
+  void SetSize(int width, int height) override { SDL_SetWindowSize(win_, width, height); }
+  Point Size() const override {
+    Point p;
+    SDL_GetWindowSize(win_, &p.x, &p.y);
+    return p;
+  }
+  Point PixelSize() const override {
+    Point p;
+    if (SDL_GetRendererOutputSize(ren_, &p.x, &p.y) != 0) p = Size();
+    return p;
+  }
+  void SetPosition(int x, int y) override { SDL_SetWindowPosition(win_, x, y); }
+  Point Position() const override {
+    Point p;
+    SDL_GetWindowPosition(win_, &p.x, &p.y);
+    return p;
+  }
+  void SetCaption(const std::string& utf8) override { SDL_SetWindowTitle(win_, utf8.c_str()); }
+  std::string Caption() const override { return SDL_GetWindowTitle(win_); }
+  bool HasFocus() const override { return SDL_GetWindowFlags(win_) & SDL_WINDOW_INPUT_FOCUS; }
+  bool IsMinimized() const override { return SDL_GetWindowFlags(win_) & SDL_WINDOW_MINIMIZED; }
+  Rect DisplayBounds() const override { return Display(false); }
+  Rect DisplayUsableBounds() const override { return Display(true); }
+
+  void SetCursor(Cursor cursor) override {
+    SDL_Cursor* c = cursor == Cursor::IBeam ? ibeam_ : arrow_;
+    if (c) SDL_SetCursor(c);
+  }
+  void StartTextInput() override { SDL_StartTextInput(); }
+  void StopTextInput() override { SDL_StopTextInput(); }
+  bool TextInputActive() const override { return SDL_IsTextInputActive(); }
+  void SetTextInputRect(const Rect& caret) override {
+    const Point a = ToScreen({caret.x, caret.y}), b = ToScreen({caret.x + caret.w, caret.y + caret.h});
+    SDL_Rect r{a.x, a.y, b.x - a.x, b.y - a.y};
+    SDL_SetTextInputRect(&r);
+  }
+  std::uint8_t CurrentModifiers() const override { return Modifiers(static_cast<Uint16>(SDL_GetModState())); }
+
+  void SetClipboardText(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }
+  std::string ClipboardText() const override {
+    char* t = SDL_GetClipboardText();
+    std::string out = t ? t : "";
+    SDL_free(t);
+    return out;
+  }
+
+  Png::RgbaImage Capture() const override {
+    const Point px = PixelSize();
+    Png::RgbaImage img{px.x, px.y, std::vector<std::uint8_t>(static_cast<std::size_t>(px.x) * px.y * 4)};
+    // The back buffer is undefined after a flip, so draw the last picture again and read it.
+    if (px.x <= 0 || px.y <= 0 || !Draw() ||
+        SDL_RenderReadPixels(ren_, nullptr, SDL_PIXELFORMAT_ABGR8888, img.pixels.data(), px.x * 4) != 0)
+      throw WindowError(std::string("cannot read the window: ") + SDL_GetError());
+    return img;
+  }
+
+ private:
+  bool Draw() const {
+    SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
+    SDL_RenderClear(ren_);
+    if (!tex_) return true;
+    const Rect d = Transform().dest;
+    const SDL_Rect dest{d.x, d.y, d.w, d.h};
+    return SDL_RenderCopy(ren_, tex_, nullptr, &dest) == 0;
+  }
+
+  // Window points to drawable pixels and back; equal unless the display is high-DPI.
+  Point ToPixels(int x, int y) const {
+    const Point s = Size(), px = PixelSize();
+    if (s.x <= 0 || s.y <= 0) return {x, y};
+    return {static_cast<int>(static_cast<long long>(x) * px.x / s.x),
+            static_cast<int>(static_cast<long long>(y) * px.y / s.y)};
+  }
+  Point ToScreen(Point p) const {
+    const Point s = Size(), px = PixelSize();
+    if (px.x <= 0 || px.y <= 0) return p;
+    return {static_cast<int>(static_cast<long long>(p.x) * s.x / px.x),
+            static_cast<int>(static_cast<long long>(p.y) * s.y / px.y)};
+  }
+
+  Rect Display(bool usable) const {
+    int index = SDL_GetWindowDisplayIndex(win_);
+    SDL_Rect r{0, 0, 0, 0};
+    if (index < 0 || (usable ? SDL_GetDisplayUsableBounds(index, &r) : SDL_GetDisplayBounds(index, &r)) != 0)
+      r = {0, 0, 0, 0};
+    return {r.x, r.y, r.w, r.h};
+  }
+
+  static SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* area, void* data) {
+    const auto* self = static_cast<const SdlWindow*>(data);
+    return self->ToPixels(area->x, area->y).y < self->dragBand_ ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+  }
+
+  void Translate(const SDL_Event& e, std::vector<Event>& out) const {
+    Event ev;
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        ev.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+        ev.vk = VirtualKey(e.key.keysym.sym);
+        if (!ev.vk) return;
+        ev.mods = Modifiers(e.key.keysym.mod);
+        ev.repeat = e.key.repeat != 0;
+        break;
+      case SDL_TEXTINPUT:
+        ev.type = EventType::TextInput;
+        ev.text = e.text.text;
+        break;
+      case SDL_TEXTEDITING:
+        ev.type = EventType::TextEditing;
+        ev.text = e.edit.text;
+        ev.editStart = e.edit.start;
+        ev.editLength = e.edit.length;
+        break;
+      case SDL_MOUSEMOTION: {
+        ev.type = EventType::MouseMove;
+        const Point p = ToPixels(e.motion.x, e.motion.y);
+        ev.x = p.x;
+        ev.y = p.y;
+        ev.mods = Modifiers(static_cast<Uint16>(SDL_GetModState()));
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        ev.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
+        ev.button = Button(e.button.button);
+        if (ev.button == MouseButton::None) return;
+        const Point p = ToPixels(e.button.x, e.button.y);
+        ev.x = p.x;
+        ev.y = p.y;
+        ev.clicks = e.button.clicks;
+        ev.mods = Modifiers(static_cast<Uint16>(SDL_GetModState()));
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        ev.type = EventType::MouseWheel;
+        float notches = e.wheel.preciseY;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        ev.wheel = static_cast<int>(std::lround(notches * 120.0f));
+        const Point p = ToPixels(e.wheel.mouseX, e.wheel.mouseY);
+        ev.x = p.x;
+        ev.y = p.y;
+        ev.mods = Modifiers(static_cast<Uint16>(SDL_GetModState()));
+        if (ev.wheel == 0) return;
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            ev.type = EventType::Resized;
+            const Point px = PixelSize();
+            ev.width = px.x;
+            ev.height = px.y;
+            break;
+          }
+          case SDL_WINDOWEVENT_EXPOSED:
+            ev.type = EventType::Exposed;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            ev.type = EventType::FocusGained;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            ev.type = EventType::FocusLost;
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            ev.type = EventType::Minimized;
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+            ev.type = EventType::Restored;
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            ev.type = EventType::Quit;
+            break;
+          default:
+            return;
+        }
+        break;
+      case SDL_QUIT:
+        ev.type = EventType::Quit;
+        break;
+      default:
+        return;
+    }
+    out.push_back(std::move(ev));
+  }
+
+  void Release() {
+    if (tex_) SDL_DestroyTexture(tex_);
+    if (ren_) SDL_DestroyRenderer(ren_);
+    if (win_) SDL_DestroyWindow(win_);
+    if (arrow_) SDL_FreeCursor(arrow_);
+    if (ibeam_) SDL_FreeCursor(ibeam_);
+    tex_ = nullptr;
+    ren_ = nullptr;
+    win_ = nullptr;
+    arrow_ = ibeam_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  SDL_Window* win_ = nullptr;
+  SDL_Renderer* ren_ = nullptr;
+  SDL_Texture* tex_ = nullptr;
+  SDL_Cursor* arrow_ = nullptr;
+  SDL_Cursor* ibeam_ = nullptr;
+  Point picture_;
+  bool keepAspect_;
+  int dragBand_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
+  return std::make_unique<SdlWindow>(options);
+}
+
+}  // namespace plat

@@ -1,0 +1,62 @@
+#include "portalauth/barutil.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace portalauth {
+
+ParamList EmptyParams() { return ParamList(kMaxParams + 1); }
+
+ParamList SplitParams(std::string_view text) {
+  ParamList params = EmptyParams();
+  for (int i = 1; i <= kMaxParams && !text.empty(); ++i) {
+    const auto blank = text.find(' ');
+    if (blank == std::string_view::npos) {
+      params[i] = std::string(text);
+      break;
+    }
+    params[i] = std::string(text.substr(0, blank));
+    text.remove_prefix(blank + 1);
+  }
+  return params;
+}
+
+const std::string& ParamAt(const ParamList& params, long long index) {
+  static const std::string kEmpty;
+  if (index < 1 || index > kMaxParams || static_cast<std::size_t>(index) >= params.size()) return kEmpty;
+  return params[static_cast<std::size_t>(index)];
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+std::optional<std::vector<std::string>> ReadTextLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return SplitLines(text);
+}
+
+}  // namespace portalauth

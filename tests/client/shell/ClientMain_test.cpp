@@ -1,0 +1,78 @@
+#include "client/shell/ClientMain.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "TempFolder.h"
+#include "client/shell/ClientForms.h"
+#include "client/text/TextNotice.h"
+#include "platform/ProgramPath.h"
+
+namespace {
+
+// RunClient changes the current folder; each test puts it back.
+class RunClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override { cwd_ = plat::CurrentFolder(); }
+  void TearDown() override {
+    plat::SetCurrentFolder(cwd_);
+    client::SetTextNoticeHook(nullptr);
+  }
+  std::string cwd_;
+};
+
+TEST_F(RunClientTest, RunsTheSkeletonAndWritesTheConfigurationBack) {
+  TempFolder dir;
+  client::TStartup s;
+  s.args = {"-windowed"};
+  s.programFolder = dir.Path().string();
+  std::vector<std::string> created;
+  s.setUpForms = [&](client::TClientForms& forms) {
+    forms.SetFactory("TFrmIntro", [&] {
+      created.push_back(plat::CurrentFolder());
+      return std::make_unique<client::TFormShell>("TFrmIntro");
+    });
+  };
+  EXPECT_EQ(client::RunClient(s), 0);
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(created[0], dir.Path().string());  // the main form moved into the program folder first
+  EXPECT_EQ(dir.Read("ClientIni.ini"),
+            "[FONT]\r\nFontName=Arial\r\n\r\n[SOUND]\r\nBASEVOLUME=-2000\r\nEFFECTVOLUME=-2000\r\n");
+}
+
+TEST_F(RunClientTest, BrokenDataFilesEndBeforeAnyForm) {
+  TempFolder dir;
+  client::TStartup s;
+  s.programFolder = dir.Path().string();
+  s.checkDataFiles = [] { return false; };
+  bool formsSetUp = false;
+  s.setUpForms = [&](client::TClientForms&) { formsSetUp = true; };
+  std::vector<std::string> notices;
+  client::SetTextNoticeHook([&](const client::TTextNotice& n) { notices.push_back(n.text); });
+  EXPECT_EQ(client::RunClient(s), 0);
+  EXPECT_FALSE(formsSetUp);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("ClientIni.ini")));
+  // "請檢查用戶端檔案完整性。"
+  EXPECT_EQ(notices, std::vector<std::string>{"\xBD\xD0\xC0\xCB\xAC\x64\xA5\xCE\xA4\xE1\xBA\xDD\xC0\xC9\xAE"
+                                              "\xD7\xA7\xB9\xBE\xE3\xA9\xCA\xA1\x43"});
+}
+
+TEST_F(RunClientTest, AnErrorEscapingStartUpIsAnApplicationError) {
+  TempFolder dir;
+  client::TStartup s;
+  s.programFolder = dir.Path().string();
+  s.setUpForms = [](client::TClientForms& forms) {
+    forms.SetFactory("TFrmBottom", []() -> std::unique_ptr<client::TFormShell> {
+      throw std::runtime_error("Not a valid Image Library File");
+    });
+  };
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(client::RunClient(s), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Application Error: Not a valid Image Library File"),
+            std::string::npos);
+  // The forms made before the failure were destroyed, the main form writing its keys back.
+  EXPECT_NE(dir.Read("ClientIni.ini").find("FontName=Arial"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+using plat::Event;
+using plat::EventType;
+using plat::Point;
+using plat::Rect;
+
+TEST(WindowTransform, FitsThePictureAndMapsPointsBothWays) {
+  struct Case {
+    int ww, wh, pw, ph;
+    bool keep;
+    Rect dest;
+  } cases[] = {
+      {1280, 960, 640, 480, true, {0, 0, 1280, 960}},
+      {1920, 1080, 640, 480, true, {240, 0, 1440, 1080}},
+      {1000, 1000, 640, 480, true, {0, 125, 1000, 750}},
+      {641, 480, 640, 480, true, {0, 0, 640, 480}},  // the odd pixel goes to the right bar
+      {643, 480, 640, 480, true, {1, 0, 640, 480}},
+      {1920, 1080, 640, 480, false, {0, 0, 1920, 1080}},
+      {0, 0, 640, 480, true, {0, 0, 0, 0}},
+      {800, 600, 0, 0, true, {0, 0, 800, 600}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(plat::FitPicture(c.ww, c.wh, c.pw, c.ph, c.keep).dest, c.dest) << c.ww << "x" << c.wh;
+
+  const auto doubled = plat::FitPicture(1280, 960, 640, 480, true);
+  EXPECT_EQ(doubled.WindowToPicture({101, 51}), (Point{50, 25}));
+  EXPECT_EQ(doubled.PictureToWindow({50, 25}), (Point{100, 50}));
+  const auto wide = plat::FitPicture(1920, 1080, 640, 480, true);
+  EXPECT_EQ(wide.WindowToPicture({240, 0}), (Point{0, 0}));
+  EXPECT_EQ(wide.WindowToPicture({1679, 1079}), (Point{639, 479}));
+  EXPECT_EQ(wide.WindowToPicture({239, 10}).x, -1);  // the left bar lies outside the picture
+  EXPECT_EQ(wide.WindowToPicture({1680, 10}).x, 640);
+  const auto stretched = plat::FitPicture(1920, 1080, 640, 480, false);
+  EXPECT_EQ(stretched.WindowToPicture({1919, 1079}), (Point{639, 479}));
+  EXPECT_EQ(plat::FitPicture(0, 0, 640, 480, true).WindowToPicture({5, 5}), (Point{0, 0}));
+  // Picture to window rounds to the nearest window pixel.
+  EXPECT_EQ(wide.PictureToWindow({1, 0}), (Point{242, 0}));
+  EXPECT_EQ(wide.PictureToWindow({639, 479}), (Point{1678, 1078}));
+  for (int x = 0; x < 640; ++x)
+    EXPECT_EQ(doubled.WindowToPicture(doubled.PictureToWindow({x, x % 480})), (Point{x, x % 480}));
+}
+
+std::vector<std::uint16_t> Quadrants(int w, int h) {
+  // Red, green / blue, white quadrants.
+  std::vector<std::uint16_t> px(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      px[static_cast<std::size_t>(y) * w + x] =
+          y < h / 2 ? (x < w / 2 ? 0x7C00 : 0x03E0) : (x < w / 2 ? 0x001F : 0x7FFF);
+  return px;
+}
+
+std::array<int, 4> PixelAt(const plat::Png::RgbaImage& img, int x, int y) {
+  const auto* p = &img.pixels[(static_cast<std::size_t>(y) * img.width + x) * 4];
+  return {p[0], p[1], p[2], p[3]};
+}
+
+TEST(NullWindow, KeepsPicturesSettingsAndEvents) {
+  plat::NullWindow w({"caption", 960, 480, false, true, true});
+  // A 4x2 picture in rows of 6 words: the padding must not show.
+  std::vector<std::uint16_t> rows = {1, 2, 3, 4, 99, 99, 5, 6, 7, 8, 99, 99};
+  ASSERT_TRUE(w.Present(rows.data(), 4, 2, 6));
+  EXPECT_FALSE(w.Present(rows.data(), 4, 2, 3));
+  EXPECT_EQ(w.PresentCount(), 1);
+  EXPECT_EQ(w.LastPicture(), (std::vector<std::uint16_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(w.Transform().dest, (Rect{0, 0, 960, 480}));
+
+  const auto quads = Quadrants(64, 48);
+  ASSERT_TRUE(w.Present(quads.data(), 64, 48, 64));
+  EXPECT_EQ(w.Transform().dest, (Rect{160, 0, 640, 480}));
+  const auto img = w.Capture();
+  EXPECT_EQ(PixelAt(img, 10, 10), (std::array<int, 4>{0, 0, 0, 255}));
+  EXPECT_EQ(PixelAt(img, 200, 100), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(PixelAt(img, 700, 400), (std::array<int, 4>{255, 255, 255, 255}));
+
+  w.SetFullScreen(true);
+  EXPECT_EQ(w.Size(), (Point{1920, 1080}));
+  w.SetFullScreen(false);
+  EXPECT_EQ(w.Size(), (Point{960, 480}));
+  Event e;
+  e.type = EventType::KeyDown;
+  e.vk = plat::vk::Return;
+  w.PushEvent(e);
+  auto events = w.PollEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].vk, plat::vk::Return);
+  EXPECT_TRUE(w.PollEvents().empty());
+}
+
+class SdlWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    try {
+      window_ = plat::Window::Create({"Eonmark test", 960, 480, false, true, true});
+    } catch (const plat::WindowError& e) {
+      FAIL() << e.what();
+    }
+    window_->PollEvents();  // start-up events
+  }
+  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  std::unique_ptr<plat::Window> window_;
+};
+
+TEST_F(SdlWindowTest, PresentsScaledWithBlackBars) {
+  const auto quads = Quadrants(64, 48);
+  ASSERT_TRUE(window_->Present(quads.data(), 64, 48, 64));
+  EXPECT_FALSE(window_->Present(quads.data(), 64, 48, 10));
+  ASSERT_EQ(window_->PixelSize(), (Point{960, 480}));
+  EXPECT_EQ(window_->Transform().dest, (Rect{160, 0, 640, 480}));
+  const auto img = window_->Capture();
+  ASSERT_EQ(img.width, 960);
+  const std::array<int, 4> black{0, 0, 0, 255}, red{255, 0, 0, 255}, green{0, 255, 0, 255},
+      blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+  EXPECT_EQ(PixelAt(img, 5, 240), black);
+  EXPECT_EQ(PixelAt(img, 955, 240), black);
+  EXPECT_EQ(PixelAt(img, 320, 120), red);
+  EXPECT_EQ(PixelAt(img, 640, 120), green);
+  EXPECT_EQ(PixelAt(img, 320, 360), blue);
+  EXPECT_EQ(PixelAt(img, 640, 360), white);
+  // Linear filtering blends across the red/green edge instead of a hard step.
+  const auto edge = PixelAt(img, 480, 120);
+  EXPECT_GT(edge[0], 0);
+  EXPECT_GT(edge[1], 0);
+
+  window_->SetKeepAspect(false);
+  EXPECT_EQ(PixelAt(window_->Capture(), 5, 300), blue);
+}
+
+TEST_F(SdlWindowTest, TranslatesKeysWithModifiersAndRepeat) {
+  struct Case {
+    SDL_Keycode sym;
+    std::uint16_t vk;
+  } cases[] = {{SDLK_a, 'A'},
+               {SDLK_z, 'Z'},
+               {SDLK_0, '0'},
+               {SDLK_F1, plat::vk::F1},
+               {SDLK_F12, plat::vk::F12},
+               {SDLK_RETURN, plat::vk::Return},
+               {SDLK_KP_ENTER, plat::vk::Return},
+               {SDLK_PAGEUP, plat::vk::Prior},
+               {SDLK_PAGEDOWN, plat::vk::Next},
+               {SDLK_KP_0, plat::vk::Numpad0},
+               {SDLK_KP_9, plat::vk::Numpad0 + 9},
+               {SDLK_RCTRL, plat::vk::Control},
+               {SDLK_ESCAPE, plat::vk::Escape},
+               {SDLK_QUOTE, plat::vk::OemQuote}};
+  for (const auto& c : cases) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = c.sym;
+    Push(e);
+  }
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_RETURN;
+  e.key.keysym.mod = KMOD_LALT | KMOD_RSHIFT;
+  e.key.repeat = 1;
+  Push(e);
+  e.type = SDL_KEYUP;
+  e.key.keysym.sym = SDLK_PAGEUP;
+  e.key.keysym.mod = KMOD_LCTRL;
+  e.key.repeat = 0;
+  Push(e);
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_APPLICATION;  // no game meaning: dropped
+  Push(e);
+
+  const auto events = window_->PollEvents();
+  ASSERT_EQ(events.size(), std::size(cases) + 2);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(events[i].type, EventType::KeyDown);
+    EXPECT_EQ(events[i].vk, cases[i].vk) << i;
+    EXPECT_FALSE(events[i].repeat);
+  }
+  const auto& altEnter = events[std::size(cases)];
+  EXPECT_EQ(altEnter.vk, plat::vk::Return);
+  EXPECT_EQ(altEnter.mods, plat::kModAlt | plat::kModShift);
+  EXPECT_TRUE(altEnter.repeat);
+  const auto& up = events.back();
+  EXPECT_EQ(up.type, EventType::KeyUp);
+  EXPECT_EQ(up.vk, plat::vk::Prior);
+  EXPECT_EQ(up.mods, plat::kModCtrl);
+}
+
+TEST_F(SdlWindowTest, TranslatesMouseTextAndWindowEvents) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.x = 101;
+  e.button.y = 51;
+  e.button.clicks = 2;
+  Push(e);
+  e = {};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.preciseY = -2.0f;
+  e.wheel.y = -2;
+  e.wheel.mouseX = 7;
+  e.wheel.mouseY = 8;
+  Push(e);
+  e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+  Push(e);
+  e = {};
+  e.type = SDL_TEXTINPUT;
+  std::strcpy(e.text.text, "\xe4\xb8\xad");
+  Push(e);
+  e = {};
+  e.type = SDL_TEXTEDITING;
+  std::strcpy(e.edit.text, "zh");
+  e.edit.start = 1;
+  e.edit.length = 1;
+  Push(e);
+  e = {};
+  e.type = SDL_QUIT;
+  Push(e);
+
+  const auto ev = window_->PollEvents();
+  ASSERT_EQ(ev.size(), 6u);
+  EXPECT_EQ(ev[0].type, EventType::MouseDown);
+  EXPECT_EQ(ev[0].button, plat::MouseButton::Right);
+  EXPECT_EQ((Point{ev[0].x, ev[0].y}), (Point{101, 51}));
+  EXPECT_EQ(ev[0].clicks, 2);
+  EXPECT_EQ(ev[1].type, EventType::MouseWheel);
+  EXPECT_EQ(ev[1].wheel, -240);
+  EXPECT_EQ((Point{ev[1].x, ev[1].y}), (Point{7, 8}));
+  EXPECT_EQ(ev[2].wheel, 240);
+  EXPECT_EQ(ev[3].type, EventType::TextInput);
+  EXPECT_EQ(ev[3].text, "\xe4\xb8\xad");
+  EXPECT_EQ(ev[4].type, EventType::TextEditing);
+  EXPECT_EQ(ev[4].text, "zh");
+  EXPECT_EQ(ev[4].editStart, 1);
+  EXPECT_EQ(ev[5].type, EventType::Quit);
+}
+
+TEST_F(SdlWindowTest, SettingsAreApplied) {
+  window_->SetCaption("Eonmark \xe4\xb8\xad");
+  EXPECT_EQ(window_->Caption(), "Eonmark \xe4\xb8\xad");
+  window_->SetSize(800, 600);
+  EXPECT_EQ(window_->Size(), (Point{800, 600}));
+  window_->StartTextInput();
+  EXPECT_TRUE(window_->TextInputActive());
+  window_->SetTextInputRect({10, 20, 2, 16});
+  window_->StopTextInput();
+  EXPECT_FALSE(window_->TextInputActive());
+  window_->SetCursor(plat::Cursor::IBeam);
+  window_->SetDragBand(27);
+  window_->SetDragBand(0);
+  window_->SetFullScreen(true);
+  EXPECT_TRUE(window_->IsFullScreen());
+  window_->SetFullScreen(false);
+  EXPECT_FALSE(window_->IsFullScreen());
+  window_->SetClipboardText("copy \xe4\xb8\xad");
+  EXPECT_EQ(window_->ClipboardText(), "copy \xe4\xb8\xad");
+  const Rect display = window_->DisplayBounds(), usable = window_->DisplayUsableBounds();
+  EXPECT_GT(display.w, 0);
+  EXPECT_LE(usable.w, display.w);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "tools/devserver/DevOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Process.h"
+#include "tools/devserver/DevWorld.h"
+
+namespace tools::devserver {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(DevOptions, CommandLines) {
+  auto c = ParseDevCommandLine({"--port", "7000", "--db", "x.db", "--name", "Srv", "--data", "d", "--flood",
+                                "200", "--redirect", "localhost:7001", "--redirect-limit", "1", "--sign-for",
+                                "B", "--silent-gate", "--drop-after", "3"});
+  ASSERT_EQ(c.error, "");
+  EXPECT_EQ(c.options.port, 7000);
+  EXPECT_EQ(c.options.name, "Srv");
+  EXPECT_EQ(c.dataDir, "d");
+  EXPECT_EQ(c.options.misbehave.floodCount, 200);
+  EXPECT_EQ(c.options.redirectHost, "localhost");
+  EXPECT_EQ(c.options.redirectPort, 7001);
+  EXPECT_EQ(c.options.redirectLimit, 1);
+  EXPECT_EQ(c.options.misbehave.signForName, "B");
+  EXPECT_TRUE(c.options.misbehave.silentGate);
+  EXPECT_EQ(c.options.misbehave.dropAfterPackets, 3);
+
+  c = ParseDevCommandLine({"--db", "x.db", "--create-account", "alice", "pw"});
+  EXPECT_EQ(c.error, "");
+  EXPECT_TRUE(c.createAccount);
+  EXPECT_EQ(c.password, "pw");
+
+  const Args bad[] = {
+      {"--port", "7000", "--name", "S"},  // no database
+      {"--db", "x", "--name", "S"},       // no port
+      {"--db", "x", "--port", "1"},       // no name
+      {"--db", "x", "--port", "70000", "--name", "S"},
+      {"--db", "x", "--port", "1", "--name", "S", "--redirect", "hostonly"},
+      {"--db", "x", "--port", "1", "--name", "S", "--flood"},
+      {"--db", "x", "--create-account", "alice"},
+      {"--db", "x", "--port", "1", "--name", "S", "--frobnicate"},
+  };
+  for (const auto& args : bad) EXPECT_NE(ParseDevCommandLine(args).error, "") << args.back();
+}
+
+TEST(DevWorld, FolderOverridesDefaults) {
+  const auto dir = std::filesystem::temp_directory_path() / "devworld-test";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "world.ini") << "[World]\nMap=demo.map\nX=7\nY=99999\nBirthplaces=A,,B\n";
+  const auto w = TDevWorld::FromFolder(dir.string());
+  EXPECT_EQ(w.mapFile, "demo.map");
+  EXPECT_EQ(w.tileFile, TDevWorld::Defaults().tileFile);
+  EXPECT_EQ(w.startX, 7);
+  EXPECT_EQ(w.startY, TDevWorld::Defaults().startY);
+  EXPECT_EQ(w.birthplaces, (std::vector<std::string>{"A", "B"}));
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(TDevWorld::FromFolder(dir.string()).birthplaces, TDevWorld::Defaults().birthplaces);
+}
+
+TEST(DevServerProgram, CreatesAccountsAndRefusesBadCommandLines) {
+  const std::string exe = std::string(std::getenv("EON_BIN_DIR")) + "/eon-devserver";
+  const auto db = std::filesystem::temp_directory_path() / "devserver-program.db";
+  std::filesystem::remove(db);
+  auto run = [&](const Args& args) {
+    auto p = plat::Process::Spawn(exe, args, "");
+    EXPECT_TRUE(p);
+    return p ? p->Wait(std::chrono::seconds(60)).value_or(-1) : -1;
+  };
+  EXPECT_EQ(run({"--db", db.string(), "--create-account", "alice", "secret"}), 0);
+  EXPECT_EQ(run({"--db", db.string(), "--create-account", "alice", "again"}), 1);
+  EXPECT_EQ(run({"--db", db.string(), "--port", "1"}), 2);
+  EXPECT_TRUE(TDevStore(db.string()).CheckLogin("alice", "secret"));
+  std::filesystem::remove(db);
+}
+
+}  // namespace
+}  // namespace tools::devserver

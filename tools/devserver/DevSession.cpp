@@ -1,0 +1,351 @@
+#include "tools/devserver/DevSession.h"
+
+#include <array>
+
+#include "client/net/uGateHandshake.h"
+#include "client/net/uMessages.h"
+#include "client/net/uRequests.h"
+#include "client/net/uSendGate.h"
+#include "client/net/uServerMessages.h"
+#include "platform/ByteIo.h"
+#include "platform/Crypto.h"
+#include "tools/devserver/DevTexts.h"
+
+namespace tools::devserver {
+namespace {
+
+constexpr int kRing = 65535;
+constexpr std::uint16_t kFloodColour = 0x7fff;
+
+bool ValidCharacterName(const std::string& name) {
+  return name.size() > 1 && name.size() < 19 && name.find(',') == std::string::npos &&
+         name.find(':') == std::string::npos;
+}
+
+// The walk's counter and checksum as the client's send gate seals them.
+std::uint32_t ExpectedWalkSeal(std::span<const std::uint8_t> walk, std::uint32_t counter) {
+  std::array<std::uint8_t, 11> m{};
+  std::copy(walk.begin(), walk.begin() + 11, m.begin());
+  auto put = [&](std::uint32_t v) { plat::ByteWriter(std::span<std::uint8_t>(m.data() + 7, 4)).U32(v); };
+  put(counter);
+  std::uint32_t seal = client::RequestChecksum(m);
+  if ((counter + 1) % 6 == 0) {
+    put(seal);
+    seal = client::RequestChecksum(m);
+  }
+  return seal;
+}
+
+}  // namespace
+
+TDevSession::TDevSession(TDevServer& server, std::unique_ptr<plat::TcpClient> socket,
+                         std::shared_ptr<TDevConnectionRecord> record, bool redirect)
+    : server_(server),
+      socket_(std::move(socket)),
+      packetSocket_(*socket_),
+      sender_("DevSender", kRing),
+      receiver_("DevReceiver", kRing),
+      record_(std::move(record)) {
+  peer_ = socket_->PeerAddress();
+  sender_.SetSocket(&packetSocket_);
+  sender_.SetWritable(true);
+  socket_->OnRead = [this](std::span<const std::uint8_t> data) { OnRead(data); };
+  socket_->OnWrite = [this] {
+    sender_.SetWritable(true);
+    sender_.Update();
+  };
+  socket_->OnClose = [this] { End(); };
+  socket_->OnError = [this](const plat::TcpErrorInfo&) { End(); };
+  const auto& o = server_.Options();
+  if (redirect) {
+    server_.Log("connection from " + peer_ + ": redirected to " + o.redirectHost + ":" +
+                std::to_string(o.redirectPort));
+    Send(client::TSmRedirect{o.redirectHost, o.redirectPort}.Build());
+  } else {
+    server_.Log("connection from " + peer_);
+  }
+}
+
+TDevSession::~TDevSession() {
+  sender_.SetSocket(nullptr);
+  if (socket_) socket_->Close();
+}
+
+void TDevSession::End() {
+  if (ended_) return;
+  ended_ = true;
+  record_->closed = true;
+  if (stage_ == Stage::World) server_.LeaveWorld(this);
+  socket_->Close();
+  server_.SessionEnded(this);
+}
+
+void TDevSession::Send(const std::vector<std::uint8_t>& message) {
+  if (ended_) return;
+  std::vector<std::uint8_t> payload;
+  plat::ByteWriter w(payload);
+  w.U16(static_cast<std::uint16_t>(message.size()));
+  w.Bytes(message.data(), message.size());
+  sender_.PutPacket(sequence_, 0, static_cast<int>(payload.size()), payload.data(), 0);
+  sequence_ = (sequence_ + 1) % 10000;
+  sender_.Update();
+}
+
+void TDevSession::SendInfo(std::uint16_t kind, const std::string& text) {
+  Send(client::TSmMessage{kind, text}.Build());
+}
+
+void TDevSession::OnRead(std::span<const std::uint8_t> data) {
+  receiver_.PutData(data.data(), static_cast<int>(data.size()));
+  receiver_.Update();
+  std::array<std::uint8_t, client::kMaxPlainPacket> packet;
+  int length = 0;
+  while (!ended_ && receiver_.GetPacket(packet, length)) {
+    if (length < client::kPlainHeaderSize) continue;
+    plat::ByteReader header(packet.data(), static_cast<std::size_t>(length));
+    std::uint32_t sequence = 0;
+    header.Skip(2);
+    header.U32(sequence);
+    if (packets_ == 0) record_->firstSequence = sequence;
+    ++packets_;
+    const auto message = client::MessageOfPayload(std::span<const std::uint8_t>(
+        packet.data() + client::kPlainHeaderSize, length - client::kPlainHeaderSize));
+    if (!message.empty()) Handle(message);
+    const int limit = server_.Options().misbehave.dropAfterPackets;
+    if (limit > 0 && packets_ >= limit) {
+      server_.Log("connection from " + peer_ + ": dropped after " + std::to_string(packets_) + " packets");
+      End();
+      return;
+    }
+  }
+}
+
+void TDevSession::Handle(std::span<const std::uint8_t> message) {
+  const std::uint8_t code = message[0];
+  record_->codes.push_back(code);
+  if (!record_->answered) record_->codesBeforeAnswer.push_back(code);
+  switch (stage_) {
+    case Stage::Hello:
+      if (code == client::CM_HELLO) stage_ = Stage::Challenge;
+      return;
+    case Stage::Challenge:
+      if (code == client::CM_GATECHALLENGE) HandleChallenge(message);
+      return;
+    default:
+      break;
+  }
+  switch (code) {
+    case client::CM_LOGIN:
+      if (stage_ == Stage::Login) HandleLogin(message);
+      return;
+    case client::CM_NEWCHAR:
+      if (stage_ == Stage::Selection) HandleNewChar(message);
+      return;
+    case client::CM_DELCHAR:
+      if (stage_ == Stage::Selection) HandleDelChar(message);
+      return;
+    case client::CM_SELCHAR:
+      if (stage_ == Stage::Selection) HandleSelChar(message);
+      return;
+    case client::CM_WALK:
+      if (stage_ == Stage::World) HandleWalk(message);
+      return;
+    case client::CM_TURN:
+      if (stage_ == Stage::World) HandleTurn(message);
+      return;
+    case client::CM_SAY:
+      if (stage_ == Stage::World) HandleSay(message);
+      return;
+    case client::CM_EXIT:
+      End();
+      return;
+    default:
+      return;
+  }
+}
+
+void TDevSession::HandleChallenge(std::span<const std::uint8_t> challenge) {
+  const auto& o = server_.Options();
+  if (challenge.size() != client::kGateChallengeSize || challenge[1] != client::kGateScheme) return;
+  if (o.misbehave.silentGate) return;
+  std::vector<std::uint8_t> answer(client::kGateAnswerSize, 0);
+  answer[0] = client::kGateCode;
+  answer[1] = client::kGateScheme;
+  auto& replay = server_.ReplayAnswer();
+  if (o.misbehave.replayAnswer && !replay.empty()) {
+    answer = replay;
+  } else {
+    const std::string& name = o.misbehave.signForName.empty() ? o.name : o.misbehave.signForName;
+    auto digest = client::GateDigest(o.gateLabel, challenge, name);
+    if (o.misbehave.wrongSignature) digest[0] ^= 0x5a;
+    std::array<std::uint8_t, 64> sig{};
+    try {
+      sig = plat::Crypto::EcdsaP256SignDigest(o.gateKeyPem, digest);
+    } catch (const plat::Crypto::CryptoError& e) {
+      server_.Log("connection from " + peer_ + ": cannot sign the gate answer: " + e.what());
+      End();
+      return;
+    }
+    std::copy(sig.begin(), sig.end(), answer.begin() + 2);
+    if (replay.empty()) replay = answer;
+  }
+  Send(answer);
+  record_->answered = true;
+  stage_ = Stage::Login;
+  if (o.misbehave.noLoginEnable) return;
+  Send(client::TSmWindow{1, 1}.Build());
+  SendInfo(1, text::kWelcome);
+  for (int i = 0; i < o.misbehave.floodCount; ++i) {
+    Send(client::TSmSay{kFloodColour, 0, "flood " + std::to_string(i)}.Build());
+  }
+}
+
+void TDevSession::HandleLogin(std::span<const std::uint8_t> message) {
+  const auto login = client::TCmLogin::Parse(message);
+  if (!login) return;
+  const bool ok = server_.Store().CheckLogin(login->account, login->password);
+  server_.Log("login " + login->account + " from " + peer_ + (ok ? ": accepted" : ": refused"));
+  if (!ok) {
+    SendInfo(1, text::kLoginFailed);
+    return;
+  }
+  account_ = login->account;
+  stage_ = Stage::Selection;
+  SendCharList();
+  client::TSmBirthplaces places;
+  for (const auto& name : server_.Options().world.birthplaces) {
+    if (places.count >= client::TSmBirthplaces::kSlots) break;
+    places.names[places.count++] = name;
+  }
+  Send(places.Build());
+  Send(client::TSmWindow{1, 0}.Build());
+  Send(client::TSmWindow{3, 1}.Build());
+}
+
+std::string TDevSession::EntryOf(const std::string& character) const {
+  return character + ":" + server_.Options().name;
+}
+
+std::string TDevSession::CharacterOfEntry(const std::string& entry) const {
+  const auto cut = entry.find(':');
+  if (cut == std::string::npos || entry.substr(cut + 1) != server_.Options().name) return {};
+  return entry.substr(0, cut);
+}
+
+void TDevSession::SendCharList() {
+  std::string list;
+  for (const auto& c : server_.Store().Characters(account_)) {
+    if (!list.empty()) list += ",";
+    list += EntryOf(c.name);
+  }
+  Send(client::TSmCharList{list}.Build());
+}
+
+void TDevSession::HandleNewChar(std::span<const std::uint8_t> message) {
+  const auto req = client::TCmNewChar::Parse(message);
+  const auto& places = server_.Options().world.birthplaces;
+  if (!req || !ValidCharacterName(req->name) ||
+      std::find(places.begin(), places.end(), req->birthplace) == places.end()) {
+    SendInfo(3, text::kBadRequest);
+    return;
+  }
+  const auto& w = server_.Options().world;
+  const auto result = server_.Store().CreateCharacter(
+      account_, {req->name, req->female, req->birthplace, w.startX, w.startY});
+  switch (result) {
+    case TCreateResult::Created:
+      SendInfo(3, text::kCreated);
+      SendCharList();
+      return;
+    case TCreateResult::NameTaken:
+      SendInfo(3, text::kNameTaken);
+      return;
+    case TCreateResult::TooMany:
+      SendInfo(3, text::kTooMany);
+      return;
+    case TCreateResult::AccountMissing:
+      SendInfo(3, text::kBadRequest);
+      return;
+  }
+}
+
+void TDevSession::HandleDelChar(std::span<const std::uint8_t> message) {
+  const auto entry = client::ParseEntryRequest(message, client::CM_DELCHAR);
+  const std::string name = entry ? CharacterOfEntry(*entry) : std::string();
+  if (name.empty() || !server_.Store().DeleteCharacter(account_, name)) {
+    SendInfo(3, text::kNoSuchCharacter);
+    return;
+  }
+  SendInfo(3, text::kDeleted);
+  SendCharList();
+}
+
+void TDevSession::HandleSelChar(std::span<const std::uint8_t> message) {
+  const auto entry = client::ParseEntryRequest(message, client::CM_SELCHAR);
+  const std::string name = entry ? CharacterOfEntry(*entry) : std::string();
+  const auto character = name.empty() ? std::nullopt : server_.Store().Character(account_, name);
+  if (!character) {
+    SendInfo(3, text::kNoSuchCharacter);
+    return;
+  }
+  character_ = character->name;
+  shown_ = {};
+  shown_.id = server_.NextCharacterId();
+  shown_.direction = 4;
+  shown_.x = character->x;
+  shown_.y = character->y;
+  shown_.feature[0] = 1;  // a human figure
+  shown_.feature[3] = character->female ? 1 : 0;
+  shown_.display = character_;
+  stage_ = Stage::World;
+  walkCounter_ = 0;
+  server_.Log("selection " + account_ + " -> " + character_ + " at " + std::to_string(shown_.x) + "," +
+              std::to_string(shown_.y));
+  const auto& w = server_.Options().world;
+  Send(client::TSmWindow{3, 0}.Build());
+  Send(client::TSmNewMap{w.mapFile, character_, shown_.id, shown_.x, shown_.y, w.objectFile, w.tileFile,
+                         w.roofFile}
+           .Build());
+  Send(shown_.Build());
+  server_.EnterWorld(this);
+}
+
+// A walk whose seal is right moves the character one cell; everyone sees the move.
+void TDevSession::HandleWalk(std::span<const std::uint8_t> message) {
+  if (message.size() < 11) return;
+  std::uint16_t dir = 0, x = 0, y = 0;
+  std::uint32_t seal = 0;
+  client::TMessageReader(message).At(1).U16(dir).U16(x).U16(y).U32(seal);
+  const bool good = seal == ExpectedWalkSeal(message, walkCounter_);
+  ++walkCounter_;
+  if (!good) {
+    ++record_->walksBad;
+    return;
+  }
+  ++record_->walksGood;
+  static constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+  static constexpr int kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+  if (dir > 7) return;
+  shown_.direction = dir;
+  shown_.x = static_cast<std::uint16_t>(x + kDx[dir]);
+  shown_.y = static_cast<std::uint16_t>(y + kDy[dir]);
+  server_.Store().MoveCharacter(account_, character_, shown_.x, shown_.y);
+  server_.Broadcast(client::TSmMove{client::SM_MOVE, shown_.id, dir, shown_.x, shown_.y}.Build());
+}
+
+void TDevSession::HandleTurn(std::span<const std::uint8_t> message) {
+  std::uint16_t dir = 0;
+  client::TMessageReader r(message);
+  r.At(1).U16(dir);
+  if (!r.Ok() || dir > 7) return;
+  shown_.direction = dir;
+  server_.Broadcast(client::TSmMove{client::SM_TURN, shown_.id, dir, shown_.x, shown_.y}.Build());
+}
+
+void TDevSession::HandleSay(std::span<const std::uint8_t> message) {
+  const auto text = client::ParseSay(message);
+  if (!text || text->empty()) return;
+  server_.Broadcast(client::TSmSayNear{shown_.id, character_ + ": " + *text}.Build());
+}
+
+}  // namespace tools::devserver

@@ -1,0 +1,105 @@
+#include "tools/devserver/DevStore.h"
+
+#include "platform/PasswordHash.h"
+
+namespace tools::devserver {
+namespace {
+
+constexpr const char* kSchema =
+    "PRAGMA foreign_keys = ON;"
+    "CREATE TABLE IF NOT EXISTS accounts ("
+    "  name TEXT PRIMARY KEY COLLATE NOCASE,"
+    "  password TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS characters ("
+    "  name TEXT PRIMARY KEY,"
+    "  account TEXT NOT NULL REFERENCES accounts(name) ON DELETE CASCADE,"
+    "  female INTEGER NOT NULL,"
+    "  birthplace TEXT NOT NULL,"
+    "  x INTEGER NOT NULL,"
+    "  y INTEGER NOT NULL,"
+    "  created INTEGER NOT NULL);";
+
+TDevCharacter RowCharacter(plat::SqliteStatement& s) {
+  TDevCharacter c;
+  c.name = s.ColumnText(0);
+  c.female = s.ColumnInt(1) != 0;
+  c.birthplace = s.ColumnText(2);
+  c.x = static_cast<std::uint16_t>(s.ColumnInt(3));
+  c.y = static_cast<std::uint16_t>(s.ColumnInt(4));
+  return c;
+}
+
+}  // namespace
+
+TDevStore::TDevStore(const std::string& path, std::uint32_t hashIterations)
+    : db_(path), iterations_(hashIterations) {
+  db_.ExecFixed(kSchema);
+}
+
+bool TDevStore::CreateAccount(const std::string& name, const std::string& password) {
+  if (name.empty()) return false;
+  const auto record = plat::MakePasswordRecord(password, iterations_);
+  if (!record) return false;
+  auto s = db_.Prepare("INSERT OR IGNORE INTO accounts(name, password) VALUES (?1, ?2)");
+  s.Bind(1, name).Bind(2, *record).Run();
+  return db_.Changes() == 1;
+}
+
+bool TDevStore::CheckLogin(const std::string& name, const std::string& password) {
+  auto s = db_.Prepare("SELECT password FROM accounts WHERE name = ?1");
+  s.Bind(1, name);
+  if (!s.Step()) return false;
+  return plat::CheckPasswordRecord(password, s.ColumnText(0));
+}
+
+std::vector<TDevCharacter> TDevStore::Characters(const std::string& account) {
+  auto s = db_.Prepare(
+      "SELECT name, female, birthplace, x, y FROM characters WHERE account = ?1 COLLATE NOCASE "
+      "ORDER BY created, rowid");
+  s.Bind(1, account);
+  std::vector<TDevCharacter> out;
+  while (s.Step()) out.push_back(RowCharacter(s));
+  return out;
+}
+
+std::optional<TDevCharacter> TDevStore::Character(const std::string& account, const std::string& name) {
+  auto s = db_.Prepare(
+      "SELECT name, female, birthplace, x, y FROM characters WHERE account = ?1 COLLATE NOCASE AND name = "
+      "?2");
+  s.Bind(1, account).Bind(2, name);
+  if (!s.Step()) return std::nullopt;
+  return RowCharacter(s);
+}
+
+TCreateResult TDevStore::CreateCharacter(const std::string& account, const TDevCharacter& c) {
+  auto exists = db_.Prepare("SELECT 1 FROM accounts WHERE name = ?1");
+  if (!exists.Bind(1, account).Step()) return TCreateResult::AccountMissing;
+  if (static_cast<int>(Characters(account).size()) >= kMaxCharacters) return TCreateResult::TooMany;
+  auto s = db_.Prepare(
+      "INSERT OR IGNORE INTO characters(name, account, female, birthplace, x, y, created) "
+      "SELECT ?1, name, ?2, ?3, ?4, ?5, (SELECT COALESCE(MAX(created), 0) + 1 FROM characters) "
+      "FROM accounts WHERE name = ?6");
+  s.Bind(1, c.name)
+      .Bind(2, c.female ? 1 : 0)
+      .Bind(3, c.birthplace)
+      .Bind(4, c.x)
+      .Bind(5, c.y)
+      .Bind(6, account)
+      .Run();
+  return db_.Changes() == 1 ? TCreateResult::Created : TCreateResult::NameTaken;
+}
+
+bool TDevStore::DeleteCharacter(const std::string& account, const std::string& name) {
+  auto s = db_.Prepare("DELETE FROM characters WHERE account = ?1 COLLATE NOCASE AND name = ?2");
+  s.Bind(1, account).Bind(2, name).Run();
+  return db_.Changes() == 1;
+}
+
+void TDevStore::MoveCharacter(const std::string& account, const std::string& name, std::uint16_t x,
+                              std::uint16_t y) {
+  auto s =
+      db_.Prepare("UPDATE characters SET x = ?1, y = ?2 WHERE account = ?3 COLLATE NOCASE AND name = ?4");
+  s.Bind(1, x).Bind(2, y).Bind(3, account).Bind(4, name).Run();
+}
+
+}  // namespace tools::devserver

@@ -1,0 +1,27 @@
+// Texts the devserver sends, as code page 950 bytes.
+#pragma once
+
+namespace tools::devserver::text {
+
+// 請輸入帳號與密碼
+inline constexpr char kWelcome[] = "\xbd\xd0\xbf\xe9\xa4\x4a\xb1\x62\xb8\xb9\xbb\x50\xb1\x4b\xbd\x58";
+// 帳號或密碼錯誤
+inline constexpr char kLoginFailed[] = "\xb1\x62\xb8\xb9\xa9\xce\xb1\x4b\xbd\x58\xbf\xf9\xbb\x7e";
+// 人物已建立
+inline constexpr char kCreated[] = "\xa4\x48\xaa\xab\xa4\x77\xab\xd8\xa5\xdf";
+// 名稱已被使用
+inline constexpr char kNameTaken[] = "\xa6\x57\xba\xd9\xa4\x77\xb3\x51\xa8\xcf\xa5\xce";
+// 帳號已有五個人物
+inline constexpr char kTooMany[] = "\xb1\x62\xb8\xb9\xa4\x77\xa6\xb3\xa4\xad\xad\xd3\xa4\x48\xaa\xab";
+// 無法處理此要求
+inline constexpr char kBadRequest[] = "\xb5\x4c\xaa\x6b\xb3\x42\xb2\x7a\xa6\xb9\xad\x6e\xa8\x44";
+// 人物已刪除
+inline constexpr char kDeleted[] = "\xa4\x48\xaa\xab\xa4\x77\xa7\x52\xb0\xa3";
+// 找不到此人物
+inline constexpr char kNoSuchCharacter[] = "\xa7\xe4\xa4\xa3\xa8\xec\xa6\xb9\xa4\x48\xaa\xab";
+// 南村
+inline constexpr char kBirthSouth[] = "\xab\x6e\xa7\xf8";
+// 北村
+inline constexpr char kBirthNorth[] = "\xa5\x5f\xa7\xf8";
+
+}  // namespace tools::devserver::text
