@@ -144,8 +144,9 @@ bool IsGameRunning(const TPath& folder, const TManifest& manifest) {
     // A program whose file was replaced while it runs still runs from this folder.
     constexpr std::string_view Deleted = " (deleted)";
     if (exe->ends_with(Deleted)) exe->resize(exe->size() - Deleted.size());
+    // Our game's path is UTF-8; one that is not cannot be it.
     const auto path = plat::CodePage::Utf8ToUtf16(*exe);
-    Check(path.has_value(), "Cannot inspect game path");
+    if (!path) continue;
     if (!SameNameOrdinal(FileNamePart(*path), name)) continue;
     if (SameNameOrdinal(*path, full)) return true;
   }

@@ -1,4 +1,6 @@
 // The install transaction, its recovery and the clean-up after it.
+#include <utility>
+
 #include "emlaunch/uPatchApply.h"
 #include "emlaunch/uPatchCrypto.h"
 #include "platform/CodePage.h"
@@ -134,12 +136,14 @@ void InstallStaged(const TPath& folder, const TPath& stage, std::string_view cha
       }
       Check(Sha256FileHex(temp) == entry.Digest, "Install checksum mismatch");
       if (record.Existed) {
-        ReplaceWithBackup(target, temp, BackupFile(backup, entry.Path));
+        // Once the exchange may have happened the temporary name can hold the previous
+        // content; only Recover may decide what becomes of it.
+        const TPath swapped = std::exchange(temp, TPath());
+        ReplaceWithBackup(target, swapped, BackupFile(backup, entry.Path));
       } else {
         MoveNoReplace(temp, target);
+        temp.clear();
       }
-      DeleteIfFile(temp);
-      temp.clear();
       ++installed;
       if (onFile) onFile(installed);
     }

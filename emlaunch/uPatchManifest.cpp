@@ -18,9 +18,8 @@ bool AllPrintable(std::string_view text) {
 }
 
 bool HasExeExtension(std::string_view path) {
-  if (path.size() < 4) return false;
-  const std::u16string ext = Utf8ToUtf16(path.substr(path.size() - 4));
-  return SameNameOrdinal(ext, u".exe");
+  const std::u16string wide = Utf8ToUtf16(path);
+  return wide.size() >= 4 && SameNameOrdinal(std::u16string_view(wide).substr(wide.size() - 4), u".exe");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ std::string ModuleFileName(std::string_view name) {
 namespace {
 
 struct Search {
-  std::uintptr_t address;
+  std::uintptr_t address = 0;
   bool found = false;
   std::string path;
 };
@@ -54,7 +54,8 @@ int FindObject(dl_phdr_info* info, std::size_t, void* data) {
 }  // namespace
 
 std::string OwnModuleFolder() {
-  Search s{reinterpret_cast<std::uintptr_t>(&OwnModuleFolder)};
+  Search s;
+  s.address = reinterpret_cast<std::uintptr_t>(&OwnModuleFolder);
   ::dl_iterate_phdr(FindObject, &s);
   if (!s.found) return {};
   // The program itself has no name in the loader's list, and the one it was started by may be

@@ -64,22 +64,25 @@ TcpClient::~TcpClient() {
 bool TcpClient::Connect(const std::string& host, std::uint16_t port) {
   if (state_ != State::Closed) return false;
   state_ = State::Connecting;
+  const std::uint64_t attempt = ++attempt_;
   in_addr addr{};
   const int rc = Resolve(host, addr);
   std::weak_ptr<bool> alive = alive_;
   if (rc != 0) {
-    // Reported from the loop, like every other outcome of a connect.
+    // Reported from the loop, like every other outcome of a connect; a later attempt
+    // made in the meantime is not this one.
     const std::string text = ::gai_strerror(rc);
-    loop_.Post([this, alive, rc, text] {
-      if (!alive.expired() && state_ == State::Connecting) Fail(TcpError::Resolve, rc, text);
+    loop_.Post([this, alive, attempt, rc, text] {
+      if (!alive.expired() && attempt == attempt_ && state_ == State::Connecting)
+        Fail(TcpError::Resolve, rc, text);
     });
     return true;
   }
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd_ < 0) {
     const int err = errno;
-    loop_.Post([this, alive, err] {
-      if (!alive.expired() && state_ == State::Connecting) FailErrno(err);
+    loop_.Post([this, alive, attempt, err] {
+      if (!alive.expired() && attempt == attempt_ && state_ == State::Connecting) FailErrno(err);
     });
     return true;
   }
@@ -90,8 +93,8 @@ bool TcpClient::Connect(const std::string& host, std::uint16_t port) {
   sa.sin_addr = addr;
   if (::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 && errno != EINPROGRESS) {
     const int err = errno;
-    loop_.Post([this, alive, err] {
-      if (!alive.expired() && state_ == State::Connecting) FailErrno(err);
+    loop_.Post([this, alive, attempt, err] {
+      if (!alive.expired() && attempt == attempt_ && state_ == State::Connecting) FailErrno(err);
     });
     return true;
   }

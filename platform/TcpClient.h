@@ -62,6 +62,7 @@ class TcpClient {
   int fd_ = -1;
   State state_ = State::Closed;
   bool wantWrite_ = false;
+  std::uint64_t attempt_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -32,11 +32,7 @@ __attribute__((destructor)) void UnloadLibrary() {
   instance = nullptr;
 }
 
-}  // namespace
-
 TTimePayClass* TimePay() { return instance; }
-
-namespace {
 
 // A text handed to the host: a copy per host thread that stays put until that thread's next call.
 const char* HostText(const std::string& text) {

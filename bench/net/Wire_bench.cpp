@@ -21,8 +21,11 @@ struct Loopback : client::TPacketSocket {
 
 void BM_WireRoundTrip(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
-  std::vector<std::uint8_t> message(size);
-  for (int i = 0; i < size; ++i) message[i] = static_cast<std::uint8_t>(i * 131 + 7);
+  // The payload is the message behind its u16 length.
+  std::vector<std::uint8_t> payload(size + 2);
+  payload[0] = static_cast<std::uint8_t>(size);
+  payload[1] = static_cast<std::uint8_t>(size >> 8);
+  for (int i = 0; i < size; ++i) payload[i + 2] = static_cast<std::uint8_t>(i * 131 + 7);
   client::TPacketSender tx("Sender", 65535);
   client::TPacketReceiver rx("Receiver", 65535);
   Loopback sock;
@@ -31,7 +34,7 @@ void BM_WireRoundTrip(benchmark::State& state) {
   std::uint8_t packet[client::kMaxPlainPacket];
   std::uint32_t seq = 0;
   for (auto _ : state) {
-    tx.PutPacket(seq++, 0, size, message.data(), 0);
+    tx.PutPacket(seq++, 0, size + 2, payload.data(), 0);
     tx.SetWritable(true);
     tx.Update();
     rx.Update();
@@ -54,8 +57,8 @@ void BM_Memcpy(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
 
-// Payload sizes: a short request, a typical world message, a chat page, the largest.
-BENCHMARK(BM_WireRoundTrip)->Arg(10)->Arg(64)->Arg(512)->Arg(4096);
-BENCHMARK(BM_Memcpy)->Arg(10)->Arg(64)->Arg(512)->Arg(4096);
+// Message sizes: a short request, a typical world message, a long chat line, the largest.
+BENCHMARK(BM_WireRoundTrip)->Arg(10)->Arg(64)->Arg(512)->Arg(4094);
+BENCHMARK(BM_Memcpy)->Arg(10)->Arg(64)->Arg(512)->Arg(4094);
 
 }  // namespace

@@ -54,6 +54,14 @@ inline bool Any(M mask) {
   return (half[0] | half[1]) != 0;
 }
 
+typedef std::int16_t S8 __attribute__((vector_size(16)));
+inline S8 SplatS(std::int16_t x) { return S8{x, x, x, x, x, x, x, x}; }
+// Each lane limited to 0..31, by masks (no vector ?: needed).
+inline S8 Clamp31(S8 v) {
+  const S8 low = v<0, high = v> 31;
+  return (v & ~(low | high)) | (SplatS(31) & high);
+}
+
 // d = s wherever s != key, eight at a time.
 inline void KeyedCopy(std::uint16_t* __restrict d, const std::uint16_t* __restrict s, int n,
                       std::uint16_t key) {
@@ -124,9 +132,26 @@ void TA2Image::DrawImageDyed(const TA2Image* aImage, int x, int y, std::uint16_t
     dye[g] = v == 0 ? 1 : v;
   }
   const std::uint16_t key = aImage->TransparentColor;
+  // The same rule eight at a time; a brightness beyond +-32 changes nothing after clamping.
+  const S8 bright = SplatS(static_cast<std::int16_t>(std::clamp(aBright, -32, 32)));
+  const S8 cr = SplatS(static_cast<std::int16_t>(c.r)), cg = SplatS(static_cast<std::int16_t>(c.g)),
+           cb = SplatS(static_cast<std::int16_t>(c.b));
+  auto channel = [&bright](S8 l, S8 colour) { return Clamp31(bright + ((l * colour) >> 5)); };
   ForRows(*this, *aImage, x, y,
-          [&dye, key](std::uint16_t* __restrict d, const std::uint16_t* __restrict s, int n, int) {
-            for (int i = 0; i < n; ++i) {
+          [&](std::uint16_t* __restrict d, const std::uint16_t* __restrict s, int n, int) {
+            const V8 keyV = Splat(key), zero = Splat(0);
+            int i = 0;
+            for (; i + 8 <= n; i += 8) {
+              const V8 v = Load(s + i);
+              const S8 l = reinterpret_cast<S8>((v >> 5) & 31) + 1;
+              V8 dyed = reinterpret_cast<V8>((channel(l, cr) << 10) | (channel(l, cg) << 5) | channel(l, cb));
+              dyed |= reinterpret_cast<V8>(dyed == zero) & 1;  // never the key 0
+              const V8 pure = reinterpret_cast<V8>((v & 0x7C1F) == zero);
+              const V8 out = (dyed & pure) | (v & ~pure);
+              const V8 keep = reinterpret_cast<V8>(v == keyV);
+              Store(d + i, (out & ~keep) | (Load(d + i) & keep));
+            }
+            for (; i < n; ++i) {
               const std::uint16_t v = s[i];
               if (v == key) continue;
               d[i] = (v & 0x7C1F) ? v : dye[(v >> 5) & 31];

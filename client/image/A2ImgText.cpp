@@ -82,18 +82,18 @@ TA2FontClass::~TA2FontClass() = default;
 std::unique_ptr<TA2Image> TA2FontClass::Render(std::u16string_view aText, const std::string& aFace,
                                                unsigned aStyle, int aSize, bool aEmoji) {
   plat::MonoCanvas canvas(kCanvas, kCanvas);
-  plat::FontSpec spec{aFace, aStyle, aSize};
+  plat::FontSpec font{aFace, aStyle, aSize};
   if (aEmoji) {
     // A base character the emoji face lacks is left to the plain glyph of its first unit.
     const char32_t first = (aText.size() >= 2 && IsHigh(aText[0]) && IsLow(aText[1]))
                                ? 0x10000 + ((aText[0] - 0xD800) << 10) + (aText[1] - 0xDC00)
                                : aText[0];
-    spec.Face = std::string(EmojiFaceName);
-    if (!renderer_->HasGlyph(spec.Face, first)) return nullptr;
+    font.Face = std::string(EmojiFaceName);
+    if (!renderer_->HasGlyph(font.Face, first)) return nullptr;
   } else if (auto face = renderer_->SelectFaceFor(aFace, aText[0], FallbackFaceNames())) {
-    spec.Face = *face;  // no face has it: the requested one draws what it can
+    font.Face = *face;  // no face has it: the requested one draws what it can
   }
-  const plat::TextExtent e = renderer_->DrawText(canvas, 0, 0, spec, aText);
+  const plat::TextExtent e = renderer_->DrawText(canvas, 0, 0, font, aText);
   if (e.cx <= 0 || e.cy <= 0 || e.cx > kCanvas || e.cy > kCanvas) return nullptr;
   auto glyph = std::make_unique<TA2Image>(e.cx, e.cy);
   for (int y = 0; y < glyph->Height(); ++y)

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "client/image/A2Img.h"
+#include "platform/Window.h"
+
 namespace client {
 
 inline constexpr std::array<std::string_view, 32> kFormOrder = {
@@ -20,7 +23,9 @@ inline constexpr std::array<std::string_view, 32> kFormOrder = {
     "TfrmBestMagic",  "TfrmConfirmDialog", "TfrmTeamMember",    "TfrmInputDialog",  "TfrmGuildInfo",
     "TfrmTrade",      "TFrmMarketCount"};
 
-// A form as the shell sees it: a name and a visibility. Window code derives the real forms.
+// A form as the shell sees it: a name, a visibility, a place on the back screen, its drawing
+// and its input. Window code derives the real forms; a form not built yet keeps the defaults
+// (draws nothing, takes nothing).
 class TFormShell {
  public:
   explicit TFormShell(std::string name) : name_(std::move(name)) {}
@@ -28,6 +33,24 @@ class TFormShell {
   const std::string& Name() const { return name_; }
   bool Visible() const { return visible_; }
   virtual void SetVisible(bool visible) { visible_ = visible; }
+
+  // Surface pixels of the 640x480 back screen.
+  virtual plat::Rect Bounds() const { return {}; }
+  virtual bool Enabled() const { return true; }
+  // Draws the form onto the back screen picture (called for visible forms, back to front).
+  virtual void Paint(TA2Image& backScreen) { (void)backScreen; }
+  // Mouse, key and text events; mouse points are surface pixels. True when the event was used.
+  virtual bool Input(const plat::Event& e) {
+    (void)e;
+    return false;
+  }
+  // While true the window delivers text input; CaretRect (surface pixels) places the candidates.
+  virtual bool WantsTextInput() const { return false; }
+  virtual TRect CaretRect() const { return {}; }
+  // The form gets or loses the keyboard.
+  virtual void FocusChanged(bool focused) { (void)focused; }
+  // The form became the active window (the login form checks the data version and connects).
+  virtual void Activated() {}
 
  private:
   std::string name_;

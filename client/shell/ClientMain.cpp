@@ -9,6 +9,10 @@
 #include "client/shell/ClientPower.h"
 #include "client/shell/CommandLine.h"
 #include "client/shell/FMain.h"
+#include "client/shell/FrmIntro.h"
+#include "client/shell/MainForm.h"
+#include "client/shell/ScreenshotSwitch.h"
+#include "client/ui/GameWindowSizes.h"
 #include "client/shell/GameExceptions.h"
 #include "client/shell/Log.h"
 #include "client/text/AnsUnit.h"
@@ -16,6 +20,8 @@
 #include "platform/Clock.h"
 #include "platform/Debugger.h"
 #include "platform/EventLoop.h"
+#include "platform/ImeUi.h"
+#include "platform/Window.h"
 
 namespace client {
 namespace {
@@ -32,28 +38,44 @@ void InitialiseUnits() {
   AnsStrings().LoadFromFile("nemlaunch.acs");
 }
 
+std::unique_ptr<plat::Window> MakeWindow(const TStartup& startup) {
+  plat::WindowOptions options;
+  options.caption = "Eonmark";
+  options.width = DefaultWindowSize.Width;
+  options.height = DefaultWindowSize.Height;
+  options.bordered = false;  // the game draws its own caption bar
+  options.keepAspect = true;
+  if (startup.makeWindow) return startup.makeWindow(options);
+  plat::ShowImeUi(true);
+  return plat::Window::Create(options);
+}
+
 int RunForms(const TStartup& startup, TExceptionNotices& notices) {
   const TCommandLine switches = TCommandLine::Parse(startup.args);
   TClientPower power;
+  plat::EventLoop loop;
+  const std::unique_ptr<plat::Window> window = MakeWindow(startup);
   TClientForms forms;
   forms.SetFactory("TFrmM", [&] { return std::make_unique<TFrmM>(startup.programFolder); });
+  forms.SetFactory("TFrmIntro", [&] { return std::make_unique<TFrmIntro>(loop); });
   if (startup.setUpForms) startup.setUpForms(forms);
-  forms.CreateAll();
-
-  plat::EventLoop loop;
-  // Without a game window nothing could ever close the main form, so the loop ends at once.
-  std::fprintf(stderr, "Client: the game window is not built yet (%s)\n",
-               switches.windowed ? "windowed" : "full screen");
-  loop.Post([&] { loop.Quit(); });
-  while (!loop.QuitRequested()) {
-    // An error inside one event is shown and the loop goes on.
-    try {
-      loop.RunOnce(1000);
-    } catch (const std::exception& e) {
-      notices.Handle(e, true);
+  {
+    TMainForm main(*window, loop, forms, switches.windowed);
+    forms.CreateAll();
+    if (startup.setUpMainForm) startup.setUpMainForm(main);
+    InstallScreenshotSwitch(main);
+    main.Show();
+    while (!loop.QuitRequested()) {
+      // An error inside one event is shown and the loop goes on.
+      try {
+        loop.RunOnce(1000);
+      } catch (const std::exception& e) {
+        notices.Handle(e, true);
+      }
     }
+    // The forms go in reverse order of creation while the main form's window side still exists.
+    forms.DestroyAll();
   }
-  forms.DestroyAll();
   return 0;
 }
 

@@ -1,10 +1,19 @@
 // The client's start-up sequence, from unit initialisation to shut-down.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace plat {
+class Window;
+struct WindowOptions;
+}  // namespace plat
+
 namespace client {
+
+class TClientForms;
+class TMainForm;
 
 struct TStartup {
   std::vector<std::string> args;  // after the program name
@@ -12,7 +21,11 @@ struct TStartup {
   // The data-file integrity check; none installed means there is nothing to check yet.
   std::function<bool()> checkDataFiles;
   // Extra forms and the world set these up before the forms are created.
-  std::function<void(class TClientForms&)> setUpForms;
+  std::function<void(TClientForms&)> setUpForms;
+  // After the forms exist and before the first show: hooks of the main form.
+  std::function<void(TMainForm&)> setUpMainForm;
+  // The game window; the SDL window when not set (tests give a window without a display).
+  std::function<std::unique_ptr<plat::Window>(const plat::WindowOptions&)> makeWindow;
 };
 
 // Returns the process exit code.

@@ -1,5 +1,6 @@
 #include "client/shell/FMain.h"
 
+#include "platform/Clock.h"
 #include "platform/ProgramPath.h"
 
 namespace client {
@@ -10,6 +11,18 @@ TFrmM::TFrmM(const std::string& programFolder)
       config_(std::make_unique<TClientConfig>(TClientConfig::kFileName)) {}
 
 TFrmM::~TFrmM() { config_->WriteBack(); }
+
+std::string MainCaption(std::string_view characterName, std::time_t now) {
+  return "Eonmark:" + std::string(characterName) + ":" + plat::FormatLocalDateTime(now);
+}
+
+bool TCaptionWriter::NeedsWrite(const std::string& caption, std::uintptr_t windowId) {
+  if (written_ && caption == last_ && windowId == window_) return false;
+  written_ = true;
+  last_ = caption;
+  window_ = windowId;
+  return true;
+}
 
 bool& QuitRequest() {
   static bool quit = false;

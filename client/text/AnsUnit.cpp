@@ -1,8 +1,6 @@
 #include "client/text/AnsUnit.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "client/text/GameFile.h"
 #include "client/text/strdb.h"
 #include "platform/ByteIo.h"
 
@@ -26,11 +24,8 @@ std::string ReadBlock(plat::ByteReader& r) {
 }  // namespace
 
 void TAnsStringClass::LoadFromFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) return;
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-  LoadFromBytes(bytes);
+  const auto bytes = ReadGameFile(fileName);
+  if (bytes) LoadFromBytes(*bytes);
 }
 
 void TAnsStringClass::LoadFromBytes(std::span<const std::uint8_t> bytes) {

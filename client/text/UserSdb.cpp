@@ -1,9 +1,8 @@
 #include "client/text/UserSdb.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
+#include "client/text/GameFile.h"
 #include "client/text/strdb.h"
 
 namespace client {
@@ -63,10 +62,9 @@ const TNameList::Record* TNameList::Find(std::string_view name) const {
 }
 
 void TUserStringDb::LoadTable(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) return;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  LoadFromText(fileName, text);
+  const auto bytes = ReadGameFile(fileName);
+  if (!bytes) return;
+  LoadFromText(fileName, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 void TUserStringDb::LoadFromText(const std::string& fileName, std::string_view text) {

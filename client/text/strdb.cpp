@@ -1,9 +1,8 @@
 #include "client/text/strdb.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
+#include "client/text/GameFile.h"
 #include "client/text/SafeStrToInt.h"
 #include "client/text/TextNotice.h"
 
@@ -46,14 +45,12 @@ bool IsTableLine(std::string_view line) { return !line.empty() && line.front() !
 std::string_view TableKey(std::string_view line) { return line.substr(0, line.find(',')); }
 
 void TStringDb::LoadTable(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
+  const auto bytes = ReadGameFile(fileName);
+  if (!bytes) {
     ShowTextNotice(fileName + kMissingKo, kKoreanCodePage, "Eonmark");
     return;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-  LoadFromBytes(fileName, bytes);
+  LoadFromBytes(fileName, *bytes);
 }
 
 bool TStringDb::LoadFromBytes(const std::string& fileName, std::span<const std::uint8_t> bytes) {

@@ -116,7 +116,7 @@ void TA2SpeedButton::AdxPaint() {
   ATextOut(img, AlignedTextLeft(TAlignment::taCenter, Width, ATextWidth(Caption)) + off, LineTopOffset(Height) + off,
            Enabled() ? kBlack : kShadow, Caption);
   const plat::Point p = SurfaceOrigin();
-  Surface()->DrawImage(&img, p.x, p.y, Transparent);
+  DrawImagePart(*Surface(), img, p.x, p.y, Width, Height, Transparent);
 }
 
 void TA2SpeedButton::MouseDown(plat::MouseButton aButton, std::uint8_t aMods, int x, int y, int aClicks) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/ui/A2Label.h"
 #include "client/ui/A2ListBox.h"
 #include "client/ui/GameDisplayText.h"
 #include "platform/CodePage.h"
@@ -98,7 +99,7 @@ class TA2ComboList final : public TA2Popup {
         item.Clear(sel ? kHighlight : kWindow);
         const std::u16string text = ShortenToFit(box_.DecodeItem(box_.DisplayItem(index)), iw - 2);
         WTextOut(item, 2, std::max(0, (ih - WTextHeight(u"Mg")) / 2), sel ? kWindow : kText, text);
-        t.DrawImage(&item, bounds_.Left + kFrame, bounds_.Top + kFrame + r * ih, false);
+        DrawImagePart(t, item, bounds_.Left + kFrame, bounds_.Top + kFrame + r * ih, iw, ih, false);
       }
     }
     if (HasBar()) {
@@ -226,6 +227,7 @@ TA2ComboBox::TA2ComboBox() {
 }
 
 TA2ComboBox::~TA2ComboBox() {
+  DropDownHook = nullptr;  // whoever set it may be going away too
   if (list_ && Host()) Host()->ClosePopup(list_.get());
 }
 

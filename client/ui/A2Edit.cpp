@@ -1,5 +1,6 @@
 #include "client/ui/A2Edit.h"
 
+#include "client/ui/A2Label.h"
 #include "client/ui/GameDisplayText.h"
 #include "platform/Clipboard.h"
 #include "platform/CodePage.h"
@@ -213,7 +214,7 @@ void TA2Edit::KeyDown(std::uint16_t& aKey, std::uint8_t aMods) {
       if (shift) {
         CutToClipboard();
       } else if (!ReadOnly) {
-        if (SelLength() == 0) caret_ = NextPos(caret_);
+        if (SelLength() == 0) anchor_ = NextPos(caret_);
         ReplaceSelection("");
       }
       break;
@@ -379,7 +380,7 @@ void TA2Edit::PaintAnsi(TA2Image& aSurface) {
   TA2Image visible(std::max(Width, 1), std::max(Height, 1));
   line.GetImage(visible, scroll_, 0);
   const plat::Point o = SurfaceOrigin();
-  aSurface.DrawImage(&visible, o.x, o.y, true);
+  DrawImagePart(aSurface, visible, o.x, o.y, Width, Height, true);
 }
 
 void TA2Edit::PaintUnicode(TA2Image& aSurface) {
@@ -395,7 +396,7 @@ void TA2Edit::PaintUnicode(TA2Image& aSurface) {
   WTextOut(img, 0, y, Colour(), rest);
   if (uSelStart_ == uCaret_ && !Focused()) DrawCaret(img, xOf(uCaret_), y);
   const plat::Point o = SurfaceOrigin();
-  aSurface.DrawImage(&img, o.x, o.y, false);
+  DrawImagePart(aSurface, img, o.x, o.y, Width, Height, false);
 }
 
 void TA2Edit::AdxPaint() {

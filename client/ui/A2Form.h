@@ -97,7 +97,7 @@ class TA2Control {
   std::string Name;
   int Left = 0, Top = 0, Width = 0, Height = 0;
   std::string Hint;  // game code page
-  bool ShowHint = true;
+  bool ShowHint = false;  // the hint window shows Hint after a pause
   int Tag = 0;
   bool TabStop = false;
 

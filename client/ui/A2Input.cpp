@@ -104,6 +104,7 @@ void TA2Input::Forget(TA2Control* aControl) {
   }
   if (capture_ == aControl) capture_ = nullptr;
   if (hover_ == aControl) hover_ = nullptr;
+  hints_.Forget(aControl);
   if (editMenu_ && editMenu_->Edit() == aControl) ClosePopup(editMenu_.get());
 }
 
@@ -118,6 +119,7 @@ void TA2Input::UpdateHover(int x, int y) {
 }
 
 void TA2Input::MouseDown(const plat::Event& e) {
+  hints_.Hide();
   if (popup_) {
     if (Inside(popup_->Bounds(), e.x, e.y)) {
       popupCapture_ = true;
@@ -150,6 +152,7 @@ void TA2Input::MouseMove(const plat::Event& e) {
     return;
   }
   UpdateHover(e.x, e.y);
+  hints_.MouseAt(hover_, {e.x, e.y}, NowMs());
   if (capture_) {
     const plat::Point p = Local(capture_, e.x, e.y);
     capture_->MouseMove(e.mods, p.x, p.y, true);
@@ -183,6 +186,7 @@ void TA2Input::MouseUp(const plat::Event& e) {
 }
 
 void TA2Input::KeyDown(const plat::Event& e) {
+  hints_.Hide();
   if (popup_ && popup_->KeyDown(e.vk, e.mods)) return;
   std::uint16_t key = e.vk;
   TA2Form* form = focus_ ? focus_->ADXForm : nullptr;
@@ -260,6 +264,7 @@ bool TA2Input::HandleEvent(const plat::Event& e) {
 void TA2Input::Tick() {
   for (TA2Form* f : forms_)
     for (const auto& c : f->Controls()) c->Tick();
+  hints_.Tick(NowMs(), screen_);
   UpdateTextInput();
 }
 
@@ -274,6 +279,7 @@ void TA2Input::UpdateTextInput() {
 
 void TA2Input::DrawPopups(TA2Image& aTarget) {
   if (popup_) popup_->Paint(aTarget);
+  hints_.Paint(aTarget);
 }
 
 }  // namespace client

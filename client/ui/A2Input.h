@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/ui/A2Form.h"
+#include "client/ui/GameHint.h"
 
 namespace client {
 
@@ -40,6 +41,7 @@ class TA2Input final : public TA2FormHost {
   TA2Form* FormAt(int x, int y) const;
   TA2Control* Hovered() const { return hover_; }
   TA2Control* Captured() const { return capture_; }
+  TGameHintTracker& Hints() { return hints_; }
 
   // TA2FormHost
   plat::Clipboard* Clipboard() override { return clipboard_; }
@@ -74,6 +76,7 @@ class TA2Input final : public TA2FormHost {
   TA2Popup* popup_ = nullptr;
   bool popupCapture_ = false;
   std::unique_ptr<TGameEditMenu> editMenu_;
+  TGameHintTracker hints_;
   bool textInputOn_ = false;
   TRect textRect_;
 };

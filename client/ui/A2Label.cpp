@@ -10,7 +10,20 @@ void DrawControlPicture(TA2Image& aSurface, const TRect& aRect, const TA2Image* 
   TA2Image work(w, h);
   work.Clear(aFill);
   work.DrawImage(aPicture, 0, 0, false);
-  aSurface.DrawImage(&work, aRect.Left, aRect.Top, true);
+  DrawImagePart(aSurface, work, aRect.Left, aRect.Top, w, h, true);
+}
+
+void DrawImagePart(TA2Image& aTarget, const TA2Image& aImage, int x, int y, int aWidth, int aHeight,
+                   bool aTransparent) {
+  const int w = std::min(aWidth, aImage.Width()), h = std::min(aHeight, aImage.Height());
+  for (int j = 0; j < h; ++j) {
+    if (y + j < 0 || y + j >= aTarget.Height()) continue;
+    for (int i = 0; i < w; ++i) {
+      const std::uint16_t v = aImage.Pixel(i, j);
+      if (aTransparent && v == aImage.TransparentColor) continue;
+      aTarget.SetPixel(x + i, y + j, v);
+    }
+  }
 }
 
 int AlignedTextLeft(TAlignment aAlignment, int aWidth, int aTextWidth) {
@@ -95,7 +108,7 @@ void TA2ILabel::AdxPaint() {
   if (OnAdxDraw)
     OnAdxDraw(*this, s, SurfaceRect());
   else if (const TA2Image* comp = Composition())
-    s.DrawImage(comp, p.x, p.y, true);
+    DrawImagePart(s, *comp, p.x, p.y, Width, Height, true);
   ATextOut(s, p.x, p.y, MakeRGB555(31, 31, 31), Caption);
   if (GameHint && MouseInside() && !Hint.empty()) ADXForm->SetHintText(p.x, p.y, Hint);
 }

@@ -1,6 +1,9 @@
 #include "client/ui/A2ListBox.h"
 
+#include "client/ui/A2Label.h"
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace client {
 
@@ -220,7 +223,8 @@ void TA2ListBox::MouseUp(plat::MouseButton aButton, std::uint8_t aMods, int x, i
 
 void TA2ListBox::MouseWheel(int aDelta, std::uint8_t) {
   if (Fits() || aDelta == 0) return;
-  aDelta > 0 ? ScrollUp(3) : ScrollDown(3);
+  const int notches = std::max(1, std::abs(aDelta) / 120);
+  aDelta > 0 ? ScrollUp(3 * notches) : ScrollDown(3 * notches);
 }
 
 void TA2ListBox::KeyDown(std::uint16_t& aKey, std::uint8_t aMods) {
@@ -303,7 +307,7 @@ void TA2ListBox::AdxPaint() {
         OnAdxDrawItem(item, index, text, r, sel ? TDrawItemState::TIS_Select : TDrawItemState::TIS_None);
       else
         ATextOut(item, 0, 0, static_cast<std::uint16_t>((sel ? FontSelColor : FontColor) & 0xFFFF), text);
-      s.DrawImage(&item, o.x + r.Left, o.y + r.Top, true);
+      DrawImagePart(s, item, o.x + r.Left, o.y + r.Top, itemW, ItemHeight, true);
     }
   }
   if (bar) PaintScrollBar(s, o);

@@ -13,27 +13,30 @@ int MulDiv(int a, int b, int c) {
   return static_cast<int>(((n < 0) != (c < 0)) ? (n - half) / c : (n + half) / c);
 }
 
+int CeilDiv(std::int64_t n, std::int64_t d) {
+  std::int64_t q = n / d;
+  if (n % d != 0 && ((n < 0) == (d < 0))) ++q;
+  return static_cast<int>(q);
+}
+
 constexpr std::uint16_t kWhite = 0x7FFF;
 constexpr std::uint16_t kBlack = 0;
 constexpr int kCaptionTextLeft = 6, kCaptionTextRight = 634;
 
-// The caption cut to the strip's text room, with "..." when it does not fit.
+// The caption cut to the strip's text room, with "..." when it does not fit; a double-byte
+// character is never split.
 std::string FitCaption(const std::string& text, int room) {
   if (ATextWidth(text) <= room) return text;
-  std::string cut = text;
-  while (!cut.empty() && ATextWidth(cut + "...") > room) {
-    // Never split a double-byte character: drop its lead byte with it.
-    std::size_t keep = 0, i = 0;
-    while (i < cut.size() - 1) {
-      const auto b = static_cast<unsigned char>(cut[i]);
-      const std::size_t len = (b >= 0x81 && b <= 0xFE && i + 1 < cut.size() - 1 + 1) ? 2 : 1;
-      if (i + len > cut.size() - 1) break;
-      i += len;
-      keep = i;
-    }
-    cut.resize(keep);
+  std::string best;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const std::size_t len = (b >= 0x81 && b <= 0xFE && i + 1 < text.size()) ? 2 : 1;
+    std::string next = text.substr(0, i + len);
+    if (ATextWidth(next + "...") > room) break;
+    best = std::move(next);
+    i += len;
   }
-  return cut + "...";
+  return best + "...";
 }
 
 }  // namespace
@@ -51,9 +54,14 @@ plat::Point TViewTransform::ViewToSurface(plat::Point p) const {
   return {q.x - ViewFrame, q.y - ViewCaptionRows};
 }
 
+// The first window pixel that maps back to the point, so that what is placed at a surface
+// point (a caret, a hint) and the mouse agree.
 plat::Point TViewTransform::SurfaceToView(plat::Point p) const {
   if (captioned_) p = {p.x + ViewFrame, p.y + ViewCaptionRows};
-  return picture_.PictureToWindow(p);
+  const plat::Rect& d = picture_.dest;
+  if (picture_.pictureW <= 0 || picture_.pictureH <= 0) return {d.x, d.y};
+  return {d.x + CeilDiv(static_cast<std::int64_t>(p.x) * d.w, picture_.pictureW),
+          d.y + CeilDiv(static_cast<std::int64_t>(p.y) * d.h, picture_.pictureH)};
 }
 
 plat::Point TViewTransform::ViewToSurfaceSize(int w, int h) const {
@@ -102,7 +110,8 @@ TViewTransform TFullscreenView::Transform() const {
 
 void TFullscreenView::ComposeCaptioned() {
   const int w = surfaceW_ + 2 * ViewFrame, h = surfaceH_ + ViewCaptionRows + ViewFrame;
-  if (composite_.Width() != w || composite_.Height() != h) composite_ = TA2Image(w, h);
+  // Images round their width up, so the composite may be wider than the picture shown.
+  if (composite_.Width() < w || composite_.Height() != h) composite_ = TA2Image(w, h);
   composite_.Clear(kBlack);
   composite_.FillRect({ViewFrame, ViewFrame, w - ViewFrame, ViewCaptionRows}, kWhite);
   const std::string text = FitCaption(captionText_, kCaptionTextRight - kCaptionTextLeft);
@@ -121,7 +130,7 @@ bool TFullscreenView::Paint() {
   bool shown;
   if (captioned_) {
     ComposeCaptioned();
-    shown = window_.Present(composite_.Bits(), composite_.Width(), composite_.Height(), composite_.Width());
+    shown = window_.Present(composite_.Bits(), surfaceW_ + 2 * ViewFrame, composite_.Height(), composite_.Width());
   } else {
     shown = window_.Present(image_->Bits(), image_->Width(), image_->Height(), image_->Width());
   }

@@ -1,6 +1,8 @@
 // Test helpers for the update protocol: a scratch folder, a server folder with content
 // files, a clock that runs a hundred times faster than the real one, and the in-process server.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -41,11 +43,31 @@ inline std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A fresh folder under the test's output folder (or the system's temporary folder).
+// One folder per test process under the test's output folder; removed at exit when every
+// test passed, kept for a look otherwise.
+class ScratchRoot {
+ public:
+  ScratchRoot() {
+    const char* out = std::getenv("EON_TEST_OUTPUT");
+    const fs::path base = out ? fs::path(out) : fs::temp_directory_path() / "emnet-tests";
+    dir_ = base / ("run-" + std::to_string(std::random_device{}()));
+  }
+  ~ScratchRoot() {
+    if (!::testing::UnitTest::GetInstance()->Failed()) {
+      std::error_code ignored;
+      fs::remove_all(dir_, ignored);
+    }
+  }
+  const fs::path& Dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+// A fresh folder for one fixture.
 inline fs::path ScratchDir(const std::string& name) {
-  const char* out = std::getenv("EON_TEST_OUTPUT");
-  fs::path base = out ? fs::path(out) : fs::temp_directory_path() / "emnet-tests";
-  fs::path dir = base / (name + "-" + std::to_string(std::random_device{}()));
+  static const ScratchRoot root;
+  fs::path dir = root.Dir() / (name + "-" + std::to_string(std::random_device{}()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   return fs::canonical(dir);

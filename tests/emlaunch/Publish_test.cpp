@@ -79,4 +79,22 @@ TEST(Publish, CommandLineToolPublishesWhatTheUpdaterAccepts) {
       3);
 }
 
+// A file edited after the scan would be stored under a digest it does not have, and every
+// client would fail on it; the layout refuses instead and announces nothing.
+TEST(Publish, FileChangedAfterTheScanIsNotStored) {
+  emtest::TempDir dir;
+  const fs::path client = dir / "client", server = dir / "server";
+  MakeClient(client);
+  const auto entries = tools::ScanClientFolder(client.string(), {"ClientIni.ini"});
+  WriteText(client / "line.nvz", "edited");
+  tools::TManifestFields f = emtest::ValidFields({});
+  f.entries = entries;
+  const auto envelope = tools::SignedEnvelope(f, emtest::DevKey());
+  EXPECT_THROW(tools::LayoutServerFolder(server.string(), "traditional", envelope, client.string(), entries),
+               std::runtime_error);
+  EXPECT_FALSE(fs::exists(server / "traditional.eup"));
+  for (const auto& e : fs::directory_iterator(server / "files"))
+    EXPECT_EQ(emtest::DigestOf(ReadText(e.path())), e.path().filename().string());
+}
+
 }  // namespace

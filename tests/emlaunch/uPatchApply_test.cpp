@@ -424,4 +424,54 @@ TEST_F(InstallTest, GameRunningFromThisFolderBlocks) {
   EXPECT_FALSE(IsGameRunning(folder(), *manifest));
 }
 
+// Moving the previous content into the backup can fail after the exchange (a directory that
+// cannot take one more entry, an I/O error on the sync): that content then lies under the
+// temporary name, and the roll-back must bring it back from there.
+TEST_F(InstallTest, FailureAfterTheExchangeRestoresThePreviousContent) {
+  Install({{"a", "1"}, {"b", "1"}}, 1);
+  Cleanup(folder());
+  const auto before = emtest::Snapshot(client());
+  static fs::path backupRoot;
+  backupRoot = client() / ".patch-backup";
+  SetFaultHooks({[](const char* what) {
+                   if (std::string_view(what) != "exchange") return;
+                   // A non-empty directory under the backup name: the rename into it fails.
+                   for (const auto& d : fs::directory_iterator(backupRoot))
+                     for (const char* name : {"a", "b"})
+                       fs::create_directories(d.path() / (emtest::DigestOf(name) + ".bak") / "x");
+                 },
+                 nullptr});
+  const Files v2{{"a", "2"}, {"b", "2"}};
+  const auto env = emtest::Sign(emtest::ValidFields(v2, 2));
+  const TPath stage = emtest::StageUpdate(client(), env, emtest::Complete(v2));
+  EXPECT_THROW(InstallStaged(folder(), stage, "traditional", {}), std::exception);
+  SetFaultHooks({});
+  EXPECT_EQ(emtest::Snapshot(client()), before);
+  EXPECT_FALSE(Leftovers());
+  EXPECT_FALSE(fs::exists(client() / ".patch-state/pending.bin"));
+  fs::remove_all(backupRoot);
+  InstallStaged(folder(), stage, "traditional", {});
+  EXPECT_EQ(emtest::Snapshot(client()), emtest::Complete(v2));
+}
+
+// A program of this user whose path is not UTF-8 cannot be the game and must not stop the check.
+TEST_F(InstallTest, ProgramsWithUndecodablePathsDoNotBlockTheGameCheck) {
+  const auto env = emtest::Sign(emtest::ValidFields({{"a", "1"}}, 1));
+  const auto manifest = LoadManifest(env, "traditional", true);
+  const fs::path sleep = fs::exists("/usr/bin/sleep") ? "/usr/bin/sleep" : "/bin/sleep";
+  const fs::path odd = dir_ / "caf\xE9";
+  fs::create_directories(odd);
+  fs::copy_file(sleep, odd / "Client.exe");
+  fs::permissions(odd / "Client.exe", fs::perms::owner_all);
+  auto other = plat::Process::Spawn((odd / "Client.exe").string(), {"30"}, dir_.Path().string());
+  ASSERT_TRUE(other.has_value());
+  for (int i = 0; i < 100 && plat::ExecutablePathOf(other->Pid()) != (odd / "Client.exe").string(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  bool running = true;
+  EXPECT_EQ(MessageOf([&] { running = IsGameRunning(folder(), *manifest); }), "");
+  EXPECT_FALSE(running);
+  kill(other->Pid(), SIGKILL);
+  other->Wait(std::chrono::milliseconds(5000));
+}
+
 }  // namespace

@@ -161,7 +161,7 @@ TEST(PatchNetManifest, ServedEnvelopeAndItsFailures) {
             "Invalid manifest response");
 
   // An answer just inside the budget still counts.
-  served.Server().SetPace({7000, 0});
+  served.Server().SetPace({5000, 0});
   EXPECT_EQ(RequestManifest("127.0.0.1", served.Port(), "traditional"), envelope);
   served.Server().SetPace({});
 

@@ -143,3 +143,22 @@ TEST(TcpClientTest, CallbackMayDestroyItsClient) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TcpClientTest, AStaleFailureDoesNotHitTheNextAttempt) {
+  plat::EventLoop loop;
+  Server server(loop);
+  plat::TcpClient client(loop);
+  int errors = 0;
+  client.OnError = [&](const plat::TcpErrorInfo&) { ++errors; };
+  ASSERT_TRUE(client.Connect("no-such-host.invalid", 1));  // its failure is still queued
+  client.Close();
+  ASSERT_TRUE(client.Connect("127.0.0.1", server.listener.Port()));
+  ASSERT_TRUE(Pump(loop, [&] { return client.Connected(); }));
+  loop.RunOnce(10);
+  EXPECT_EQ(errors, 0);
+  EXPECT_TRUE(client.Connected());
+}
+
+}  // namespace

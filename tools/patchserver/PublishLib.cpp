@@ -27,14 +27,24 @@ bool IsInternalName(std::string_view name) {
   return false;
 }
 
-void CopyFile(const std::string& from, const std::string& to) {
+// Stores the content under its digest name only when it still has that digest: a file
+// edited since the scan would otherwise be served under a name it does not match.
+void CopyFile(const std::string& from, const std::string& to, const std::string& digest) {
   plat::FileHandle in = plat::FileHandle::OpenRead(from);
   const std::string temp = to + ".publishing";
   plat::FileHandle out = plat::FileHandle::Create(temp, false);
+  plat::Crypto::Sha256Context hash;
   std::vector<std::uint8_t> chunk(65536);
-  for (std::size_t n; (n = in.Read(chunk.data(), chunk.size())) > 0;) out.WriteAll(chunk.data(), n);
+  for (std::size_t n; (n = in.Read(chunk.data(), chunk.size())) > 0;) {
+    hash.Update(chunk.data(), n);
+    out.WriteAll(chunk.data(), n);
+  }
   out.Sync();
   out.Close();
+  if (plat::Crypto::HexLower(hash.Finish()) != digest) {
+    plat::Fs::RemoveFile(temp);
+    throw std::runtime_error("file changed while publishing: " + from);
+  }
   plat::Fs::Rename(temp, to);
 }
 
@@ -143,7 +153,7 @@ void LayoutServerFolder(const std::string& root, const std::string& channel,
   for (const auto& e : entries) {
     const std::string stored = root + "/files/" + e.digest;
     if (plat::Fs::Status(stored).kind == plat::FileKind::File) continue;
-    CopyFile(clientFolder + "/" + e.path, stored);
+    CopyFile(clientFolder + "/" + e.path, stored, e.digest);
   }
   // The envelope last: a server never announces content it does not hold yet.
   WriteFileAtomically(root + "/" + channel + ".eup", envelope);

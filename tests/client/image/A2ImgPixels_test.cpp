@@ -164,6 +164,31 @@ TEST(DrawTest, DyeRule) {
   }
 }
 
+TEST(DrawTest, DyeRowsMatchSinglePixels) {
+  // Whole rows go eight pixels at a time; single pixels take the plain loop. Both must agree
+  // for every green level, brightness and key.
+  TA2Image row(48, 1);
+  for (int x = 0; x < 48; ++x)
+    row.SetPixel(x, 0, x < 32 ? MakeRGB555(0, x, 0) : static_cast<std::uint16_t>(x * 683 % 32768));
+  row.SetPixel(40, 0, ShadowKeyColor);
+  for (std::uint16_t key : {0, 5, static_cast<int>(MakeRGB555(0, 9, 0))})
+    for (int bright : {-40, -7, 0, 3, 20, 45})
+      for (std::uint16_t colour : {MakeRGB555(31, 0, 0), MakeRGB555(0, 0, 0), MakeRGB555(13, 27, 31)}) {
+        row.TransparentColor = key;
+        TA2Image whole(48, 1), single(48, 1);
+        whole.Clear(777);
+        single.Clear(777);
+        whole.DrawImageDyed(&row, 0, 0, colour, bright);
+        for (int x = 0; x < 48; ++x) {
+          TA2Image one = Img(4, 1, {row.Pixel(x, 0), key, key, key});
+          one.TransparentColor = key;
+          single.DrawImageDyed(&one, x, 0, colour, bright);
+        }
+        ASSERT_EQ(Pixels(whole), Pixels(single))
+            << "key " << key << " bright " << bright << " colour " << colour;
+      }
+}
+
 TEST(DrawTest, ShadowDarkensUnderTheKeyColour) {
   TA2Image src = Img(4, 1, {ShadowKeyColor, 7, 0, 9});
   src.TransparentColor = 9;

@@ -6,8 +6,11 @@
 
 #include "TempFolder.h"
 #include "client/shell/ClientForms.h"
+#include "client/shell/FMain.h"
+#include "client/shell/MainForm.h"
 #include "client/text/TextNotice.h"
 #include "platform/ProgramPath.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -18,6 +21,15 @@ class RunClientTest : public ::testing::Test {
   void TearDown() override {
     plat::SetCurrentFolder(cwd_);
     client::SetTextNoticeHook(nullptr);
+    client::QuitRequest() = false;
+  }
+  // A window without a display; the window it made is kept for the checks.
+  static void UseNullWindow(client::TStartup& s, plat::NullWindow** made) {
+    s.makeWindow = [made](const plat::WindowOptions& o) {
+      auto w = std::make_unique<plat::NullWindow>(o);
+      if (made) *made = w.get();
+      return w;
+    };
   }
   std::string cwd_;
 };
@@ -34,7 +46,18 @@ TEST_F(RunClientTest, RunsTheSkeletonAndWritesTheConfigurationBack) {
       return std::make_unique<client::TFormShell>("TFrmIntro");
     });
   };
+  plat::NullWindow* window = nullptr;
+  UseNullWindow(s, &window);
+  int frames = 0;
+  s.setUpMainForm = [&](client::TMainForm& main) {
+    // Quit once a few frames were presented, as the exit button would.
+    main.Steps().upkeep = [&] {
+      if (++frames == 3) client::QuitRequest() = true;
+    };
+    main.OnActiveChanged = [&](bool) { EXPECT_NE(window, nullptr); };
+  };
   EXPECT_EQ(client::RunClient(s), 0);
+  EXPECT_EQ(frames, 3);
   ASSERT_EQ(created.size(), 1u);
   EXPECT_EQ(created[0], dir.Path().string());  // the main form moved into the program folder first
   EXPECT_EQ(dir.Read("ClientIni.ini"),
@@ -63,10 +86,12 @@ TEST_F(RunClientTest, AnErrorEscapingStartUpIsAnApplicationError) {
   client::TStartup s;
   s.programFolder = dir.Path().string();
   s.setUpForms = [](client::TClientForms& forms) {
+    forms.SetFactory("TFrmIntro", [] { return std::make_unique<client::TFormShell>("TFrmIntro"); });
     forms.SetFactory("TFrmBottom", []() -> std::unique_ptr<client::TFormShell> {
       throw std::runtime_error("Not a valid Image Library File");
     });
   };
+  UseNullWindow(s, nullptr);
   testing::internal::CaptureStderr();
   EXPECT_EQ(client::RunClient(s), 1);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Application Error: Not a valid Image Library File"),

@@ -77,3 +77,21 @@ TEST(TUserStringDbTest, MissingOrEmptyFileLeavesTablesEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TUserStringDbTest, GameNamesResolveUnderTheCurrentFolder) {
+  const auto before = std::filesystem::current_path();
+  const auto dir = std::filesystem::temp_directory_path() / ("usersdb_game_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "ect");
+  std::ofstream((dir / "ect" / "Cdata.sdb").string()) << "Name\nsword\n";
+  std::filesystem::current_path(dir);
+  client::TUserStringDb db;
+  db.LoadTable("ECT\\cdata.SDB");  // separators and letter case as the game writes them
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(db.IndexOfKey("sword"), 0);
+  EXPECT_EQ(db.FileName(), "ECT\\cdata.SDB");
+}
+
+}  // namespace

@@ -221,7 +221,7 @@ TEST(UpdateRun, HostileServersAreRefused) {
 TEST(UpdateRun, SlowServerJustInsideEveryBudgetIsEndedByTheBodyCap) {
   // Sixty times real time: 30 minutes pass in 30 seconds, a 15-second chunk budget in 250 ms.
   emtest::UpdateFixture fx("bodycap", 60);
-  const auto content = emtest::RandomBytes(200 * 65536, 5);  // longer than the cap allows at this pace
+  const auto content = emtest::RandomBytes(230 * 65536, 5);  // longer than the cap allows at this pace
   emlaunch::TEntry entry;
   {
     emtest::Release r = emtest::BaseRelease();
@@ -231,17 +231,17 @@ TEST(UpdateRun, SlowServerJustInsideEveryBudgetIsEndedByTheBodyCap) {
     entry.Digest = emtest::HexOf(content);
     entry.Size = static_cast<std::int64_t>(content.size());
   }
-  // Status and length each 8 s after the request (budget 10 s), every chunk 11 s apart (budget 15 s).
-  fx.Server().SetPace({8000, 11000});
+  // Status and length each 4 s after the request (budget 10 s), every chunk 9 s apart (budget 15 s).
+  fx.Server().SetPace({4000, 9000});
   const auto part = fx.Dir() / "map.part";
   const std::uint64_t start = fx.Clock().NowMs();
   EXPECT_EQ(RaisedMessage([&] { DownloadFile("127.0.0.1", fx.Port(), entry, {}, emtest::PathOf(part)); }),
             "Download duration exceeded");
   const std::uint64_t took = fx.Clock().NowMs() - start;
   EXPECT_GE(took, 1800000u);
-  EXPECT_LT(took, 1800000u + 16000u + 30000u);  // one more chunk at most, plus the two header waits
+  EXPECT_LT(took, 1800000u + 16000u + 20000u);  // one more chunk at most, plus the two header waits
   // What arrived stays for the next attempt to resume.
-  EXPECT_GT(emtest::fs::file_size(part), 150u * 65536u);
+  EXPECT_GT(emtest::fs::file_size(part), 180u * 65536u);
   EXPECT_LT(emtest::fs::file_size(part), content.size());
 }
 

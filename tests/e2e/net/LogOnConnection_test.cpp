@@ -5,6 +5,8 @@
 
 #include "client/net/uGateHandshake.h"
 #include "client/net/uNetTexts.h"
+#include "client/text/AnsUnit.h"
+#include "client/text/strdb.h"
 #include "platform/TcpServerSocket.h"
 #include "tests/e2e/net/NetFixture.h"
 
@@ -450,6 +452,52 @@ TEST_F(NetFixture, PlayersSeeEachOther) {
   ASSERT_TRUE(RunUntil([&] { return !dispatcher_.WithCode(SM_HIDE).empty(); }, 3000));
   EXPECT_EQ(TSmHide::Parse(dispatcher_.WithCode(SM_HIDE)[0])->id, bo->id);
   bobConnection.reset();
+}
+
+}  // namespace
+}  // namespace nettest
+
+namespace nettest {
+namespace {
+
+// A replacement table with the given (key, replacement) pairs, in the table file's layout.
+Bytes ReplacementTable(const std::vector<std::pair<std::string, std::string>>& pairs) {
+  Bytes out(8, 0);
+  plat::ByteWriter w(out);
+  w.I32(static_cast<std::int32_t>(pairs.size()));
+  for (const auto& [key, replacement] : pairs) {
+    for (const std::string* text : {&replacement, &key}) {
+      Bytes block(client::TAnsStringClass::kTextBlock, 0);
+      for (std::size_t i = 0; i < text->size(); ++i)
+        block[i] = client::SwapNibbles(static_cast<std::uint8_t>((*text)[i]));
+      w.Bytes(block.data(), block.size());
+    }
+  }
+  return out;
+}
+
+TEST_F(NetFixture, FixedTextsGoThroughTheReplacementTable) {
+  namespace text = client::net_text;
+  client::AnsStrings().LoadFromBytes(ReplacementTable({{text::kConnectFailed, "cannot connect"},
+                                                       {text::kBracketOpen, "<"},
+                                                       {text::kServerUnavailable, ">"}}));
+  for (const bool relogin : {false, true}) {
+    Fresh();
+    screens_.relogin = relogin;
+    auto held = plat::TcpServerSocket::Bind(0, false);
+    ASSERT_TRUE(held);
+    MakeClient(Entry("127.0.0.1", held->Port()));
+    connection_->ConnectToEntry(0);
+    ASSERT_TRUE(RunUntil([&] { return !connection_->ConnectWanted(); }, 500));
+    if (relogin) {
+      ASSERT_EQ(screens_.selectionInfo.size(), 1u);
+      EXPECT_EQ(screens_.selectionInfo[0], std::string(text::kBracketOpen) + "Dev" + text::kServerUnavailable)
+          << "the selection screen's texts are shown as they are";
+    } else {
+      EXPECT_EQ(screens_.LastLoginInfo(), "cannot connect");
+    }
+  }
+  client::AnsStrings().LoadFromBytes(ReplacementTable({}));
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+// The main form's window side: the one SDL window with the scaled view, the window sizes,
+// the 30 ms frame, the application's key and mouse hook, and the start of the login flow
+// (login form activated while the intro is shown). The world objects and the configuration
+// stay with TFrmM; the game windows are the registered forms.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "client/image/A2Img.h"
+#include "client/shell/ClientForms.h"
+#include "client/shell/FMain.h"
+#include "client/shell/FormInput.h"
+#include "client/shell/FrameLoop.h"
+#include "client/shell/WindowSizing.h"
+#include "client/ui/FullscreenView.h"
+#include "platform/EventLoop.h"
+#include "platform/Window.h"
+
+namespace client {
+
+class TMainForm {
+ public:
+  static constexpr std::uint32_t kFrameMs = 30;
+  static constexpr std::uint32_t kEventPollMs = 10;
+  static constexpr std::uint32_t kActivityReportMs = 300000;
+  // Mouse message kinds counted for the activity report: move, then down, up and double click
+  // of the left, right and middle buttons.
+  using MouseCounters = std::array<std::uint32_t, 10>;
+
+  // None of these is owned; all outlive the main form.
+  TMainForm(plat::Window& window, plat::EventLoop& loop, TClientForms& forms, bool windowed);
+  ~TMainForm();
+  TMainForm(const TMainForm&) = delete;
+  TMainForm& operator=(const TMainForm&) = delete;
+
+  // After the forms exist: the first show. The view is created and the window sized on the
+  // next pass of the loop, then the login flow starts.
+  void Show();
+  // Closing: the timers stop, the view goes, the message loop ends.
+  void Close();
+  bool Closed() const { return closed_; }
+
+  // The window's events since the last pass (the event poll timer calls this).
+  void PumpEvents();
+  void HandleEvent(const plat::Event& e);
+  // One frame, as the frame timer runs it.
+  void Frame() { frame_.RunFrame(); }
+
+  TA2Image& BackScreen() { return backScreen_; }
+  TFrameSteps& Steps() { return frame_.Steps; }
+  TFullscreenView* View() { return view_.get(); }
+  TWindowSizing* Sizing() { return sizing_.get(); }
+  TFormInput& Input() { return input_; }
+  plat::Window& Window() { return window_; }
+  bool FrameTimerEnabled() const;
+  void SetCharacterName(std::string gameText) { characterName_ = std::move(gameText); }
+  // Shift gives bit 0, Ctrl bit 2, of the last left click; world click requests carry them.
+  std::uint8_t ClickModifiers() const { return clickMods_; }
+  const MouseCounters& Counters() const { return counters_; }
+
+  // Hooks of the subsystems around the main form.
+  std::function<void()> OnLoginScreenPresented;       // the connection's "login screen shown"
+  std::function<void(const plat::Event&)> OnWorldMouse;  // mouse over the world view
+  std::function<void()> OnScreenCapture;              // Print Screen while the main form is active
+  std::function<void(const MouseCounters&)> OnActivityReport;
+  std::function<void(bool active)> OnActiveChanged;   // the sound focus rule
+
+ private:
+  void CreateView();
+  void StartLoginFlow();
+  void ShowLogin();
+  bool HookKey(const plat::Event& e);
+  void CountMouse(const plat::Event& e);
+  void RefreshCaption();
+  void Present(bool loginDrawn);
+  void UpdateTextInput();
+  void ViewChanged();
+  TFormShell* Form(const char* name) const { return forms_.Find(name); }
+
+  plat::Window& window_;
+  plat::EventLoop& loop_;
+  TClientForms& forms_;
+  bool windowed_;
+  TA2Image backScreen_;
+  std::unique_ptr<TFullscreenView> view_;
+  std::unique_ptr<TWindowSizing> sizing_;
+  TFrameLoop frame_;
+  TFormInput input_;
+  TCaptionWriter captionWriter_;
+  std::string characterName_;
+  plat::EventLoop::TimerId frameTimer_ = 0, pollTimer_ = 0, activityTimer_ = 0;
+  bool loginFlowStarted_ = false;
+  bool closed_ = false;
+  std::uint8_t clickMods_ = 0;
+  MouseCounters counters_{};
+};
+
+}  // namespace client

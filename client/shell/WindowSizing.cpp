@@ -1,0 +1,84 @@
+#include "client/shell/WindowSizing.h"
+
+#include <string>
+
+namespace client {
+namespace {
+
+std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+}  // namespace
+
+TWindowSizing::TWindowSizing(plat::Window& window, TClientConfig& config) : window_(window), config_(config) {}
+
+TClientSize TWindowSizing::WorkArea() const {
+  const plat::Rect r = window_.DisplayUsableBounds();
+  return {r.w, r.h};
+}
+
+void TWindowSizing::Start(bool windowed) {
+  TClientSize size;
+  fromPlayer_ = ParseConfiguredWindowSize(Widen(config_.WindowSizeText()), size);
+  stored_ = fromPlayer_ ? size : DefaultWindowSize;
+  SetWindowed(stored_);
+  viewReady_ = true;
+  if (!windowed && !fullScreen_) ToggleFullScreen();
+  Changed();
+}
+
+void TWindowSizing::ApplyWindowSize(TClientSize size, bool fromPlayer) {
+  stored_ = size;
+  fromPlayer_ |= fromPlayer;
+  config_.WriteWindowSize(size.Width, size.Height);
+  if (fullScreen_) return;
+  if (OnBeforeChange) OnBeforeChange();
+  SetWindowed(size);
+  Changed();
+}
+
+void TWindowSizing::StepWindowSize(int direction) {
+  if (fullScreen_ || toggling_ || !viewReady_) return;
+  const TClientSize next = client::StepWindowSize(client_, direction, MaxClient());
+  if (next == client_) return;
+  ApplyWindowSize(next);
+}
+
+void TWindowSizing::ToggleFullScreen() {
+  if (toggling_) return;
+  toggling_ = true;
+  if (OnBeforeChange) OnBeforeChange();
+  if (!fullScreen_) {
+    captionHeight_ = 0;
+    window_.SetDragBand(0);
+    window_.SetFullScreen(true);
+    fullScreen_ = true;
+  } else {
+    window_.SetFullScreen(false);
+    fullScreen_ = false;
+    const plat::Rect monitor = window_.DisplayBounds();
+    const TClientSize size = fromPlayer_ ? stored_ : WindowSizeForMonitor({monitor.w, monitor.h}, MaxClient());
+    ApplyWindowSize(size, false);
+  }
+  toggling_ = false;
+  Changed();
+}
+
+void TWindowSizing::SetWindowed(TClientSize size) {
+  const TClientSize fit = FitSize(size, MaxClient());
+  client_ = fit;
+  captionHeight_ = client::CaptionHeight(fit);
+  const int w = fit.Width + 2, h = fit.Height + captionHeight_ + 1;
+  const plat::Rect work = window_.DisplayUsableBounds();
+  window_.SetBordered(false);
+  window_.SetSize(w, h);
+  window_.SetPosition(work.x + (work.w - w) / 2, work.y + (work.h - h) / 2);
+  // The drawn caption drags the window; the band is in drawable pixels.
+  const plat::Point s = window_.Size(), px = window_.PixelSize();
+  window_.SetDragBand(s.y > 0 ? captionHeight_ * px.y / s.y : captionHeight_);
+}
+
+void TWindowSizing::Changed() {
+  if (OnChanged) OnChanged();
+}
+
+}  // namespace client

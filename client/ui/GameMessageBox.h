@@ -1,0 +1,120 @@
+// The game's own message box, drawn into the game picture: caption, icon, wrapped (and when
+// long, scrolled) text, OK / OK-Cancel / Yes-No buttons and a close cross. It runs modal on the
+// caller's event loop through a host; without one the system's message box stands in.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/image/A2Img.h"
+#include "client/ui/SupersampledText.h"
+#include "platform/Window.h"
+
+namespace client {
+
+// The usual message-box style bits and answers.
+constexpr unsigned MB_OK = 0x00, MB_OKCANCEL = 0x01, MB_YESNO = 0x04;
+constexpr unsigned MB_ICONERROR = 0x10, MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40;
+constexpr int IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7;
+
+struct TNoticeLayout {
+  int W = 0, H = 0;
+  int TextHeight = 0;
+  int ScrollRange = 0;
+  int IconSpace = 0;
+  std::u16string Body;                // the text as drawn (rewrapped when it had to be)
+  std::vector<std::u16string> Lines;  // Body laid out in the text width
+};
+
+// Cuts the text into pieces that fit aWidth (CR and LF kept, at most 128 characters per
+// segment) joined by CR LF.
+std::u16string RewrapNoticeText(std::u16string_view aText, int aWidth, const TTextWidthFn& aWidthOf);
+TNoticeLayout LayoutNotice(std::u16string_view aText, int aIconSpace, const TTextWidthFn& aWidthOf, int aLineHeight);
+
+class TNotice {
+ public:
+  // Element identifiers.
+  static constexpr int kButton1 = 1, kButton2 = 2, kScrollUp = 103, kScrollDown = 104, kClose = 105;
+
+  TNotice(std::u16string aText, std::u16string aCaption, unsigned aType, bool aTraditional,
+          plat::FontRenderer* aRenderer = nullptr);
+
+  const TNoticeLayout& Layout() const { return layout_; }
+  const std::u16string& Caption() const { return caption_; }
+  int ButtonCount() const { return twoButtons_ ? 2 : 1; }
+  bool YesNo() const { return (type_ & 0x0F) == MB_YESNO; }
+  bool Scrolling() const { return layout_.ScrollRange > 0; }
+  int ScrollPos() const { return scroll_; }
+  int DefaultButton() const { return default_; }
+  std::u16string ButtonCaption(int aId) const;
+  const std::string& FaceName() const { return face_; }
+  // An element's rectangle inside the box; empty when the box does not have it.
+  TRect ElementRect(int aId) const;
+
+  // Where the box stands on the picture; centred on the area when first placed.
+  void Place(const TRect& aArea);
+  plat::Point Position() const { return pos_; }
+
+  // 0 while the box runs, else the answer.
+  int Result() const { return result_; }
+  // Events with mouse positions in picture pixels; true when the box used it.
+  bool HandleEvent(const plat::Event& aEvent);
+  // A command as a button sends it (a click, Enter, or the keyboard's cancel as fromWindow false).
+  void Command(int aId, bool aFromButtonWindow);
+  void CloseRequest();
+  void ScrollBy(int aDelta);
+
+  // The box's picture with the given element pressed (0 none).
+  TA2Image Render(int aPressed) const;
+  void Paint(TA2Image& aTarget) const;
+
+ private:
+  int ElementAt(int x, int y) const;  // in box coordinates
+  void PaintFrame(TA2Image& img, const TRect& r, bool aPushed) const;
+  void PaintText(TA2Image& img, const TRect& r, std::u16string_view t, std::uint16_t c, bool centre) const;
+
+  plat::FontRenderer& fr_;
+  std::u16string caption_;
+  unsigned type_;
+  bool traditional_;
+  bool twoButtons_;
+  std::string face_;
+  plat::FontSpec font_;
+  TNoticeLayout layout_;
+  int scroll_ = 0;
+  int default_ = 1;
+  int result_ = 0;
+  bool placed_ = false;
+  plat::Point pos_;
+  int pressed_ = 0;    // element held with the mouse
+  int hot_ = 0;        // the held element while the mouse is over it
+  bool dragging_ = false;
+  plat::Point grab_;
+};
+
+// Runs a notice modal; -1 when it could not be shown.
+class TNoticeHost {
+ public:
+  virtual ~TNoticeHost() = default;
+  virtual int RunModal(TNotice& aNotice) = 0;
+};
+
+// A modal loop on a window: polls its events (mouse mapped onto the picture), draws the picture
+// from aCompose with the box over it and presents, until the box has its answer. A quit request
+// counts as closing the box; aIdle waits between frames (null: no wait).
+int RunNoticeOnWindow(plat::Window& aWindow, TNotice& aNotice, const std::function<void(TA2Image&)>& aCompose,
+                      const std::function<void()>& aIdle, int aWidth = 640, int aHeight = 480);
+
+// Shows the box through the host (null: the system's box) and answers the button chosen.
+int ShowNotice(TNoticeHost* aHost, const std::u16string& aText, const std::u16string& aCaption, unsigned aType,
+               bool aTraditional);
+int ShowNoticeOk(TNoticeHost* aHost, const std::u16string& aText, const std::u16string& aCaption, bool aTraditional);
+
+// The host the game's messages go through (the main window sets it; null: the system's box).
+TNoticeHost*& GameMessageHost();
+// An empty caption becomes "Eonmark"; traditional captions for code page 950.
+int ShowGameMessage(const std::u16string& aText, const std::u16string& aCaption, unsigned aFlags);
+int ShowGameMessageBytes(std::string_view aText, std::string_view aCaption, unsigned aFlags);
+
+}  // namespace client

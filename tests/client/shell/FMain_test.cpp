@@ -1,0 +1,30 @@
+#include "client/shell/FMain.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace {
+
+TEST(MainCaptionTest, NameAndShortDateTime) {
+  std::tm tm{};
+  tm.tm_year = 126;
+  tm.tm_mon = 11;
+  tm.tm_mday = 2;
+  tm.tm_hour = 8;
+  tm.tm_min = 5;
+  tm.tm_sec = 9;
+  tm.tm_isdst = -1;
+  const std::time_t t = std::mktime(&tm);
+  EXPECT_EQ(client::MainCaption("", t), "Eonmark::2026/12/02 08:05:09");
+  EXPECT_EQ(client::MainCaption("\xAB\x69\xA4\x68", t), "Eonmark:\xAB\x69\xA4\x68:2026/12/02 08:05:09");
+
+  client::TCaptionWriter writer;
+  EXPECT_TRUE(writer.NeedsWrite("a", 1));
+  EXPECT_FALSE(writer.NeedsWrite("a", 1));
+  EXPECT_TRUE(writer.NeedsWrite("b", 1));
+  EXPECT_TRUE(writer.NeedsWrite("b", 2));  // a new window gets it even unchanged
+  EXPECT_FALSE(writer.NeedsWrite("b", 2));
+}
+
+}  // namespace

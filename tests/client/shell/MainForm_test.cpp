@@ -1,0 +1,245 @@
+#include "client/shell/MainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "client/shell/FrmIntro.h"
+#include "platform/Png.h"
+#include "platform/ProgramPath.h"
+
+namespace {
+
+using plat::Event;
+using plat::EventType;
+
+// The login form as the shell sees it: it records what reaches it.
+class LoginForm : public client::TFormShell {
+ public:
+  LoginForm() : TFormShell("TFrmLogOn") {}
+  plat::Rect Bounds() const override { return {0, 0, 640, 480}; }
+  void Paint(client::TA2Image& back) override { back.FillRect({100, 100, 200, 150}, 0x03E0); }
+  bool Input(const Event& e) override {
+    events.push_back(e);
+    return true;
+  }
+  void Activated() override { activatedVisible.push_back(Visible()); }
+  void FocusChanged(bool focused) override { focus.push_back(focused); }
+  bool WantsTextInput() const override { return wantsText; }
+  client::TRect CaretRect() const override { return {10, 20, 12, 36}; }
+
+  std::vector<Event> events;
+  std::vector<bool> activatedVisible;
+  std::vector<bool> focus;
+  bool wantsText = false;
+};
+
+std::uint64_t Digest(const std::vector<std::uint16_t>& pixels) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (const std::uint16_t p : pixels) h = (h ^ p) * 1099511628211ull;
+  return h;
+}
+
+Event Key(std::uint16_t vk, std::uint8_t mods, bool repeat = false) {
+  Event e;
+  e.type = EventType::KeyDown;
+  e.vk = vk;
+  e.mods = mods;
+  e.repeat = repeat;
+  return e;
+}
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cwd_ = plat::CurrentFolder();
+    client::QuitRequest() = false;
+    window_.SetDisplay({0, 0, 1920, 1080}, {0, 0, 1920, 1040});
+    forms_.SetFactory("TFrmM", [this] { return std::make_unique<client::TFrmM>(dir_.Path().string()); });
+    forms_.SetFactory("TFrmIntro", [this] {
+      client::TA2Image picture(640, 480);
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) picture.SetPixel(x, y, static_cast<std::uint16_t>(x ^ y) & 0x7FFF);
+      return std::make_unique<client::TFrmIntro>(loop_, std::move(picture));
+    });
+    forms_.SetFactory("TFrmLogOn", [] { return std::make_unique<LoginForm>(); });
+  }
+  void TearDown() override {
+    client::QuitRequest() = false;
+    plat::SetCurrentFolder(cwd_);
+  }
+  // Creates everything and runs the first show.
+  void Start(bool windowed) {
+    main_ = std::make_unique<client::TMainForm>(window_, loop_, forms_, windowed);
+    forms_.CreateAll();
+    login_ = static_cast<LoginForm*>(forms_.Find("TFrmLogOn"));
+    intro_ = static_cast<client::TFrmIntro*>(forms_.Find("TFrmIntro"));
+    main_->Show();
+    loop_.RunOnce(0);
+  }
+  void Advance(std::uint64_t ms) {
+    clock_.Advance(ms);
+    loop_.RunOnce(0);
+  }
+  void SavePresented(const std::string& name) {
+    const char* dir = std::getenv("EON_TEST_OUTPUT");
+    if (!dir) return;
+    std::filesystem::create_directories(dir);
+    const plat::Point s = window_.LastPictureSize();
+    plat::Png::WriteRgb555(std::string(dir) + "/" + name + ".png", window_.LastPicture().data(), s.x, s.y, s.x);
+  }
+  // A point of the surface as a window pixel.
+  plat::Point At(int x, int y) { return main_->View()->Transform().SurfaceToView({x, y}); }
+
+  std::string cwd_;
+  TempFolder dir_;
+  plat::ManualClock clock_{1000};
+  plat::EventLoop loop_{&clock_};
+  plat::NullWindow window_;
+  client::TClientForms forms_;
+  std::unique_ptr<client::TMainForm> main_;
+  LoginForm* login_ = nullptr;
+  client::TFrmIntro* intro_ = nullptr;
+};
+
+TEST_F(MainFormTest, FirstShowSizesTheWindowAndStartsTheLoginBehindTheIntro) {
+  Start(true);
+  ASSERT_NE(main_->View(), nullptr);
+  EXPECT_FALSE(window_.IsFullScreen());
+  EXPECT_EQ(window_.Size(), (plat::Point{1026, 812}));
+  EXPECT_EQ(window_.Position(), (plat::Point{447, 114}));
+  EXPECT_TRUE(main_->FrameTimerEnabled());
+  // The login form was activated while visible, so it connects while the intro is shown.
+  EXPECT_EQ(login_->activatedVisible, std::vector<bool>{true});
+  EXPECT_FALSE(login_->Visible());
+  EXPECT_TRUE(intro_->Visible());
+  EXPECT_EQ(forms_.Registry().Order().size(), 31u);
+
+  Advance(6990);
+  EXPECT_TRUE(intro_->Visible());
+  int presented = 0;
+  main_->OnLoginScreenPresented = [&] { ++presented; };
+  Advance(10);
+  EXPECT_FALSE(intro_->Visible());
+  EXPECT_FALSE(intro_->TimerRunning());
+  EXPECT_TRUE(login_->Visible());
+  EXPECT_EQ(login_->focus, std::vector<bool>{true});  // the account field gets the caret
+  Advance(30);
+  EXPECT_GE(presented, 1);
+}
+
+TEST_F(MainFormTest, FullScreenUnlessWindowed) {
+  Start(false);
+  EXPECT_TRUE(window_.IsFullScreen());
+  EXPECT_FALSE(main_->View()->Captioned());
+}
+
+TEST_F(MainFormTest, TheFramePresentsTheComposedBackScreen) {
+  Start(true);
+  Advance(30);
+  ASSERT_GE(window_.PresentCount(), 1);
+  // What the window must show: the caption strip and frame around the intro picture.
+  client::TA2Image expected(642, 508);
+  expected.Assign(main_->View()->Composite());
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) expected.SetPixel(x + 1, y + 27, static_cast<std::uint16_t>(x ^ y) & 0x7FFF);
+  std::vector<std::uint16_t> want;
+  for (int y = 0; y < 508; ++y) want.insert(want.end(), expected.Row(y), expected.Row(y) + 642);
+  const bool same = Digest(window_.LastPicture()) == Digest(want);
+  EXPECT_TRUE(same);
+  if (!same) SavePresented("intro_frame");
+
+  Advance(7000);
+  Advance(30);
+  const auto& pic = window_.LastPicture();
+  EXPECT_EQ(pic[static_cast<std::size_t>(27 + 120) * 642 + 1 + 150], 0x03E0);  // the login form's drawing
+  EXPECT_EQ(pic[static_cast<std::size_t>(27 + 300) * 642 + 1 + 300], 0);       // black where nothing is
+}
+
+TEST_F(MainFormTest, TheQuitRequestClosesOnTheNextFrameBeforeDrawing) {
+  Start(true);
+  Advance(30);
+  const int presents = window_.PresentCount();
+  client::QuitRequest() = true;
+  Advance(30);
+  EXPECT_TRUE(main_->Closed());
+  EXPECT_TRUE(loop_.QuitRequested());
+  EXPECT_EQ(window_.PresentCount(), presents);
+  EXPECT_EQ(main_->View(), nullptr);
+}
+
+TEST_F(MainFormTest, SizeKeysAndAltEnterAreTheMainFormsAndSwallowed) {
+  Start(true);
+  Advance(7000);
+  login_->events.clear();
+  struct Case {
+    Event key;
+    bool fullScreen;
+    plat::Point size;  // windowed size afterwards
+  };
+  const std::uint8_t ctrlAlt = plat::kModCtrl | plat::kModAlt;
+  const Case cases[] = {
+      {Key(plat::vk::Next, ctrlAlt), false, {1058, 792 + 44 + 1}},
+      {Key(plat::vk::Next, ctrlAlt, true), false, {1058, 792 + 44 + 1}},  // auto-repeat does nothing
+      {Key(plat::vk::Prior, ctrlAlt), false, {1026, 812}},
+      {Key(plat::vk::Return, plat::kModAlt), true, {}},
+      {Key(plat::vk::Return, plat::kModAlt, true), true, {}},
+      {Key(plat::vk::Return, plat::kModAlt), false, {1026, 812}},
+  };
+  for (const Case& c : cases) {
+    window_.PushEvent(c.key);
+    main_->PumpEvents();
+    EXPECT_EQ(window_.IsFullScreen(), c.fullScreen);
+    if (!c.fullScreen) {
+      EXPECT_EQ(window_.Size(), c.size);
+    }
+  }
+  EXPECT_TRUE(login_->events.empty());
+  window_.PushEvent(Key(plat::vk::Return, 0));
+  main_->PumpEvents();
+  ASSERT_EQ(login_->events.size(), 1u);
+  EXPECT_EQ(login_->events[0].vk, plat::vk::Return);
+}
+
+TEST_F(MainFormTest, MouseReachesTheFormInSurfacePixelsAndTextInputFollowsTheFocus) {
+  Start(true);
+  Advance(7000);
+  Advance(30);
+  login_->events.clear();
+  Event down;
+  down.type = EventType::MouseDown;
+  down.button = plat::MouseButton::Left;
+  down.mods = plat::kModShift | plat::kModCtrl;
+  const plat::Point p = At(150, 120);
+  down.x = p.x;
+  down.y = p.y;
+  window_.PushEvent(down);
+  Event up = down;
+  up.type = EventType::MouseUp;
+  window_.PushEvent(up);
+  login_->wantsText = true;
+  main_->PumpEvents();
+  ASSERT_EQ(login_->events.size(), 2u);
+  EXPECT_EQ(login_->events[0].x, 150);
+  EXPECT_EQ(login_->events[0].y, 120);
+  EXPECT_EQ(main_->ClickModifiers(), 5);
+  EXPECT_EQ(main_->Counters()[1], 1u);
+  EXPECT_TRUE(window_.TextInputActive());
+  const plat::Point caret = At(10, 20);
+  EXPECT_EQ(window_.TextInputRect().x, caret.x);
+  EXPECT_EQ(window_.TextInputRect().y, caret.y);
+
+  // A click on the caption bar is no form's.
+  down.y = 5;
+  window_.PushEvent(down);
+  login_->wantsText = false;
+  main_->PumpEvents();
+  EXPECT_EQ(login_->events.size(), 2u);
+  EXPECT_FALSE(window_.TextInputActive());
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "client/ui/A2Form.h"
+
+#include <gtest/gtest.h>
+
+#include "A2TestUtil.h"
+#include "client/ui/A2Label.h"
+
+namespace client {
+namespace {
+
+int CountColour(const TA2Image& img, std::uint16_t c) {
+  int n = 0;
+  for (int y = 0; y < img.Height(); ++y)
+    for (int x = 0; x < img.Width(); ++x) n += img.Pixel(x, y) == c;
+  return n;
+}
+
+TEST(A2Form, ShowMethodsFadeOverFourFrames) {
+  struct Case {
+    TShowMethod method;
+    std::vector<bool> fullWhileShown;  // frame 1..4 after showing: whole window drawn
+    std::vector<bool> anyWhileHidden;  // frame 1..4 after hiding: anything drawn
+  };
+  const Case cases[] = {
+      {TShowMethod::FSM_NONE, {true, true, true, true}, {false, false, false, false}},
+      {TShowMethod::FSM_DITHER, {false, false, false, true}, {true, true, true, false}},
+  };
+  const std::uint16_t colour = MakeRGB555(10, 20, 30);
+  for (const Case& c : cases) {
+    TA2Form f;
+    f.Left = 4;
+    f.Top = 4;
+    f.Width = f.Height = 16;
+    f.Color = colour;
+    f.ShowMethod = c.method;
+    f.Loaded();
+    f.FormShown();
+    for (int frame = 0; frame < 4; ++frame) {
+      TA2Image target(32, 32);
+      f.DrawToSurface(target);
+      EXPECT_EQ(CountColour(target, colour) == 256, c.fullWhileShown[frame])
+          << static_cast<int>(c.method) << " shown frame " << frame + 1 << " " << test::SaveFrame(target, "fade");
+    }
+    f.FormHidden();
+    for (int frame = 0; frame < 4; ++frame) {
+      TA2Image target(32, 32);
+      f.DrawToSurface(target);
+      EXPECT_EQ(CountColour(target, colour) > 0, c.anyWhileHidden[frame])
+          << static_cast<int>(c.method) << " hidden frame " << frame + 1;
+    }
+  }
+}
+
+TEST(A2Form, DarkenWithShadowColourDarkensEverythingBeneath) {
+  TA2Form f;
+  f.Width = 8;
+  f.Height = 4;
+  f.Color = ShadowKeyColor;
+  f.ShowMethod = TShowMethod::FSM_DARKEN;
+  f.Loaded();
+  f.FormShown();
+  TA2Image target(12, 4);
+  target.Clear(MakeRGB555(20, 12, 3));
+  f.DrawToSurface(target);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(target.Pixel(x, 2), MakeRGB555(15, 7, 0)) << x;
+  EXPECT_EQ(target.Pixel(8, 2), MakeRGB555(20, 12, 3));
+}
+
+TEST(A2Form, PaintOrderBackImageAndControlPositions) {
+  TA2Form f;
+  f.Width = 20;
+  f.Height = 10;
+  std::vector<std::string> order;
+  f.OnAdxPaintStart = [&](TA2Image&) { order.push_back("start"); };
+  f.OnAdxPaint = [&](TA2Image&) { order.push_back("end"); };
+  auto* panel = f.Add<TA2Panel>();
+  panel->SetBounds(5, 2, 10, 6);
+  panel->TransParent = true;
+  auto* inner = f.Add<TA2Label>();
+  inner->Parent = panel;
+  inner->SetBounds(1, 1, 2, 2);
+  inner->Color = MakeRGB555(3, 3, 3);
+  f.Loaded();
+  TA2Image back(24, 12);
+  back.Clear(MakeRGB555(0, 9, 0));
+  f.SetBackImage(&back);
+  EXPECT_EQ(f.Surface().Width(), 24);  // the background's size wins
+  f.FormShown();
+  order.clear();
+  TA2Image target(30, 20);
+  f.DrawToSurface(target);
+  EXPECT_EQ(order, (std::vector<std::string>{"start", "end"}));
+  EXPECT_EQ(target.Pixel(6, 3), MakeRGB555(3, 3, 3));  // 5+1, 2+1
+  EXPECT_EQ(target.Pixel(8, 3), MakeRGB555(0, 9, 0));
+  panel->SetVisible(false);  // a hidden container hides what it holds
+  f.DrawToSurface(target);
+  EXPECT_EQ(target.Pixel(6, 3), MakeRGB555(0, 9, 0));
+  EXPECT_EQ(f.ControlAt(6, 3), nullptr);
+}
+
+TEST(A2Form, HintOfTheLabelUnderTheMouseIsDrawnWithShadow) {
+  test::Router r;
+  TA2Form f;
+  f.Left = 10;
+  f.Top = 40;
+  f.Width = 100;
+  f.Height = 40;
+  auto* label = f.Add<TA2Label>();
+  label->SetBounds(20, 20, 30, 12);
+  label->Hint = "Hi";
+  f.Loaded();
+  r.input.Attach(&f);
+  f.FormShown();
+  TA2Image target(160, 120);
+  f.DrawToSurface(target);
+  EXPECT_EQ(f.HintText(), "");
+  r.input.HandleEvent(test::Mouse(plat::EventType::MouseMove, 35, 65, plat::MouseButton::None));
+  EXPECT_TRUE(label->MouseInside());
+  f.DrawToSurface(target);
+  EXPECT_EQ(f.HintText(), "Hi");
+  // White text one pixel up and left of its dark shadow, 10 pixels above the label.
+  TA2Image expect(160, 120);
+  ATextOut(expect, 30, 50, MakeRGB555(1, 1, 1), "Hi");
+  ATextOut(expect, 29, 49, MakeRGB555(31, 31, 31), "Hi");
+  for (int y = 40; y < 60; ++y)
+    for (int x = 20; x < 60; ++x) ASSERT_EQ(target.Pixel(x, y), expect.Pixel(x, y)) << x << "," << y;
+  r.input.HandleEvent(test::Mouse(plat::EventType::MouseMove, 5, 5, plat::MouseButton::None));
+  EXPECT_FALSE(label->MouseInside());
+}
+
+}  // namespace
+}  // namespace client

@@ -1,0 +1,183 @@
+#include "client/ui/FullscreenView.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "client/ui/GameWindowSizes.h"
+#include "platform/Png.h"
+
+namespace {
+
+using client::TViewTransform;
+using plat::Point;
+
+// Every entry of the size table, windowed with the drawn caption and frame around the surface.
+TEST(TViewTransformTest, EverySizeTableEntryMapsTheWholeSurface) {
+  for (int i = 0; i < client::WindowSizeCount; ++i) {
+    SCOPED_TRACE("entry " + std::to_string(i));
+    const client::TClientSize c = client::WindowSizeAt(i);
+    const int caption = client::CaptionHeight(c);
+    const Point window{c.Width + 2, c.Height + caption + 1};
+    const TViewTransform t(window, 640, 480, true);
+    const plat::Rect r = t.SurfaceRect();
+
+    // The surface keeps its shape at the scale height of the client area, centred across.
+    const int scaleH = client::ScaleHeight(c);
+    EXPECT_NEAR(r.h, scaleH, scaleH / 100 + 1);
+    EXPECT_NEAR(r.w * 3, r.h * 4, 4);
+    EXPECT_LE(std::abs(r.x - (window.x - r.x - r.w)), 1);
+    EXPECT_GE(r.y, 0);
+    EXPECT_LE(r.y + r.h, window.y);
+    EXPECT_NEAR(t.CaptionBand(), caption, 2 + caption / 25);
+
+    // Inner corners, the caption band and a round trip of sample points.
+    // Below the surface's size several surface pixels share a window pixel.
+    const int slack = r.h < 480 ? 1 : 0;
+    const Point first = t.ViewToSurface({r.x, r.y}), last = t.ViewToSurface({r.x + r.w - 1, r.y + r.h - 1});
+    EXPECT_TRUE(first.x >= 0 && first.y >= 0 && first.x <= slack && first.y <= slack);
+    EXPECT_TRUE(last.x <= 639 && last.y <= 479 && last.x >= 639 - slack && last.y >= 479 - slack);
+    EXPECT_LT(t.ViewToSurface({window.x / 2, t.CaptionBand() / 2}).y, 0);
+    EXPECT_FALSE(t.InsideSurface({window.x / 2, t.CaptionBand() / 2}));
+    if (slack) continue;
+    for (const Point p : {Point{0, 0}, Point{320, 240}, Point{639, 479}, Point{17, 401}}) {
+      EXPECT_EQ(t.ViewToSurface(t.SurfaceToView(p)), p);
+    }
+  }
+}
+
+TEST(TViewTransformTest, FullScreenLetterboxesAndMapsBarsOutside) {
+  struct Case {
+    Point display;
+    plat::Rect surface;  // where the picture lands
+  };
+  const Case cases[] = {
+      {{1280, 960}, {0, 0, 1280, 960}},     {{1920, 1080}, {240, 0, 1440, 1080}},
+      {{1280, 1024}, {0, 32, 1280, 960}},   {{1366, 768}, {171, 0, 1024, 768}},
+      {{2560, 1080}, {560, 0, 1440, 1080}}, {{640, 480}, {0, 0, 640, 480}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.display.x) + "x" + std::to_string(c.display.y));
+    const TViewTransform t(c.display, 640, 480, false);
+    EXPECT_EQ(t.SurfaceRect(), c.surface);
+    EXPECT_EQ(t.CaptionBand(), 0);
+    EXPECT_EQ(t.ViewToSurface({c.surface.x, c.surface.y}), (Point{0, 0}));
+    EXPECT_EQ(t.ViewToSurface({c.surface.x + c.surface.w - 1, c.surface.y + c.surface.h - 1}), (Point{639, 479}));
+    if (c.surface.x > 0) {
+      EXPECT_FALSE(t.InsideSurface({c.surface.x - 1, c.display.y / 2}));
+      EXPECT_FALSE(t.InsideSurface({c.surface.x + c.surface.w, c.display.y / 2}));
+    }
+    if (c.surface.y > 0) {
+      EXPECT_FALSE(t.InsideSurface({c.display.x / 2, c.surface.y - 1}));
+    }
+    EXPECT_TRUE(t.InsideSurface({c.surface.x + c.surface.w / 2, c.surface.y + c.surface.h / 2}));
+  }
+  // A click at view (101, 51) of a 1280x960 view lands on surface (50, 25).
+  EXPECT_EQ(TViewTransform({1280, 960}, 640, 480, false).ViewToSurface({101, 51}), (Point{50, 25}));
+}
+
+TEST(TViewTransformTest, ScaledValuesAndSizes) {
+  const TViewTransform twice({1280, 960}, 640, 480, false);
+  EXPECT_EQ(twice.ScaledValue(6), 12);
+  EXPECT_EQ(twice.ViewToSurfaceSize(101, 51), (Point{51, 26}));  // rounded, as sizes are
+  const TViewTransform wide({1920, 1080}, 640, 480, false);       // the bars do not count
+  EXPECT_EQ(wide.ScaledValue(480), 1080);
+  const TViewTransform empty({0, 0}, 640, 480, false);
+  EXPECT_EQ(empty.ScaledValue(7), 7);
+}
+
+class FullscreenViewTest : public ::testing::Test {
+ protected:
+  FullscreenViewTest() : window_(Options()), view_(window_), scene_(640, 480) {
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) scene_.SetPixel(x, y, static_cast<std::uint16_t>((x * 7 + y * 3) & 0x7FFF));
+  }
+  static plat::WindowOptions Options() {
+    plat::WindowOptions o;
+    o.width = 1026;
+    o.height = 812;
+    return o;
+  }
+  // On failure a person can look at what was presented.
+  void SavePresented(const std::string& name) {
+    const char* dir = std::getenv("EON_TEST_OUTPUT");
+    if (!dir) return;
+    std::filesystem::create_directories(dir);
+    const Point s = window_.LastPictureSize();
+    plat::Png::WriteRgb555(std::string(dir) + "/" + name + ".png", window_.LastPicture().data(), s.x, s.y, s.x);
+  }
+  plat::NullWindow window_;
+  client::TFullscreenView view_;
+  client::TA2Image scene_;
+};
+
+TEST_F(FullscreenViewTest, NothingIsShownOrForwardedWithoutAPicture) {
+  EXPECT_FALSE(view_.Paint());
+  plat::Event click;
+  click.type = plat::EventType::MouseDown;
+  EXPECT_FALSE(view_.ToSurface(click).has_value());
+  EXPECT_EQ(window_.PresentCount(), 0);
+}
+
+TEST_F(FullscreenViewTest, WindowedPaintDrawsCaptionFrameAndSurface) {
+  int firstPaints = 0;
+  view_.OnFirstPaint = [&] { ++firstPaints; };
+  view_.SetCaptioned(true);
+  view_.SetCaptionText("Eonmark::2026/12/22 01:00:00");
+  view_.SetSceneImage(&scene_, true);
+  ASSERT_TRUE(view_.Paint());
+  ASSERT_TRUE(view_.Paint());
+  EXPECT_EQ(firstPaints, 1);
+
+  ASSERT_EQ(window_.LastPictureSize(), (Point{642, 508}));
+  const auto& pic = window_.LastPicture();
+  auto at = [&](int x, int y) { return pic[static_cast<std::size_t>(y) * 642 + x]; };
+  bool surfaceSame = true;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) surfaceSame &= at(x + 1, y + 27) == scene_.Pixel(x, y);
+  int dark = 0;
+  for (int x = 200; x < 634; ++x) dark += at(x, 13) == 0;
+  const bool frame = at(0, 100) == 0 && at(641, 100) == 0 && at(300, 507) == 0 && at(300, 0) == 0;
+  const bool strip = at(1, 1) == 0x7FFF && at(640, 26) == 0x7FFF && dark < 10;
+  bool text = false;
+  for (int x = 7; x < 100; ++x) text |= at(x, 13) == 0;
+  EXPECT_TRUE(surfaceSame);
+  EXPECT_TRUE(frame);
+  EXPECT_TRUE(strip);
+  EXPECT_TRUE(text);
+  if (!surfaceSame || !frame || !strip || !text) SavePresented("windowed_paint");
+}
+
+TEST_F(FullscreenViewTest, MouseAndCaretGoThroughTheTransform) {
+  window_.SetFullScreen(true);
+  window_.SetDisplay({0, 0, 1280, 960}, {0, 0, 1280, 920});
+  view_.SetSceneImage(&scene_, false);
+  plat::Event move;
+  move.type = plat::EventType::MouseMove;
+  move.x = 101;
+  move.y = 51;
+  const auto s = view_.ToSurface(move);
+  ASSERT_TRUE(s.has_value());
+  EXPECT_EQ((Point{s->x, s->y}), (Point{50, 25}));
+
+  view_.SetTextFocus(true, {10, 20, 12, 36});
+  EXPECT_TRUE(window_.TextInputActive());
+  EXPECT_EQ(window_.TextInputRect(), (plat::Rect{20, 40, 4, 32}));
+  view_.SetTextFocus(false, {});
+  EXPECT_FALSE(window_.TextInputActive());
+}
+
+TEST_F(FullscreenViewTest, CursorsScaleAndTheIBeamStaysSmall) {
+  window_.SetFullScreen(true);
+  window_.SetDisplay({0, 0, 2560, 1920}, {0, 0, 2560, 1920});  // four times the surface
+  EXPECT_EQ(view_.ScaledCursorSize(plat::Cursor::Arrow, 32), 128);
+  EXPECT_EQ(view_.ScaledCursorSize(plat::Cursor::IBeam, 32), 42);
+  window_.SetDisplay({0, 0, 640, 480}, {0, 0, 640, 480});
+  EXPECT_EQ(view_.ScaledCursorSize(plat::Cursor::IBeam, 32), 32);
+  view_.SetCursorShape(plat::Cursor::IBeam);
+  EXPECT_EQ(window_.CurrentCursor(), plat::Cursor::IBeam);
+}
+
+}  // namespace

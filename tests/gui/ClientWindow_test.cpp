@@ -1,0 +1,137 @@
+// Client.exe in a real window on the display (Xvfb in the test run), against an in-process
+// devserver: after the intro the window must show the login screen. The screenshot stays in
+// the test's output folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "client/image/A2Img.h"
+#include "eon/Deploy.h"
+#include "eon/DeployTools.h"
+#include "platform/EventLoop.h"
+#include "platform/Png.h"
+#include "platform/Process.h"
+#include "platform/ProgramPath.h"
+#include "tools/devserver/DevServer.h"
+#include "tools/devserver/DevStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+int RunTool(const std::string& exe, const std::vector<std::string>& args) {
+  std::string error;
+  auto p = plat::Process::Spawn(exe, args, "", &error);
+  if (!p) {
+    ADD_FAILURE() << exe << ": " << error;
+    return -1;
+  }
+  return p->Wait(60s).value_or(-1);
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb ShotPixel(const plat::Png::RgbaImage& shot, int x, int y) {
+  const std::uint8_t* p = &shot.pixels[(static_cast<std::size_t>(y) * shot.width + x) * 4];
+  return {p[0], p[1], p[2]};
+}
+
+Rgb PicturePixel(const client::TA2Image& pic, int x, int y) {
+  const unsigned v = pic.Pixel(x, y);
+  auto widen = [](unsigned c) { return static_cast<int>(c << 3 | c >> 2); };
+  return {widen(v >> 10 & 31), widen(v >> 5 & 31), widen(v & 31)};
+}
+
+TEST(ClientWindowGuiTest, WindowedClientShowsTheLoginScreenAfterTheIntro) {
+  if (Env("DISPLAY").empty() && Env("WAYLAND_DISPLAY").empty()) GTEST_SKIP() << "no display";
+  const fs::path out = Env("EON_TEST_OUTPUT");
+  ASSERT_FALSE(out.empty());
+  const fs::path dir = out / "client";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+
+  // The server the demo world names.
+  tools::devserver::TDevStore store(":memory:", 1000);
+  ASSERT_TRUE(store.CreateAccount("demo", "demo"));
+  tools::devserver::TDevOptions options;
+  options.name = "Aster";
+  options.gateKeyPem = ReadFile(deploy_tools::GatePrivateKeyFile);
+  options.gateLabel = deploy::GateSignatureLabel;
+  ASSERT_FALSE(options.gateKeyPem.empty());
+  plat::EventLoop loop;
+  tools::devserver::TDevServer server(loop, store, options, [](const std::string&) {});
+  ASSERT_TRUE(server.Start()) << server.LastError();
+
+  ASSERT_EQ(RunTool(Env("EON_BIN_DIR") + "/eon-assets",
+                    {"demo-world", dir.string(), "--port", std::to_string(server.Port()), "--servers", "1"}),
+            0);
+  fs::copy_file(fs::path(Env("EON_DIST_DIR")) / "Client.exe", dir / "Client.exe");
+
+  // The client's own switch saves what its window shows once the login screen is up, then quits.
+  const fs::path shotFile = out / "login-screen.png";
+  fs::remove(shotFile);
+  ::setenv("EON_CLIENT_SCREENSHOT", shotFile.c_str(), 1);
+  ::setenv("EON_CLIENT_SCREENSHOT_EXIT", "1", 1);
+  ::setenv("SDL_VIDEODRIVER", Env("WAYLAND_DISPLAY").empty() ? "x11" : "wayland", 1);
+  ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the display libraries keep caches until exit
+  std::string error;
+  auto client = plat::Process::Spawn((dir / "Client.exe").string(), {"-windowed"}, dir.string(), &error);
+  ASSERT_TRUE(client.has_value()) << error;
+  std::optional<int> exitCode;
+  const auto deadline = std::chrono::steady_clock::now() + 40s;
+  while (!(exitCode = client->Wait(0ms)) && std::chrono::steady_clock::now() < deadline) loop.RunOnce(20);
+  if (!exitCode) {
+    ::kill(client->Pid(), SIGKILL);
+    client->Wait(5s);
+    FAIL() << "the client did not end";
+  }
+  EXPECT_EQ(*exitCode, 0);
+  EXPECT_FALSE(server.Connections().empty()) << "the login form never connected";
+  ASSERT_TRUE(fs::exists(shotFile));
+
+  const plat::Png::RgbaImage shot = plat::Png::ReadRgba(shotFile.string());
+  // 1024x768 client area inside the drawn caption (43 rows) and the 1-pixel frame.
+  ASSERT_EQ(shot.width, 1026);
+  ASSERT_EQ(shot.height, 812);
+
+  // The login picture, as the client would load it, compared at the centres of a grid of
+  // blocks (the scaling filters, so colours are compared loosely).
+  plat::SetCurrentFolder(dir.string());
+  client::TA2Image login;
+  login.LoadFromBmpFile("bmps:login.bmp");
+  const double sx = 1024.0 / 640, sy = 768.0 / 480;
+  const int top = 43;
+  int dark = 0, matching = 0, samples = 0;
+  for (int by = 0; by < 24; ++by)
+    for (int bx = 0; bx < 32; ++bx) {
+      const int x = bx * 20 + 10, y = by * 20 + 10;
+      const Rgb want = PicturePixel(login, x, y);
+      const Rgb got = ShotPixel(shot, 1 + static_cast<int>(x * sx + sx / 2), top + static_cast<int>(y * sy + sy / 2));
+      ++samples;
+      dark += got.r + got.g + got.b < 24;
+      matching += std::abs(got.r - want.r) < 48 && std::abs(got.g - want.g) < 48 && std::abs(got.b - want.b) < 48;
+    }
+  EXPECT_LT(dark, samples / 2) << "the window is black";
+  EXPECT_GT(matching, samples * 7 / 10) << "the login picture is not what the window shows";
+}
+
+}  // namespace
