@@ -60,6 +60,8 @@ std::string FirstDiskSerial(const std::string& sysBlockDir) {
   for (const auto& name : names) {
     const std::filesystem::path device = std::filesystem::path(sysBlockDir) / name / "device";
     std::string serial = Trim(ReadSmallFile(device / "serial"));
+    // Virtio block devices report it on the disk itself.
+    if (serial.empty()) serial = Trim(ReadSmallFile(device.parent_path() / "serial"));
     if (serial.empty()) serial = SerialFromVpdPage80(ReadSmallFile(device / "vpd_pg80"));
     if (!serial.empty()) return serial;
   }

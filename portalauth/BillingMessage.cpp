@@ -16,8 +16,9 @@ std::vector<std::uint8_t> EncodeTextMessage(std::string_view text) {
 }
 
 void TTextMessageReader::Push(std::span<const std::uint8_t> bytes) {
-  if (start_ > 0 && start_ == buffer_.size()) {
-    buffer_.clear();
+  // What is left is at most one unfinished message; the bytes read already go.
+  if (start_ > 0) {
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start_));
     start_ = 0;
   }
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());

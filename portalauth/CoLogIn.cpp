@@ -13,8 +13,12 @@ std::unique_ptr<TCoLogIn> TCoLogIn::Create() {
   return std::unique_ptr<TCoLogIn>(new TCoLogIn(std::move(c)));
 }
 
-TCoLogIn::~TCoLogIn() {
+TCoLogIn::~TCoLogIn() { Release(); }
+
+void TCoLogIn::Release() {
+  if (!component_.object) return;
   if (Object()->vtbl->Release) Object()->vtbl->Release(Object());
+  component_.object = nullptr;
 }
 
 void TCoLogIn::SetParam(const std::u16string& param) {

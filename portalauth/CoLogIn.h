@@ -22,6 +22,8 @@ class TCoLogIn {
   std::int32_t ServerPort();
   std::u16string LogInText();
   std::int32_t LogIn(std::int32_t socket, const std::u16string& text, std::int32_t timeoutMs);
+  // Lets go of the object now; its module stays loaded until this wrapper goes.
+  void Release();
 
  private:
   explicit TCoLogIn(plat::Component c) : component_(std::move(c)) {}

@@ -179,6 +179,7 @@ bool TTimePayClass::SetUpPrefixPartner(int code) {
   const auto port = [this](int i) { return client::SafeStrToInt(params_[static_cast<std::size_t>(i)]); };
   switch (code) {
     case kExcite: {
+      spentLogIn_.reset();
       coLogIn_ = TCoLogIn::Create();
       // Without the component there is nobody to ask for the server: report it as a missing module.
       if (!coLogIn_) {

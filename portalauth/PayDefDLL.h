@@ -107,6 +107,9 @@ class TTimePayClass {
   ConnectorKeyFn connectorKey_ = nullptr;
   LookupUserFn lookupUser_ = nullptr;
   std::unique_ptr<TCoLogIn> coLogIn_;
+  // Released after its log-in call; its module is unloaded on a host thread, since the event
+  // thread cannot wait for the loader while a host unloading us waits for the event thread.
+  std::unique_ptr<TCoLogIn> spentLogIn_;
   std::string host_;
   int port_ = 0;
   bool resolve_ = false;

@@ -120,9 +120,10 @@ void TTimePayClass::AuthenticateLogIn(std::unique_lock<std::mutex>& lock) {
   if (component) {
     const std::u16string text = component->LogInText();
     result = component->LogIn(socket, text, kLogInTimeLimitMs);
-    component.reset();
+    component->Release();
   }
   lock.lock();
+  if (component) spentLogIn_ = std::move(component);
   if (result == 1) {
     Succeed();
   } else {

@@ -98,7 +98,7 @@ TA2Image::TA2Image(int aWidth, int aHeight, int aPx, int aPy) : Px(aPx), Py(aPy)
 void TA2Image::SetSize(int aWidth, int aHeight) {
   const int w = RoundUp4(aWidth);
   const int h = std::max(aHeight, 0);
-  bits_.clear();
+  Adopt(0, 0, {});  // a failed allocation leaves no picture, not a size without bits
   bits_ = Allocate(w, h, kBitsFailed);
   width_ = bits_.empty() ? 0 : w;
   height_ = bits_.empty() ? 0 : h;

@@ -302,10 +302,13 @@ void TA2Image::DrawXDibBlend(const TXDib* aDib, int x, int y, const TBlendTable&
 }
 
 void TA2Image::GetImage(TA2Image& aDest, int x, int y) const {
+  if (&aDest == this) {
+    Copy(*this).GetImage(aDest, x, y);
+    return;
+  }
   TClip c;
-  if (&aDest == this || width_ <= 0 ||
-      !ClipTo(aDest.Width(), aDest.Height(), width_, height_, -static_cast<std::int64_t>(x),
-              -static_cast<std::int64_t>(y), c))
+  if (width_ <= 0 || !ClipTo(aDest.Width(), aDest.Height(), width_, height_, -static_cast<std::int64_t>(x),
+                             -static_cast<std::int64_t>(y), c))
     return;
   for (int j = 0; j < c.h; ++j)
     std::memcpy(aDest.Row(c.dy + j) + c.dx, Row(c.sy + j) + c.sx,

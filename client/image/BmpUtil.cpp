@@ -72,14 +72,28 @@ TBmp8Picture LoadBmp8FromBytes(std::span<const std::uint8_t> aFile) {
   return pic;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadDataFile(const std::string& aName) {
-  std::optional<std::string> path;
-  if (!aName.empty() && aName[0] == '/')
-    path = aName;
-  else
-    path = plat::Fs::ResolveGamePath(".", aName);
-  if (!path) return std::nullopt;
+namespace {
+
+std::optional<std::string> ResolveDataName(const std::string& aName) {
+  return !aName.empty() && aName[0] == '/' ? aName : plat::Fs::ResolveGamePath(".", aName);
+}
+
+}  // namespace
+
+bool DataFileExists(const std::string& aName) {
   try {
+    const std::optional<std::string> path = ResolveDataName(aName);
+    return path && plat::Fs::Status(*path).kind == plat::FileKind::File;
+  } catch (const plat::FsError&) {
+    return false;
+  }
+}
+
+std::optional<std::vector<std::uint8_t>> ReadDataFile(const std::string& aName) {
+  try {
+    // A name the system refuses (too long, no access) is a file that is not there.
+    const std::optional<std::string> path = ResolveDataName(aName);
+    if (!path) return std::nullopt;
     plat::FileHandle f = plat::FileHandle::OpenRead(*path);
     std::vector<std::uint8_t> data;
     std::uint8_t buffer[65536];

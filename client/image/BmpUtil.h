@@ -27,5 +27,7 @@ std::vector<std::uint8_t> ReadBitmapSource(const std::string& aName);
 // current folder (either separator, letters in any case). nullopt when it does not exist or
 // cannot be read.
 std::optional<std::vector<std::uint8_t>> ReadDataFile(const std::string& aName);
+// Whether ReadDataFile finds a regular file under that name.
+bool DataFileExists(const std::string& aName);
 
 }  // namespace client

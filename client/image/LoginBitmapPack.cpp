@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "client/image/BmpUtil.h"
 #include "eon/Deploy.h"
 #include "platform/ByteIo.h"
 #include "platform/CodePage.h"
@@ -168,8 +169,7 @@ bool IsPackName(std::string_view aName) {
 
 bool PackFileExists(const std::string& aName) {
   if (IsPackName(aName)) return LoginBitmapPack().FindEntry(std::string_view(aName).substr(kPrefix.size()));
-  std::error_code ec;
-  return std::filesystem::is_regular_file(aName, ec);
+  return DataFileExists(aName);
 }
 
 std::vector<std::uint8_t> OpenPackEntry(const std::string& aName) {

@@ -244,13 +244,7 @@ void TFrmSelChar::CharList(const std::string& text) {
   requestNumber_ = static_cast<std::int16_t>(requestNumber_ + 1);
   if (requestNumber_ == 0) requestNumber_ = 1;
 
-  entries_.clear();
-  std::size_t start = 0;
-  while (start < text.size() && static_cast<int>(entries_.size()) < kMaxEntries) {
-    const std::size_t cut = std::min(text.find(',', start), text.size());
-    if (cut > start) entries_.push_back(text.substr(start, cut - start));
-    start = cut + 1;
-  }
+  entries_ = SplitCharList(text, kMaxEntries);
   const int count = static_cast<int>(entries_.size());
 
   slot_ = 0;
@@ -475,30 +469,46 @@ void TFrmSelChar::PortraitClick() {
 
 // ---- cards and birthplaces -----------------------------------------------------------------
 
-void TFrmSelChar::CardMessage(std::span<const std::uint8_t> m) {
-  if (m.size() < 3 || m[1] != 1) return;
-  if (m[2] == 3) {
-    OnBirthplaces(m);
-    return;
-  }
-  // The record is read from a zero-filled copy, so a short message reads as zeros.
+std::optional<TCardData> ParseCardData(std::span<const std::uint8_t> m) {
+  if (m.size() < 3 || m[0] != SM_CHARCARD || m[1] != 1) return std::nullopt;
   std::vector<std::uint8_t> record(kCardRecord, 0);
   std::copy_n(m.begin(), std::min(m.size(), kCardRecord), record.begin());
   TCardData card;
+  card.subKind = m[2];
   TMessageReader r(record);
   r.At(3).I16(card.requestNumber).U8(card.status).U8(card.gender).Name(card.name, 21).Name(card.server, 21);
   r.At(69).U8(card.flags);
   if (m.size() < 75) card.flags = 0;
-  switch (m[2]) {
+  return card;
+}
+
+std::vector<std::string> SplitCharList(const std::string& text, std::size_t limit) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < text.size() && out.size() < limit) {
+    const std::size_t cut = std::min(text.find(',', start), text.size());
+    if (cut > start) out.push_back(text.substr(start, cut - start));
+    start = cut + 1;
+  }
+  return out;
+}
+
+void TFrmSelChar::CardMessage(std::span<const std::uint8_t> m) {
+  const auto card = ParseCardData(m);
+  if (!card) return;
+  switch (card->subKind) {
     case 0:
       cardsAvailable_ = true;
       RequestCards();
       return;
     case 1:
-      if (card.requestNumber == requestNumber_) OnCard(card);
+      if (card->requestNumber == requestNumber_) OnCard(*card);
       return;
     case 2:
-      if (card.status == 0 && card.requestNumber == requestNumber_) StopCardRetry();
+      if (card->status == 0 && card->requestNumber == requestNumber_) StopCardRetry();
+      return;
+    case 3:
+      OnBirthplaces(m);
       return;
     default:
       return;

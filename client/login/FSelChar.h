@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,14 +26,21 @@ class TFrmLogOn;
 std::string EntryCharacter(const std::string& entry);
 std::string EntryServer(const std::string& entry);
 
-// Card data as the server sends it (message 250, sub-kind 1).
+// Card data as the server sends it (message 250, [1] = 1): [2] sub-kind 0 cards available,
+// 1 a card, 2 end of cards.
 struct TCardData {
+  std::uint8_t subKind = 0;
   std::int16_t requestNumber = 0;
   std::uint8_t status = 0;
   std::uint8_t gender = 0;
   std::string name, server;
   std::uint8_t flags = 0;
 };
+// Read through a zero-filled 331-byte copy, so a short message reads as zeros; nullopt when it
+// is no card message at all.
+std::optional<TCardData> ParseCardData(std::span<const std::uint8_t> m);
+// The pieces of a character list text: split at ",", empty pieces dropped, at most `limit`.
+std::vector<std::string> SplitCharList(const std::string& text, std::size_t limit);
 
 class TFrmSelChar final : public TFormShell {
  public:

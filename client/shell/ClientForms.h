@@ -49,6 +49,11 @@ class TFormShell {
   virtual TRect CaretRect() const { return {}; }
   // The form gets or loses the keyboard.
   virtual void FocusChanged(bool focused) { (void)focused; }
+  // The pointer's shape over a surface point of the form (the I-beam over an edit).
+  virtual plat::Cursor CursorAt(plat::Point surfacePoint) const {
+    (void)surfacePoint;
+    return plat::Cursor::Arrow;
+  }
   // The form became the active window (the login form checks the data version and connects).
   virtual void Activated() {}
 

@@ -10,17 +10,21 @@
 #include "client/shell/CommandLine.h"
 #include "client/shell/FMain.h"
 #include "client/shell/FrmIntro.h"
-#include "client/shell/MainForm.h"
-#include "client/shell/ScreenshotSwitch.h"
-#include "client/ui/GameWindowSizes.h"
 #include "client/shell/GameExceptions.h"
 #include "client/shell/Log.h"
+#include "client/shell/MainForm.h"
+#include "client/shell/ScreenshotSwitch.h"
+#include "client/shell/ShellLoginHost.h"
 #include "client/text/AnsUnit.h"
 #include "client/text/TextNotice.h"
+#include "client/ui/GameMessageBox.h"
+#include "client/ui/GameWindowSizes.h"
 #include "platform/Clock.h"
+#include "platform/CodePage.h"
 #include "platform/Debugger.h"
 #include "platform/EventLoop.h"
 #include "platform/ImeUi.h"
+#include "platform/SystemMessageBox.h"
 #include "platform/Window.h"
 
 namespace client {
@@ -58,9 +62,37 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
   TClientForms forms;
   forms.SetFactory("TFrmM", [&] { return std::make_unique<TFrmM>(startup.programFolder); });
   forms.SetFactory("TFrmIntro", [&] { return std::make_unique<TFrmIntro>(loop); });
-  if (startup.setUpForms) startup.setUpForms(forms);
   {
     TMainForm main(*window, loop, forms, switches.windowed);
+    TShellLoginHost loginHost(main, forms, loop);
+    TShellNoticeHost noticeHost(main, loop);
+    TShellServices services{loop, main, loginHost};
+    if (startup.setUpGameForms) startup.setUpGameForms(forms, services);
+    if (startup.setUpForms) startup.setUpForms(forms);
+    // Errors and the game's messages are shown in the game's own box from now on.
+    GameMessageHost() = &noticeHost;
+    notices.SetGameBox([](const std::u16string& caption, const std::u16string& text) {
+      return ShowGameMessage(text, caption, MB_OK | MB_ICONERROR) != -1;
+    });
+    SetTextNoticeHook([](const TTextNotice& n) {
+      const std::u16string text = plat::CodePage::DecodeLenient(n.text, n.codePage);
+      const std::u16string caption = plat::CodePage::DecodeLenient(n.caption, n.codePage);
+      ShowGameMessage(text, caption, MB_OK | MB_ICONINFORMATION);
+    });
+    struct Unhook {
+      TExceptionNotices& n;
+      ~Unhook() {
+        GameMessageHost() = nullptr;
+        n.SetGameBox(nullptr);
+        SetTextNoticeHook(nullptr);
+      }
+    } unhook{notices};
+    // The forms go in reverse order of creation while the main form's window side still
+    // exists, also when creating them failed half-way.
+    struct DestroyForms {
+      TClientForms& f;
+      ~DestroyForms() { f.DestroyAll(); }
+    } destroyForms{forms};
     forms.CreateAll();
     if (startup.setUpMainForm) startup.setUpMainForm(main);
     InstallScreenshotSwitch(main);
@@ -73,8 +105,6 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
         notices.Handle(e, true);
       }
     }
-    // The forms go in reverse order of creation while the main form's window side still exists.
-    forms.DestroyAll();
   }
   return 0;
 }
@@ -101,6 +131,9 @@ int RunClient(const TStartup& startup) {
   } catch (const std::exception& e) {
     // An exception that escapes the message loop: "Application Error", exit code 1.
     std::fprintf(stderr, "Application Error: %s\n", e.what());
+    const std::u16string text = plat::CodePage::DecodeLenient(e.what(), plat::CodePage::kBig5);
+    plat::ShowSystemMessage("Application Error", plat::CodePage::Utf16ToUtf8(text).value_or(e.what()),
+                            plat::MessageBoxIcon::Error);
     return 1;
   }
 }

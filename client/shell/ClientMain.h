@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace plat {
+class EventLoop;
 class Window;
 struct WindowOptions;
 }  // namespace plat
@@ -14,6 +15,14 @@ namespace client {
 
 class TClientForms;
 class TMainForm;
+class TLoginHost;
+
+// What the game windows' factories get from the shell; all of it lives while the forms do.
+struct TShellServices {
+  plat::EventLoop& loop;
+  TMainForm& main;
+  TLoginHost& loginHost;
+};
 
 struct TStartup {
   std::vector<std::string> args;  // after the program name
@@ -22,6 +31,8 @@ struct TStartup {
   std::function<bool()> checkDataFiles;
   // Extra forms and the world set these up before the forms are created.
   std::function<void(TClientForms&)> setUpForms;
+  // The game windows built on the shell (login, selection, ...) install their factories here.
+  std::function<void(TClientForms&, TShellServices&)> setUpGameForms;
   // After the forms exist and before the first show: hooks of the main form.
   std::function<void(TMainForm&)> setUpMainForm;
   // The game window; the SDL window when not set (tests give a window without a display).

@@ -8,7 +8,8 @@ namespace client {
 TFrmM::TFrmM(const std::string& programFolder)
     : TFormShell("TFrmM"),
       folderSet_(plat::SetCurrentFolder(programFolder)),
-      config_(std::make_unique<TClientConfig>(TClientConfig::kFileName)) {}
+      config_(std::make_unique<TClientConfig>(TClientConfig::kFileName)),
+      animater_(std::make_unique<TAnimater>(".")) {}
 
 TFrmM::~TFrmM() { config_->WriteBack(); }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/image/NvzCls.h"
 #include "client/shell/ClientConfig.h"
 #include "client/shell/ClientForms.h"
 
@@ -22,10 +23,13 @@ class TFrmM : public TFormShell {
 
   TClientConfig& Config() { return *config_; }
   bool FolderSet() const { return folderSet_; }
+  // The animation tables of the program folder.
+  const TAnimater& Animater() const { return *animater_; }
 
  private:
   bool folderSet_;
   std::unique_ptr<TClientConfig> config_;
+  std::unique_ptr<TAnimater> animater_;
 };
 
 // The main window's caption: "Eonmark", ":", the character's name (empty before the world is

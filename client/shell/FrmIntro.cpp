@@ -3,14 +3,18 @@
 namespace client {
 
 TFrmIntro::TFrmIntro(plat::EventLoop& loop, const std::string& pictureName)
-    : TFormShell("TFrmIntro"), loop_(loop), timer_(loop.AddTimer(kIntroMs, [this] { TimerFired(); }, false)) {
+    : TFormShell("TFrmIntro"),
+      loop_(loop),
+      timer_(loop.AddTimer(
+          kIntroMs, [this] { TimerFired(); }, false)) {
   picture_.LoadFromBmpFile(pictureName);
 }
 
 TFrmIntro::TFrmIntro(plat::EventLoop& loop, TA2Image picture)
     : TFormShell("TFrmIntro"),
       loop_(loop),
-      timer_(loop.AddTimer(kIntroMs, [this] { TimerFired(); }, false)),
+      timer_(loop.AddTimer(
+          kIntroMs, [this] { TimerFired(); }, false)),
       picture_(std::move(picture)) {}
 
 TFrmIntro::~TFrmIntro() { loop_.RemoveTimer(timer_); }

@@ -11,8 +11,8 @@ namespace {
 constexpr plat::Rect kSurface{0, 0, 640, 480};
 
 bool IsMouse(plat::EventType t) {
-  return t == plat::EventType::MouseMove || t == plat::EventType::MouseDown || t == plat::EventType::MouseUp ||
-         t == plat::EventType::MouseWheel;
+  return t == plat::EventType::MouseMove || t == plat::EventType::MouseDown ||
+         t == plat::EventType::MouseUp || t == plat::EventType::MouseWheel;
 }
 
 }  // namespace
@@ -25,8 +25,10 @@ TMainForm::TMainForm(plat::Window& window, plat::EventLoop& loop, TClientForms& 
       backScreen_(kSurface.w, kSurface.h),
       frame_(forms.Registry(), backScreen_),
       input_(forms.Registry()) {
-  frameTimer_ = loop_.AddTimer(kFrameMs, [this] { Frame(); }, false);
-  pollTimer_ = loop_.AddTimer(kEventPollMs, [this] { PumpEvents(); }, true);
+  frameTimer_ = loop_.AddTimer(
+      kFrameMs, [this] { Frame(); }, false);
+  pollTimer_ = loop_.AddTimer(
+      kEventPollMs, [this] { PumpEvents(); }, true);
   activityTimer_ = loop_.AddTimer(kActivityReportMs, [this] {
     if (OnActivityReport) OnActivityReport(counters_);
     counters_.fill(0);
@@ -49,6 +51,21 @@ TMainForm::~TMainForm() {
 
 bool TMainForm::FrameTimerEnabled() const { return loop_.TimerEnabled(frameTimer_); }
 
+void TMainForm::StopFrameTimer() { loop_.SetTimerEnabled(frameTimer_, false); }
+
+void TMainForm::PauseForModal(bool paused) {
+  if (paused) {
+    if (modalDepth_++ > 0) return;
+    framePaused_ = FrameTimerEnabled();
+    loop_.SetTimerEnabled(frameTimer_, false);
+    loop_.SetTimerEnabled(pollTimer_, false);
+    return;
+  }
+  if (modalDepth_ == 0 || --modalDepth_ > 0 || closed_) return;
+  if (framePaused_) loop_.SetTimerEnabled(frameTimer_, true);
+  loop_.SetTimerEnabled(pollTimer_, true);
+}
+
 void TMainForm::Show() {
   // The first show posts itself the call that creates the view and sizes the window.
   loop_.Post([this] {
@@ -67,7 +84,8 @@ void TMainForm::CreateView() {
   view_->OnFirstPaint = [this] {
     TFormShell* login = Form("TFrmLogOn");
     TFormShell* intro = Form("TFrmIntro");
-    if (window_.HasFocus() && login && login->Visible() && !(intro && intro->Visible())) input_.SetFocus(login);
+    if (window_.HasFocus() && login && login->Visible() && !(intro && intro->Visible()))
+      input_.SetFocus(login);
   };
   sizing_->Start(windowed_);
 }
@@ -170,7 +188,8 @@ void TMainForm::CountMouse(const plat::Event& e) {
     ++counters_[static_cast<std::size_t>(base + 1)];
   }
   if (e.button == plat::MouseButton::Left && e.type != plat::EventType::MouseMove) {
-    clickMods_ = static_cast<std::uint8_t>(((e.mods & plat::kModShift) ? 1 : 0) | ((e.mods & plat::kModCtrl) ? 4 : 0));
+    clickMods_ =
+        static_cast<std::uint8_t>(((e.mods & plat::kModShift) ? 1 : 0) | ((e.mods & plat::kModCtrl) ? 4 : 0));
   }
 }
 
@@ -207,7 +226,16 @@ void TMainForm::HandleEvent(const plat::Event& e) {
   if (!view_) return;
   const auto surface = view_->ToSurface(e);
   if (!surface) return;
-  if (!input_.Mouse(*surface) && OnWorldMouse) OnWorldMouse(*surface);
+  // Over the caption, the frame or the bars only a window holding the capture hears of it.
+  const bool inside = view_->Transform().InsideSurface({e.x, e.y});
+  if (!inside && !input_.Capture()) {
+    view_->SetCursorShape(plat::Cursor::Arrow);
+    return;
+  }
+  TFormShell* form = input_.Mouse(*surface);
+  if (e.type == plat::EventType::MouseMove)
+    view_->SetCursorShape(form && inside ? form->CursorAt({surface->x, surface->y}) : plat::Cursor::Arrow);
+  if (!form && OnWorldMouse) OnWorldMouse(*surface);
 }
 
 void TMainForm::UpdateTextInput() {
@@ -230,7 +258,10 @@ void TMainForm::Present(bool loginDrawn) {
   const bool introHidden = !(intro && intro->Visible());
   view_->SetSceneImage(&backScreen_, loginDrawn && introHidden);
   view_->Paint();
-  if (loginDrawn && introHidden && OnLoginScreenPresented) OnLoginScreenPresented();
+  if (loginDrawn && introHidden) {
+    loginPresented_ = true;
+    if (OnLoginScreenPresented) OnLoginScreenPresented();
+  }
 }
 
 }  // namespace client

@@ -56,17 +56,22 @@ class TMainForm {
   TFormInput& Input() { return input_; }
   plat::Window& Window() { return window_; }
   bool FrameTimerEnabled() const;
+  void StopFrameTimer();
+  // A modal box runs its own loop over the window: the frame and the event poll pause.
+  void PauseForModal(bool paused);
+  // The login screen has been presented at least once.
+  bool LoginScreenPresented() const { return loginPresented_; }
   void SetCharacterName(std::string gameText) { characterName_ = std::move(gameText); }
   // Shift gives bit 0, Ctrl bit 2, of the last left click; world click requests carry them.
   std::uint8_t ClickModifiers() const { return clickMods_; }
   const MouseCounters& Counters() const { return counters_; }
 
   // Hooks of the subsystems around the main form.
-  std::function<void()> OnLoginScreenPresented;       // the connection's "login screen shown"
+  std::function<void()> OnLoginScreenPresented;          // the connection's "login screen shown"
   std::function<void(const plat::Event&)> OnWorldMouse;  // mouse over the world view
-  std::function<void()> OnScreenCapture;              // Print Screen while the main form is active
+  std::function<void()> OnScreenCapture;                 // Print Screen while the main form is active
   std::function<void(const MouseCounters&)> OnActivityReport;
-  std::function<void(bool active)> OnActiveChanged;   // the sound focus rule
+  std::function<void(bool active)> OnActiveChanged;  // the sound focus rule
 
  private:
   void CreateView();
@@ -93,6 +98,9 @@ class TMainForm {
   std::string characterName_;
   plat::EventLoop::TimerId frameTimer_ = 0, pollTimer_ = 0, activityTimer_ = 0;
   bool loginFlowStarted_ = false;
+  bool loginPresented_ = false;
+  bool framePaused_ = false;
+  int modalDepth_ = 0;
   bool closed_ = false;
   std::uint8_t clickMods_ = 0;
   MouseCounters counters_{};

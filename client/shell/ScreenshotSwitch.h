@@ -15,6 +15,7 @@ struct TScreenshotSwitch {
   static TScreenshotSwitch FromEnvironment();
 };
 
-void InstallScreenshotSwitch(TMainForm& main, const TScreenshotSwitch& settings = TScreenshotSwitch::FromEnvironment());
+void InstallScreenshotSwitch(TMainForm& main,
+                             const TScreenshotSwitch& settings = TScreenshotSwitch::FromEnvironment());
 
 }  // namespace client

@@ -9,7 +9,8 @@ std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.beg
 
 }  // namespace
 
-TWindowSizing::TWindowSizing(plat::Window& window, TClientConfig& config) : window_(window), config_(config) {}
+TWindowSizing::TWindowSizing(plat::Window& window, TClientConfig& config)
+    : window_(window), config_(config) {}
 
 TClientSize TWindowSizing::WorkArea() const {
   const plat::Rect r = window_.DisplayUsableBounds();
@@ -56,7 +57,8 @@ void TWindowSizing::ToggleFullScreen() {
     window_.SetFullScreen(false);
     fullScreen_ = false;
     const plat::Rect monitor = window_.DisplayBounds();
-    const TClientSize size = fromPlayer_ ? stored_ : WindowSizeForMonitor({monitor.w, monitor.h}, MaxClient());
+    const TClientSize size =
+        fromPlayer_ ? stored_ : WindowSizeForMonitor({monitor.w, monitor.h}, MaxClient());
     ApplyWindowSize(size, false);
   }
   toggling_ = false;

@@ -16,14 +16,14 @@ constexpr std::uint16_t kBlack = MakeRGB555(1, 1, 1);  // 0 would be the transpa
 void Frame3D(TA2Image& img, int w, int h, bool aSunken) {
   const std::uint16_t outerTL = aSunken ? kShadow : kWhite, outerBR = aSunken ? kWhite : kBlack;
   const std::uint16_t innerTL = aSunken ? kDark : kFace, innerBR = aSunken ? kFace : kShadow;
-  img.HLine(0, 0, outerTL, w);
-  img.VLine(0, 0, outerTL, h);
-  img.HLine(0, h - 1, outerBR, w);
-  img.VLine(w - 1, 0, outerBR, h);
-  img.HLine(1, 1, innerTL, w - 2);
-  img.VLine(1, 1, innerTL, h - 2);
-  img.HLine(1, h - 2, innerBR, w - 2);
-  img.VLine(w - 2, 1, innerBR, h - 2);
+  DrawHLine(img, 0, 0, outerTL, w);
+  DrawVLine(img, 0, 0, outerTL, h);
+  DrawHLine(img, 0, h - 1, outerBR, w);
+  DrawVLine(img, w - 1, 0, outerBR, h);
+  DrawHLine(img, 1, 1, innerTL, w - 2);
+  DrawVLine(img, 1, 1, innerTL, h - 2);
+  DrawHLine(img, 1, h - 2, innerBR, w - 2);
+  DrawVLine(img, w - 2, 1, innerBR, h - 2);
 }
 
 TA2Image MakeBox(bool aChecked) {
@@ -32,7 +32,7 @@ TA2Image MakeBox(bool aChecked) {
   Frame3D(img, 13, 13, true);
   if (aChecked) {
     // The tick: a short stroke down to (5, 9), then a long one up to (9, 5), three pixels tall.
-    for (int x = 3; x <= 9; ++x) img.VLine(x, x <= 5 ? x + 2 : 12 - x, kBlack, 3);
+    for (int x = 3; x <= 9; ++x) DrawVLine(img, x, x <= 5 ? x + 2 : 12 - x, kBlack, 3);
   }
   return img;
 }
@@ -113,8 +113,8 @@ void TA2SpeedButton::AdxPaint() {
   img.Clear(Transparent ? 0 : kFace);
   if (!Flat || sunken || MouseInside()) Frame3D(img, Width, Height, sunken);
   const int off = sunken ? 1 : 0;
-  ATextOut(img, AlignedTextLeft(TAlignment::taCenter, Width, ATextWidth(Caption)) + off, LineTopOffset(Height) + off,
-           Enabled() ? kBlack : kShadow, Caption);
+  ATextOut(img, AlignedTextLeft(TAlignment::taCenter, Width, ATextWidth(Caption)) + off,
+           LineTopOffset(Height) + off, Enabled() ? kBlack : kShadow, Caption);
   const plat::Point p = SurfaceOrigin();
   DrawImagePart(*Surface(), img, p.x, p.y, Width, Height, Transparent);
 }

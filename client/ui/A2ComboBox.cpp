@@ -89,7 +89,8 @@ class TA2ComboList final : public TA2Popup {
 
   void Paint(TA2Image& t) override {
     t.FillRect(bounds_, kText);
-    t.FillRect({bounds_.Left + kFrame, bounds_.Top + kFrame, bounds_.Right - kFrame, bounds_.Bottom - kFrame}, kWindow);
+    t.FillRect({bounds_.Left + kFrame, bounds_.Top + kFrame, bounds_.Right - kFrame, bounds_.Bottom - kFrame},
+               kWindow);
     const int ih = std::max(box_.ItemHeight, 1), iw = ItemW();
     if (iw > 0) {
       TA2Image item(iw, ih);
@@ -104,8 +105,8 @@ class TA2ComboList final : public TA2Popup {
     }
     if (HasBar()) {
       const int x = bounds_.Right - kFrame - kBarWidth, y0 = bounds_.Top + kFrame;
-      const TRect up{x, y0, x + kBarWidth, y0 + 16}, down{x, bounds_.Bottom - kFrame - 16, x + kBarWidth,
-                                                          bounds_.Bottom - kFrame};
+      const TRect up{x, y0, x + kBarWidth, y0 + 16},
+          down{x, bounds_.Bottom - kFrame - 16, x + kBarWidth, bounds_.Bottom - kFrame};
       t.FillRect({x, y0, x + kBarWidth, bounds_.Bottom - kFrame}, MakeRGB555(28, 28, 28));
       const TRect thumb{x, up.Bottom + ThumbTop(), x + kBarWidth, up.Bottom + ThumbTop() + Thumb()};
       for (const TRect& r : {up, down, thumb}) {
@@ -185,6 +186,7 @@ class TA2ComboList final : public TA2Popup {
     switch (aKey) {
       case plat::vk::Up:
       case plat::vk::Down: {
+        if (Count() == 0) return true;
         const int next = std::clamp(hover_ + (aKey == plat::vk::Up ? -1 : 1), 0, Count() - 1);
         hover_ = next;
         if (hover_ < top_) Scroll(hover_);
@@ -205,6 +207,7 @@ class TA2ComboList final : public TA2Popup {
   }
 
   void Dismissed() override { box_.ListClosed(); }
+  const TA2Control* Owner() const override { return &box_; }
 
   int TopRow() const { return top_; }
 

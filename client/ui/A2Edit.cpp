@@ -41,8 +41,7 @@ int TA2Edit::PrevPos(int aPos) const {
 }
 
 void TA2Edit::SetText(const std::string& aText) {
-  text_ = aText;
-  if (MaxLength > 0 && static_cast<int>(text_.size()) > MaxLength) text_.resize(PrevPos(MaxLength + 1));
+  text_ = aText;  // the limit is for typing and pasting only
   anchor_ = caret_ = static_cast<int>(text_.size());
   hasUndo_ = false;
   Changed();
@@ -231,7 +230,11 @@ void TA2Edit::KeyDown(std::uint16_t& aKey, std::uint8_t aMods) {
     case plat::vk::Escape:
       TypeChar("\x1b");
       break;
+    case 0x5D:  // the menu key
+      if (Host()) Host()->ShowEditMenu(*this, {-1, -1});
+      break;
     default:
+      if (aKey == plat::vk::F1 + 9 && shift && Host()) Host()->ShowEditMenu(*this, {-1, -1});  // Shift+F10
       if (!ctrl) break;
       if (aKey == 'A') SelectAll();
       if (aKey == 'C') CopyToClipboard();
@@ -375,7 +378,7 @@ void TA2Edit::PaintAnsi(TA2Image& aSurface) {
     if (JDType)
       DrawCaret(line, cx, y);
     else
-      line.HLine(cx, y + LineHeight(Height) - 1, Colour(), std::max(ATextWidth(" "), 4));
+      DrawHLine(line, cx, y + LineHeight(Height) - 1, Colour(), std::max(ATextWidth(" "), 4));
   }
   TA2Image visible(std::max(Width, 1), std::max(Height, 1));
   line.GetImage(visible, scroll_, 0);

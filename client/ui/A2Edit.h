@@ -30,7 +30,7 @@ class TA2Edit : public TA2Control {
   bool DigitsOnlyPaste = false;
   bool ReadOnly = false;
   bool HideSelection = true;
-  int MaxLength = 0;  // bytes; 0: no limit
+  int MaxLength = 0;  // bytes typed or pasted; 0: no limit
   // May refuse a paste (the UTF-16 clipboard text); true refuses.
   std::function<bool(const std::u16string& aText)> PasteVeto;
 
@@ -66,6 +66,7 @@ class TA2Edit : public TA2Control {
 
   void AdxPaint() override;
   bool CanFocus() const override { return true; }
+  plat::Cursor CursorShape() const override { return plat::Cursor::IBeam; }
   bool WantsTextInput() const override { return !ReadOnly; }
   TRect CaretRect() const override;
   void MouseDown(plat::MouseButton aButton, std::uint8_t aMods, int x, int y, int aClicks) override;

@@ -33,6 +33,14 @@ enum class TDrawScrollState {
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum class TTextLayout { tlTop, tlCenter, tlBottom };
 
+// Lines clipped to the picture (a line may end on the last column or row).
+inline void DrawHLine(TA2Image& aImage, int x, int y, std::uint16_t aColor, int aLength) {
+  aImage.FillRect({x, y, x + aLength, y + 1}, aColor);
+}
+inline void DrawVLine(TA2Image& aImage, int x, int y, std::uint16_t aColor, int aLength) {
+  aImage.FillRect({x, y, x + 1, y + aLength}, aColor);
+}
+
 class TA2Form;
 class TA2Control;
 class TA2Edit;
@@ -67,6 +75,8 @@ class TA2Popup {
   virtual bool KeyDown(std::uint16_t aKey, std::uint8_t aMods) = 0;
   // The popup was closed from outside (a click elsewhere, focus change).
   virtual void Dismissed() = 0;
+  // The control it belongs to: the popup closes when that control goes.
+  virtual const TA2Control* Owner() const = 0;
 };
 
 // What the window system gives a form and its controls.
@@ -96,7 +106,7 @@ class TA2Control {
 
   std::string Name;
   int Left = 0, Top = 0, Width = 0, Height = 0;
-  std::string Hint;  // game code page
+  std::string Hint;       // game code page
   bool ShowHint = false;  // the hint window shows Hint after a pause
   int Tag = 0;
   bool TabStop = false;
@@ -121,6 +131,7 @@ class TA2Control {
 
   virtual void AdxPaint() {}
   virtual bool CanFocus() const { return false; }
+  virtual plat::Cursor CursorShape() const { return plat::Cursor::Arrow; }
   virtual bool WantsTextInput() const { return false; }
   // The caret on the surface for the input method's candidate list; empty when none.
   virtual TRect CaretRect() const { return {}; }

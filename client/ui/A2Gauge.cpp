@@ -47,7 +47,8 @@ void TA2Gauge::SetProgress(int aValue) {
 
 int TA2Gauge::PercentDone() const {
   if (max_ == min_) return 0;
-  return static_cast<int>((static_cast<long long>(progress_) - min_) * 100 / (static_cast<long long>(max_) - min_));
+  return static_cast<int>((static_cast<long long>(progress_) - min_) * 100 /
+                          (static_cast<long long>(max_) - min_));
 }
 
 void TA2Gauge::Rebuild() {
@@ -96,8 +97,8 @@ void TA2ImageExA::AdxPaint() {
   if (!back_ && picture_) SetPicture(std::move(picture_));
   if (!back_) return;
   const plat::Point o = SurfaceOrigin();
-  DrawImagePart(*Surface(), *back_, o.x, o.y, Width > 0 ? Width : back_->Width(), Height > 0 ? Height : back_->Height(),
-                Transparent);
+  DrawImagePart(*Surface(), *back_, o.x, o.y, Width > 0 ? Width : back_->Width(),
+                Height > 0 ? Height : back_->Height(), Transparent);
 }
 
 }  // namespace client

@@ -54,8 +54,19 @@ std::vector<TA2Form*> TA2Input::InputForms() const {
 
 TA2Form* TA2Input::FormAt(int x, int y) const {
   for (TA2Form* f : InputForms())
-    if (f->Enabled && x >= f->Left && y >= f->Top && x < f->Left + f->Width && y < f->Top + f->Height) return f;
+    if (f->Enabled && x >= f->Left && y >= f->Top && x < f->Left + f->Width && y < f->Top + f->Height)
+      return f;
   return nullptr;
+}
+
+plat::Cursor TA2Input::CursorAt(int x, int y) const {
+  if (popup_) {
+    const TRect b = popup_->Bounds();
+    if (x >= b.Left && y >= b.Top && x < b.Right && y < b.Bottom) return plat::Cursor::Arrow;
+  }
+  const TA2Form* f = FormAt(x, y);
+  const TA2Control* c = f ? f->ControlAt(x - f->Left, y - f->Top) : nullptr;
+  return c ? c->CursorShape() : plat::Cursor::Arrow;
 }
 
 plat::Point TA2Input::Local(const TA2Control* c, int x, int y) const {
@@ -105,7 +116,7 @@ void TA2Input::Forget(TA2Control* aControl) {
   if (capture_ == aControl) capture_ = nullptr;
   if (hover_ == aControl) hover_ = nullptr;
   hints_.Forget(aControl);
-  if (editMenu_ && editMenu_->Edit() == aControl) ClosePopup(editMenu_.get());
+  if (popup_ && popup_->Owner() == aControl) ClosePopup(popup_);
 }
 
 void TA2Input::UpdateHover(int x, int y) {
@@ -157,7 +168,8 @@ void TA2Input::MouseMove(const plat::Event& e) {
     const plat::Point p = Local(capture_, e.x, e.y);
     capture_->MouseMove(e.mods, p.x, p.y, true);
   } else if (captureForm_) {
-    if (captureForm_->OnMouseMove) captureForm_->OnMouseMove(e.mods, e.x - captureForm_->Left, e.y - captureForm_->Top);
+    if (captureForm_->OnMouseMove)
+      captureForm_->OnMouseMove(e.mods, e.x - captureForm_->Left, e.y - captureForm_->Top);
   } else if (hover_) {
     const plat::Point p = Local(hover_, e.x, e.y);
     hover_->MouseMove(e.mods, p.x, p.y, false);
@@ -197,7 +209,8 @@ void TA2Input::KeyDown(const plat::Event& e) {
   if (form && form->OnKeyDown && (form->KeyPreview || !focus_)) form->OnKeyDown(key, e.mods);
   if (key == 0 || !focus_) return;
   if (key == plat::vk::Tab && !(e.mods & (plat::kModCtrl | plat::kModAlt))) {
-    if (TA2Control* next = focus_->ADXForm->NextTabStop(focus_, e.mods & plat::kModShift)) SetFocusedControl(next);
+    if (TA2Control* next = focus_->ADXForm->NextTabStop(focus_, e.mods & plat::kModShift))
+      SetFocusedControl(next);
     return;
   }
   focus_->KeyDown(key, e.mods);
@@ -211,7 +224,8 @@ void TA2Input::Text(const plat::Event& e) {
   std::string bytes;
   for (std::size_t i = 0; i < utf16->size();) {
     const std::size_t n = ((*utf16)[i] >= 0xD800 && (*utf16)[i] <= 0xDBFF && i + 1 < utf16->size()) ? 2 : 1;
-    if (auto b = plat::CodePage::EncodeStrict(std::u16string_view(*utf16).substr(i, n), GameCodePage)) bytes += *b;
+    if (auto b = plat::CodePage::EncodeStrict(std::u16string_view(*utf16).substr(i, n), GameCodePage))
+      bytes += *b;
     i += n;
   }
   if (!bytes.empty()) focus_->TextInput(bytes);

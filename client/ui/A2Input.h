@@ -16,7 +16,8 @@ class TGameEditMenu;
 class TA2Input final : public TA2FormHost {
  public:
   // aClipboard is not owned and may be null; aClock gives monotonic milliseconds.
-  TA2Input(plat::Clipboard* aClipboard, std::function<std::uint32_t()> aClock, plat::Point aScreen = {640, 480});
+  TA2Input(plat::Clipboard* aClipboard, std::function<std::uint32_t()> aClock,
+           plat::Point aScreen = {640, 480});
   ~TA2Input() override;
   TA2Input(const TA2Input&) = delete;
   TA2Input& operator=(const TA2Input&) = delete;
@@ -39,6 +40,9 @@ class TA2Input final : public TA2FormHost {
   void DrawPopups(TA2Image& aTarget);
   TA2Popup* Popup() const { return popup_; }
   TA2Form* FormAt(int x, int y) const;
+  // The pointer's shape over a picture point: the I-beam over edits, else the arrow.
+  plat::Cursor CursorAt(int x, int y) const;
+  TA2Control* Focus() const { return focus_; }
   TA2Control* Hovered() const { return hover_; }
   TA2Control* Captured() const { return capture_; }
   TGameHintTracker& Hints() { return hints_; }

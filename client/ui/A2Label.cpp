@@ -4,7 +4,8 @@
 
 namespace client {
 
-void DrawControlPicture(TA2Image& aSurface, const TRect& aRect, const TA2Image* aPicture, std::uint16_t aFill) {
+void DrawControlPicture(TA2Image& aSurface, const TRect& aRect, const TA2Image* aPicture,
+                        std::uint16_t aFill) {
   const int w = aRect.Right - aRect.Left, h = aRect.Bottom - aRect.Top;
   if (w <= 0 || h <= 0) return;
   TA2Image work(w, h);
@@ -69,7 +70,8 @@ void TA2Label::PaintHint() {
 void TA2Label::AdxPaint() {
   if (!CanPaint()) return;
   TA2Image& s = *Surface();
-  if (picture_ || Color != 0) DrawControlPicture(s, SurfaceRect(), picture_.get(), CompositePaintOnly ? 0 : Color);
+  if (picture_ || Color != 0)
+    DrawControlPicture(s, SurfaceRect(), picture_.get(), CompositePaintOnly ? 0 : Color);
   PaintCaption(s, FontColor);
   PaintHint();
 }
@@ -95,8 +97,8 @@ void TA2ILabel::SetImage(const TA2Image* aImage) {
 const TA2Image* TA2ILabel::Composition() {
   if (!icon_ || !composition_) return nullptr;
   composition_->Clear(backColor_);
-  composition_->DrawImageDyed(icon_.get(), (Width - icon_->Width()) / 2, (Height - icon_->Height()) / 2, DyeColor,
-                              DyeBright);
+  composition_->DrawImageDyed(icon_.get(), (Width - icon_->Width()) / 2, (Height - icon_->Height()) / 2,
+                              DyeColor, DyeBright);
   return composition_.get();
 }
 

@@ -10,7 +10,8 @@ namespace client {
 
 // Draws a control's picture onto the surface: the control's rectangle filled with aFill, the
 // picture over it at (0, 0), the whole copied with key 0 transparent.
-void DrawControlPicture(TA2Image& aSurface, const TRect& aRect, const TA2Image* aPicture, std::uint16_t aFill);
+void DrawControlPicture(TA2Image& aSurface, const TRect& aRect, const TA2Image* aPicture,
+                        std::uint16_t aFill);
 // Copies the top-left aWidth x aHeight of aImage (pictures are allocated in widths of 4).
 void DrawImagePart(TA2Image& aTarget, const TA2Image& aImage, int x, int y, int aWidth, int aHeight,
                    bool aTransparent);

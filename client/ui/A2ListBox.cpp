@@ -1,9 +1,9 @@
 #include "client/ui/A2ListBox.h"
 
-#include "client/ui/A2Label.h"
-
 #include <algorithm>
 #include <cstdlib>
+
+#include "client/ui/A2Label.h"
 
 namespace client {
 
@@ -20,10 +20,10 @@ void DrawClassicFrame(TA2Image& img, const TRect& r, bool aSunken) {
   if (w < 2 || h < 2) return;
   const std::uint16_t tl = aSunken ? MakeRGB555(16, 16, 16) : MakeRGB555(31, 31, 31);
   const std::uint16_t br = aSunken ? MakeRGB555(31, 31, 31) : MakeRGB555(8, 8, 8);
-  img.HLine(r.Left, r.Top, tl, w);
-  img.VLine(r.Left, r.Top, tl, h);
-  img.HLine(r.Left, r.Bottom - 1, br, w);
-  img.VLine(r.Right - 1, r.Top, br, h);
+  DrawHLine(img, r.Left, r.Top, tl, w);
+  DrawVLine(img, r.Left, r.Top, tl, h);
+  DrawHLine(img, r.Left, r.Bottom - 1, br, w);
+  DrawVLine(img, r.Right - 1, r.Top, br, h);
 }
 
 void DrawArrow(TA2Image& img, const TRect& r, bool aUp, std::uint16_t aColor) {
@@ -31,7 +31,7 @@ void DrawArrow(TA2Image& img, const TRect& r, bool aUp, std::uint16_t aColor) {
   const int half = std::max(1, std::min(r.Right - r.Left, r.Bottom - r.Top) / 4);
   for (int i = 0; i < half; ++i) {
     const int y = aUp ? cy - half / 2 + i : cy + half / 2 - i;
-    img.HLine(cx - i, y, aColor, 2 * i + 1);
+    DrawHLine(img, cx - i, y, aColor, 2 * i + 1);
   }
 }
 

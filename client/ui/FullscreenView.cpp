@@ -172,10 +172,12 @@ int TFullscreenView::ScaledCursorSize(plat::Cursor cursor, int base) const {
 }
 
 void TFullscreenView::SetCursorShape(plat::Cursor cursor) {
-  if (cursor == cursor_ && cursorSize_ != 0) return;
+  const int size = ScaledCursorSize(cursor, 32);
+  if (cursor == cursor_ && size == cursorSize_) return;
   cursor_ = cursor;
-  cursorSize_ = ScaledCursorSize(cursor, 32);
-  window_.SetCursor(cursor);
+  cursorSize_ = size;
+  if (!cursors_) cursors_ = std::make_unique<plat::ScaledCursors>();
+  if (!cursors_->Show(cursor, size)) window_.SetCursor(cursor);
 }
 
 }  // namespace client

@@ -6,10 +6,12 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "client/image/A2Img.h"
+#include "platform/ScaledCursor.h"
 #include "platform/Window.h"
 
 namespace client {
@@ -80,8 +82,10 @@ class TFullscreenView {
   // input method's candidate list.
   void SetTextFocus(bool editFocused, const TRect& caret);
 
-  // The cursor shape for the pointer's control; drawn at the view's scale.
+  // The cursor shape for the pointer's control, drawn at the view's scale (the system's own
+  // cursor when a scaled one cannot be made).
   void SetCursorShape(plat::Cursor cursor);
+  plat::Cursor CursorShape() const { return cursor_; }
   // The pixel size a cursor of `base` pixels is drawn at: scaled, the I-beam at most 4/3 of it.
   int ScaledCursorSize(plat::Cursor cursor, int base) const;
 
@@ -102,6 +106,7 @@ class TFullscreenView {
   TA2Image composite_;
   plat::Cursor cursor_ = plat::Cursor::Arrow;
   int cursorSize_ = 0;
+  std::unique_ptr<plat::ScaledCursors> cursors_;
 };
 
 }  // namespace client

@@ -47,6 +47,7 @@ bool TGameEditMenu::Open(TA2Edit& aEdit, plat::Point aAt, bool aTraditional, pla
   edit_ = &aEdit;
   traditional_ = aTraditional;
   selected_ = 0;
+  cacheSelected_ = -1;
   if (aAt.x < 0) {
     const TRect c = aEdit.CaretRect();
     aAt = {c.Left, c.Bottom};
@@ -58,6 +59,8 @@ bool TGameEditMenu::Open(TA2Edit& aEdit, plat::Point aAt, bool aTraditional, pla
   bounds_ = {x, y, x + Width, y + h};
   return true;
 }
+
+const TA2Control* TGameEditMenu::Owner() const { return edit_; }
 
 TRect TGameEditMenu::ItemRect(int aId) const {
   int y = bounds_.Top + Border;
@@ -118,10 +121,10 @@ void TGameEditMenu::PaintItem(TA2Image& aTarget, int aId) {
   const std::string face = traditional_ ? "Microsoft JhengHei" : "Microsoft YaHei";
   const std::u16string& caption = traditional_ ? item.Traditional : item.Simplified;
   TRgbBitmap bmp(w, h);
-  const bool a = DrawSupersampledText(bmp, {12, 0, w / 2, h}, caption, 1, 0, 0, 0xFFFFFF, false, false, 480, face);
-  const bool b =
-      DrawSupersampledText(bmp, {w / 2, 0, w - 12, h}, item.Shortcut, 2, 0, 0, 0xFFFFFF, false, false, 480,
-                           "Microsoft YaHei");
+  const bool a =
+      DrawSupersampledText(bmp, {12, 0, w / 2, h}, caption, 1, 0, 0, 0xFFFFFF, false, false, 480, face);
+  const bool b = DrawSupersampledText(bmp, {w / 2, 0, w - 12, h}, item.Shortcut, 2, 0, 0, 0xFFFFFF, false,
+                                      false, 480, "Microsoft YaHei");
   if (!a || !b) {
     // Without the crisp renderer: plain game text.
     aTarget.FillRect(r, RgbTo555(bg));
@@ -140,17 +143,33 @@ void TGameEditMenu::PaintItem(TA2Image& aTarget, int aId) {
     }
 }
 
-void TGameEditMenu::Paint(TA2Image& aTarget) {
-  if (!edit_) return;
-  aTarget.FillRect(bounds_, RgbTo555(kShadow));
-  aTarget.FillRect({bounds_.Left + 1, bounds_.Top + 1, bounds_.Right - 1, bounds_.Bottom - 1}, RgbTo555(kMenu));
+void TGameEditMenu::Render(TA2Image& img) {
+  // Drawn at the origin, then placed.
+  const TRect at = bounds_;
+  bounds_ = {0, 0, at.Right - at.Left, at.Bottom - at.Top};
+  img = TA2Image(bounds_.Right, bounds_.Bottom);
+  img.FillRect(bounds_, RgbTo555(kShadow));
+  img.FillRect({1, 1, bounds_.Right - 1, bounds_.Bottom - 1}, RgbTo555(kMenu));
   for (int id = 1; id <= 6; ++id) {
     if (HasSeparatorBefore(id)) {
       const int y = ItemRect(id).Top - SeparatorHeight / 2;
-      aTarget.HLine(bounds_.Left + Border + 5, y, RgbTo555(kShadow), Width - 2 * Border - 10);
+      DrawHLine(img, Border + 5, y, RgbTo555(kShadow), Width - 2 * Border - 10);
     }
-    PaintItem(aTarget, id);
+    PaintItem(img, id);
   }
+  bounds_ = at;
+}
+
+void TGameEditMenu::Paint(TA2Image& aTarget) {
+  if (!edit_) return;
+  if (cacheSelected_ != selected_ || cache_.Empty()) {
+    Render(cache_);
+    cacheSelected_ = selected_;
+  }
+  const TA2Image& img = cache_;
+  for (int y = 0; y < bounds_.Bottom - bounds_.Top; ++y)
+    for (int x = 0; x < bounds_.Right - bounds_.Left; ++x)
+      aTarget.SetPixel(bounds_.Left + x, bounds_.Top + y, img.Pixel(x, y));
 }
 
 void TGameEditMenu::MouseDown(plat::MouseButton, int x, int y) { selected_ = ItemAt(x, y); }

@@ -42,17 +42,21 @@ class TGameEditMenu final : public TA2Popup {
   void MouseWheel(int) override {}
   bool KeyDown(std::uint16_t aKey, std::uint8_t aMods) override;
   void Dismissed() override { edit_ = nullptr; }
+  const TA2Control* Owner() const override;
 
  private:
   TRect ItemRect(int aId) const;
   void Close();
   void PaintItem(TA2Image& aTarget, int aId);
+  void Render(TA2Image& aImage);
 
   TA2Edit* edit_ = nullptr;
   TRect bounds_;
   std::array<bool, 6> enabled_{};
   bool traditional_ = true;
   int selected_ = 0;
+  TA2Image cache_;  // the menu as last drawn, for cacheSelected_
+  int cacheSelected_ = -1;
 };
 
 }  // namespace client

@@ -45,10 +45,10 @@ void TGameTextHintWindow::Paint(TA2Image& aTarget) {
   aTarget.FillRect(rect_, RgbTo555(Color));
   const std::uint16_t border = MakeRGB555(12, 12, 12);
   const int w = rect_.Right - rect_.Left, h = rect_.Bottom - rect_.Top;
-  aTarget.HLine(rect_.Left, rect_.Top, border, w);
-  aTarget.HLine(rect_.Left, rect_.Bottom - 1, border, w);
-  aTarget.VLine(rect_.Left, rect_.Top, border, h);
-  aTarget.VLine(rect_.Right - 1, rect_.Top, border, h);
+  DrawHLine(aTarget, rect_.Left, rect_.Top, border, w);
+  DrawHLine(aTarget, rect_.Left, rect_.Bottom - 1, border, w);
+  DrawVLine(aTarget, rect_.Left, rect_.Top, border, h);
+  DrawVLine(aTarget, rect_.Right - 1, rect_.Top, border, h);
   if (text_.empty()) return;
   const plat::FontSpec font = FontFor(text_);
   auto widthOf = [&](std::u16string_view t) { return fr_.MeasureText(font, t).cx; };
@@ -56,8 +56,8 @@ void TGameTextHintWindow::Paint(TA2Image& aTarget) {
   const TRect inner{rect_.Left + 2, rect_.Top + 2, rect_.Right, rect_.Bottom};
   const auto lines = WrapText(text_, std::max(1, w - 6), widthOf);
   for (std::size_t i = 0; i < lines.size(); ++i)
-    DrawFontText(aTarget, inner.Left, inner.Top + static_cast<int>(i) * lineH, font, lines[i], RgbTo555(FontColor),
-                 inner, fr_);
+    DrawFontText(aTarget, inner.Left, inner.Top + static_cast<int>(i) * lineH, font, lines[i],
+                 RgbTo555(FontColor), inner, fr_);
 }
 
 void TGameHintTracker::MouseAt(TA2Control* aControl, plat::Point aPointer, std::uint32_t aNow) {

@@ -46,7 +46,8 @@ void PaintIcon(TA2Image& img, int x, int y, int aKind) {
       Line45(img, x + 16 + d, y + 6, x + 6 + d, y + 16, white);
     }
   } else if (aKind == 3) {
-    for (int row = 0; row < 22; ++row) img.HLine(x + 11 - row / 2, y + 1 + row, MakeRGB555(31, 26, 2), row + 1);
+    for (int row = 0; row < 22; ++row)
+      DrawHLine(img, x + 11 - row / 2, y + 1 + row, MakeRGB555(31, 26, 2), row + 1);
     img.FillRect({x + 10, y + 7, x + 13, y + 17}, MakeRGB555(1, 1, 1));
     img.FillRect({x + 10, y + 18, x + 13, y + 21}, MakeRGB555(1, 1, 1));
   } else if (aKind == 4) {
@@ -96,7 +97,8 @@ std::u16string RewrapNoticeText(std::u16string_view aText, int aWidth, const TTe
   return out;
 }
 
-TNoticeLayout LayoutNotice(std::u16string_view aText, int aIconSpace, const TTextWidthFn& aWidthOf, int aLineHeight) {
+TNoticeLayout LayoutNotice(std::u16string_view aText, int aIconSpace, const TTextWidthFn& aWidthOf,
+                           int aLineHeight) {
   TNoticeLayout l;
   l.IconSpace = aIconSpace;
   const int tw = aWidthOf(WithoutBreaks(aText));
@@ -251,7 +253,8 @@ bool TNotice::HandleEvent(const plat::Event& e) {
   }
 }
 
-void TNotice::PaintText(TA2Image& img, const TRect& r, std::u16string_view t, std::uint16_t c, bool centre) const {
+void TNotice::PaintText(TA2Image& img, const TRect& r, std::u16string_view t, std::uint16_t c,
+                        bool centre) const {
   const int w = fr_.MeasureText(font_, t).cx, h = fr_.MeasureText(font_, u"M").cy;
   const int x = centre ? r.Left + (r.Right - r.Left - w) / 2 : r.Left;
   DrawFontText(img, x, r.Top + (r.Bottom - r.Top - h) / 2, font_, t, c, r, fr_);
@@ -262,22 +265,22 @@ void TNotice::PaintFrame(TA2Image& img, const TRect& r, bool aPushed) const {
   const int w = r.Right - r.Left, h = r.Bottom - r.Top;
   const std::uint16_t tl = aPushed ? kBlack : kWhite, br = aPushed ? kWhite : kBlack;
   const std::uint16_t shadow = MakeRGB555(20, 20, 20);
-  img.HLine(r.Left, r.Top, tl, w);
-  img.VLine(r.Left, r.Top, tl, h);
-  img.HLine(r.Left, r.Bottom - 1, br, w);
-  img.VLine(r.Right - 1, r.Top, br, h);
-  img.HLine(r.Left + 1, aPushed ? r.Top + 1 : r.Bottom - 2, shadow, w - 2);
-  img.VLine(aPushed ? r.Left + 1 : r.Right - 2, r.Top + 1, shadow, h - 2);
+  DrawHLine(img, r.Left, r.Top, tl, w);
+  DrawVLine(img, r.Left, r.Top, tl, h);
+  DrawHLine(img, r.Left, r.Bottom - 1, br, w);
+  DrawVLine(img, r.Right - 1, r.Top, br, h);
+  DrawHLine(img, r.Left + 1, aPushed ? r.Top + 1 : r.Bottom - 2, shadow, w - 2);
+  DrawVLine(img, aPushed ? r.Left + 1 : r.Right - 2, r.Top + 1, shadow, h - 2);
 }
 
 TA2Image TNotice::Render(int aPressed) const {
   const int W = layout_.W, H = layout_.H;
   TA2Image img(W, H);
   img.Clear(kWhite);
-  img.HLine(0, 0, kBlack, W);
-  img.HLine(0, H - 1, kBlack, W);
-  img.VLine(0, 0, kBlack, H);
-  img.VLine(W - 1, 0, kBlack, H);
+  DrawHLine(img, 0, 0, kBlack, W);
+  DrawHLine(img, 0, H - 1, kBlack, W);
+  DrawVLine(img, 0, 0, kBlack, H);
+  DrawVLine(img, W - 1, 0, kBlack, H);
   img.FillRect({1, H - 51, W - 1, H - 1}, RgbTo555(kFaceRgb));
 
   const TRect capRect{6, 1, W - 36, 27};
@@ -314,8 +317,8 @@ TA2Image TNotice::Render(int aPressed) const {
   const TRect clip{14, 41, right, H - 65};
   const int lineH = std::max(1, fr_.MeasureText(font_, u"M").cy);
   for (std::size_t i = 0; i < layout_.Lines.size(); ++i)
-    DrawFontText(img, layout_.IconSpace + 14, top + static_cast<int>(i) * lineH, font_, layout_.Lines[i], kBlack,
-                 clip, fr_);
+    DrawFontText(img, layout_.IconSpace + 14, top + static_cast<int>(i) * lineH, font_, layout_.Lines[i],
+                 kBlack, clip, fr_);
   if (twoButtons_ && (default_ == kButton1 || default_ == kButton2)) {
     const TRect r = ElementRect(default_);
     FocusRect(img, {r.Left + 4, r.Top + 4, r.Right - 4, r.Bottom - 4});
@@ -324,8 +327,12 @@ TA2Image TNotice::Render(int aPressed) const {
 }
 
 void TNotice::Paint(TA2Image& aTarget) const {
-  const TA2Image img = Render(hot_);
-  aTarget.DrawImage(&img, pos_.x, pos_.y, false);
+  const long long key = (static_cast<long long>(scroll_) << 16) | (hot_ << 4) | default_;
+  if (key != cacheKey_) {
+    cache_ = Render(hot_);
+    cacheKey_ = key;
+  }
+  aTarget.DrawImage(&cache_, pos_.x, pos_.y, false);
 }
 
 // ---- running it ------------------------------------------------------------------------------
@@ -357,13 +364,15 @@ int RunNoticeOnWindow(plat::Window& aWindow, TNotice& aNotice, const std::functi
 
 namespace {
 
-int SystemNotice(const std::u16string& aText, const std::u16string& aCaption, unsigned aType, bool aTraditional) {
+int SystemNotice(const std::u16string& aText, const std::u16string& aCaption, unsigned aType,
+                 bool aTraditional) {
   TNotice labels(u"", u"", aType, aTraditional);
   auto utf8 = [](const std::u16string& t) { return plat::CodePage::Utf16ToUtf8(t).value_or(""); };
   std::vector<plat::MessageBoxButton> buttons;
   const unsigned set = aType & 0x0F;
   if (set == MB_YESNO) {
-    buttons = {{IDYES, utf8(labels.ButtonCaption(1)), true, false}, {IDNO, utf8(labels.ButtonCaption(2)), false, false}};
+    buttons = {{IDYES, utf8(labels.ButtonCaption(1)), true, false},
+               {IDNO, utf8(labels.ButtonCaption(2)), false, false}};
   } else if (set == MB_OKCANCEL) {
     buttons = {{IDOK, utf8(labels.ButtonCaption(1)), true, false},
                {IDCANCEL, utf8(labels.ButtonCaption(2)), false, true}};
@@ -382,8 +391,8 @@ int SystemNotice(const std::u16string& aText, const std::u16string& aCaption, un
 
 }  // namespace
 
-int ShowNotice(TNoticeHost* aHost, const std::u16string& aText, const std::u16string& aCaption, unsigned aType,
-               bool aTraditional) {
+int ShowNotice(TNoticeHost* aHost, const std::u16string& aText, const std::u16string& aCaption,
+               unsigned aType, bool aTraditional) {
   int result = -1;
   if (aHost) {
     try {
@@ -397,7 +406,8 @@ int ShowNotice(TNoticeHost* aHost, const std::u16string& aText, const std::u16st
   return result;
 }
 
-int ShowNoticeOk(TNoticeHost* aHost, const std::u16string& aText, const std::u16string& aCaption, bool aTraditional) {
+int ShowNoticeOk(TNoticeHost* aHost, const std::u16string& aText, const std::u16string& aCaption,
+                 bool aTraditional) {
   return ShowNotice(aHost, aText, aCaption, MB_OK, aTraditional);
 }
 

@@ -30,7 +30,8 @@ struct TNoticeLayout {
 // Cuts the text into pieces that fit aWidth (CR and LF kept, at most 128 characters per
 // segment) joined by CR LF.
 std::u16string RewrapNoticeText(std::u16string_view aText, int aWidth, const TTextWidthFn& aWidthOf);
-TNoticeLayout LayoutNotice(std::u16string_view aText, int aIconSpace, const TTextWidthFn& aWidthOf, int aLineHeight);
+TNoticeLayout LayoutNotice(std::u16string_view aText, int aIconSpace, const TTextWidthFn& aWidthOf,
+                           int aLineHeight);
 
 class TNotice {
  public:
@@ -87,10 +88,13 @@ class TNotice {
   int result_ = 0;
   bool placed_ = false;
   plat::Point pos_;
-  int pressed_ = 0;    // element held with the mouse
-  int hot_ = 0;        // the held element while the mouse is over it
+  int pressed_ = 0;  // element held with the mouse
+  int hot_ = 0;      // the held element while the mouse is over it
   bool dragging_ = false;
   plat::Point grab_;
+  // The last picture drawn and what it showed: the box only changes on input.
+  mutable TA2Image cache_;
+  mutable long long cacheKey_ = -1;
 };
 
 // Runs a notice modal; -1 when it could not be shown.
@@ -107,9 +111,10 @@ int RunNoticeOnWindow(plat::Window& aWindow, TNotice& aNotice, const std::functi
                       const std::function<void()>& aIdle, int aWidth = 640, int aHeight = 480);
 
 // Shows the box through the host (null: the system's box) and answers the button chosen.
-int ShowNotice(TNoticeHost* aHost, const std::u16string& aText, const std::u16string& aCaption, unsigned aType,
-               bool aTraditional);
-int ShowNoticeOk(TNoticeHost* aHost, const std::u16string& aText, const std::u16string& aCaption, bool aTraditional);
+int ShowNotice(TNoticeHost* aHost, const std::u16string& aText, const std::u16string& aCaption,
+               unsigned aType, bool aTraditional);
+int ShowNoticeOk(TNoticeHost* aHost, const std::u16string& aText, const std::u16string& aCaption,
+                 bool aTraditional);
 
 // The host the game's messages go through (the main window sets it; null: the system's box).
 TNoticeHost*& GameMessageHost();

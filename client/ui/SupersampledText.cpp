@@ -66,7 +66,8 @@ std::vector<std::u16string> WrapText(std::u16string_view aText, int aWidth, cons
   std::size_t start = 0;
   while (true) {
     std::size_t end = aText.find_first_of(u"\r\n", start);
-    const std::u16string_view para = aText.substr(start, end == std::u16string_view::npos ? end : end - start);
+    const std::u16string_view para =
+        aText.substr(start, end == std::u16string_view::npos ? end : end - start);
     std::u16string line;
     for (const std::u16string& w : Words(para)) {
       if (line.empty()) {
@@ -105,8 +106,9 @@ plat::FontSpec FontOfPixels(const std::string& aFace, int aPixels) {
   return {aFace, 0, std::max(1, (aPixels * 3 + 2) / 4)};
 }
 
-plat::TextExtent DrawFontText(TA2Image& aImage, int x, int y, const plat::FontSpec& aFont, std::u16string_view aText,
-                              std::uint16_t aColor, const TRect& aClip, plat::FontRenderer& aRenderer) {
+plat::TextExtent DrawFontText(TA2Image& aImage, int x, int y, const plat::FontSpec& aFont,
+                              std::u16string_view aText, std::uint16_t aColor, const TRect& aClip,
+                              plat::FontRenderer& aRenderer) {
   const plat::TextExtent ext = aRenderer.MeasureText(aFont, aText);
   if (ext.cx <= 0 || ext.cy <= 0 || aText.empty()) return ext;
   plat::MonoCanvas canvas(ext.cx + 2, ext.cy);
@@ -114,7 +116,8 @@ plat::TextExtent DrawFontText(TA2Image& aImage, int x, int y, const plat::FontSp
   for (int j = 0; j < canvas.Height; ++j)
     for (int i = 0; i < canvas.Width; ++i) {
       const int px = x + i, py = y + j;
-      if (!canvas.At(i, j) || px < aClip.Left || py < aClip.Top || px >= aClip.Right || py >= aClip.Bottom) continue;
+      if (!canvas.At(i, j) || px < aClip.Left || py < aClip.Top || px >= aClip.Right || py >= aClip.Bottom)
+        continue;
       aImage.SetPixel(px, py, aColor);
     }
   return ext;
@@ -127,8 +130,9 @@ std::uint16_t RgbTo555(std::uint32_t c) {
 }
 
 bool DrawSupersampledText(TRgbBitmap& aTarget, const TRect& aRect, std::u16string_view aText, int aAlignment,
-                          int aScrollRange, int aScrollPos, std::uint32_t aBackground, bool aWrap, bool aCentre,
-                          int aScaleHeight, const std::string& aFaceName, plat::FontRenderer* aRenderer) {
+                          int aScrollRange, int aScrollPos, std::uint32_t aBackground, bool aWrap,
+                          bool aCentre, int aScaleHeight, const std::string& aFaceName,
+                          plat::FontRenderer* aRenderer) {
   const int w = aRect.Right - aRect.Left, h = aRect.Bottom - aRect.Top;
   if (aScaleHeight <= 480 && aAlignment == 0) return false;
   if (aText.empty() || aRect.Left < 0 || aRect.Top < 0 || aRect.Right > aTarget.Width ||
@@ -151,7 +155,8 @@ bool DrawSupersampledText(TRgbBitmap& aTarget, const TRect& aRect, std::u16strin
     font = FontOfPixels(aFaceName, px);
     auto widthOf = [&](std::u16string_view t) { return fr.MeasureText(font, t).cx; };
     lineH = std::max(fr.MeasureText(font, u"M").cy, 1);
-    lines = aWrap ? WrapText(aText, W3, widthOf) : std::vector<std::u16string>{EllipsisText(aText, W3, widthOf)};
+    lines =
+        aWrap ? WrapText(aText, W3, widthOf) : std::vector<std::u16string>{EllipsisText(aText, W3, widthOf)};
     const int textH = lineH * static_cast<int>(lines.size());
     v = (H3 - textH) / 2;
     if (!aWrap) break;
@@ -172,7 +177,8 @@ bool DrawSupersampledText(TRgbBitmap& aTarget, const TRect& aRect, std::u16strin
     for (int x = 0; x < w; ++x) {
       int sum = 0;
       for (int j = 0; j < 7; ++j)
-        for (int i = 0; i < 7; ++i) sum += kFilter[i] * kFilter[j] * (canvas.At(3 * x + i, 3 * y + j) ? 0 : bgB);
+        for (int i = 0; i < 7; ++i)
+          sum += kFilter[i] * kFilter[j] * (canvas.At(3 * x + i, 3 * y + j) ? 0 : bgB);
       const std::uint32_t l = static_cast<std::uint32_t>((sum + 128) / 256);
       aTarget.At(aRect.Left + x, aRect.Top + y) = (l << 16) | (l << 8) | l;
     }

@@ -41,12 +41,14 @@ plat::FontSpec FontOfPixels(const std::string& aFace, int aPixels);
 // Alignment 0 left (drawn only when aScaleHeight exceeds 480), 1 left, 2 right. The background
 // must be a grey; the text comes out as grey levels on it. False when nothing was drawn.
 bool DrawSupersampledText(TRgbBitmap& aTarget, const TRect& aRect, std::u16string_view aText, int aAlignment,
-                          int aScrollRange, int aScrollPos, std::uint32_t aBackground, bool aWrap, bool aCentre,
-                          int aScaleHeight, const std::string& aFaceName, plat::FontRenderer* aRenderer = nullptr);
+                          int aScrollRange, int aScrollPos, std::uint32_t aBackground, bool aWrap,
+                          bool aCentre, int aScaleHeight, const std::string& aFaceName,
+                          plat::FontRenderer* aRenderer = nullptr);
 
 // Text in a platform font drawn onto a picture in one colour, clipped to aClip; returns the extent.
-plat::TextExtent DrawFontText(TA2Image& aImage, int x, int y, const plat::FontSpec& aFont, std::u16string_view aText,
-                              std::uint16_t aColor, const TRect& aClip, plat::FontRenderer& aRenderer);
+plat::TextExtent DrawFontText(TA2Image& aImage, int x, int y, const plat::FontSpec& aFont,
+                              std::u16string_view aText, std::uint16_t aColor, const TRect& aClip,
+                              plat::FontRenderer& aRenderer);
 
 // 0x00RRGGBB to RGB555, never the transparent key 0 for a colour that is not black.
 std::uint16_t RgbTo555(std::uint32_t aRgb);

@@ -97,4 +97,21 @@ TEST(Publish, FileChangedAfterTheScanIsNotStored) {
     EXPECT_EQ(emtest::DigestOf(ReadText(e.path())), e.path().filename().string());
 }
 
+// The signing key or another reserved file lying in the client folder is never copied into
+// the served folder, whatever manifest it was meant for.
+TEST(Publish, ReservedFilesNeverReachTheServerFolder) {
+  emtest::TempDir dir;
+  const fs::path client = dir / "client", server = dir / "server";
+  MakeClient(client);
+  WriteText(client / "keys/signing-private.xml", "<RSAKeyValue>secret</RSAKeyValue>");
+  const auto entries = tools::ScanClientFolder(client.string(), {"ClientIni.ini"});
+  tools::TManifestFields f = emtest::ValidFields({});
+  f.entries = entries;
+  const auto envelope = tools::SignedEnvelope(f, emtest::DevKey());
+  EXPECT_THROW(tools::LayoutServerFolder(server.string(), "traditional", envelope, client.string(), entries),
+               emlaunch::EPatchError);
+  EXPECT_FALSE(fs::exists(server / "files" / emtest::DigestOf("<RSAKeyValue>secret</RSAKeyValue>")));
+  EXPECT_FALSE(fs::exists(server / "traditional.eup"));
+}
+
 }  // namespace

@@ -125,12 +125,25 @@ TEST(ClientWindowGuiTest, WindowedClientShowsTheLoginScreenAfterTheIntro) {
     for (int bx = 0; bx < 32; ++bx) {
       const int x = bx * 20 + 10, y = by * 20 + 10;
       const Rgb want = PicturePixel(login, x, y);
-      const Rgb got = ShotPixel(shot, 1 + static_cast<int>(x * sx + sx / 2), top + static_cast<int>(y * sy + sy / 2));
+      const Rgb got =
+          ShotPixel(shot, 1 + static_cast<int>(x * sx + sx / 2), top + static_cast<int>(y * sy + sy / 2));
       ++samples;
       dark += got.r + got.g + got.b < 24;
-      matching += std::abs(got.r - want.r) < 48 && std::abs(got.g - want.g) < 48 && std::abs(got.b - want.b) < 48;
+      matching +=
+          std::abs(got.r - want.r) < 48 && std::abs(got.g - want.g) < 48 && std::abs(got.b - want.b) < 48;
     }
   EXPECT_LT(dark, samples / 2) << "the window is black";
+
+  // The login button (surface 53,362 60x23) carries its caption in white over the frame the
+  // picture gives it.
+  int light = 0;
+  for (int y = 362 + 4; y < 362 + 19; ++y)
+    for (int x = 53 + 6; x < 53 + 54; ++x) {
+      const Rgb got =
+          ShotPixel(shot, 1 + static_cast<int>(x * sx + sx / 2), top + static_cast<int>(y * sy + sy / 2));
+      light += got.r > 200 && got.g > 200 && got.b > 200;
+    }
+  EXPECT_GT(light, 20) << "the login button has no caption";
   EXPECT_GT(matching, samples * 7 / 10) << "the login picture is not what the window shows";
 }
 

@@ -26,9 +26,13 @@ TEST(Clipboard, SystemClipboardRoundTripsUtf8) {
     GTEST_SKIP() << "no video: " << e.what();
   }
   auto c = MakeSystemClipboard();
-  c->SetText("x\xE4\xB8\xAD" "y");
+  c->SetText(
+      "x\xE4\xB8\xAD"
+      "y");
   EXPECT_TRUE(c->HasText());
-  EXPECT_EQ(c->Text(), "x\xE4\xB8\xAD" "y");
+  EXPECT_EQ(c->Text(),
+            "x\xE4\xB8\xAD"
+            "y");
 }
 
 }  // namespace

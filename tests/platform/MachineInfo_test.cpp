@@ -27,6 +27,11 @@ TEST(MachineInfo, FirstDiskSerialSkipsVirtualDevicesAndTrims) {
   Put(root / "nvme0n1/device/serial", "  S4EWNX0  \n");
   EXPECT_EQ(FirstDiskSerial(root.string()), "S4EWNX0");
   fs::remove_all(root);
+  // Virtio disks keep theirs beside the device, not in it.
+  Put(root / "vda/device/vendor", "0x1af4\n");
+  Put(root / "vda/serial", "BHYVE-7A1C");
+  EXPECT_EQ(FirstDiskSerial(root.string()), "BHYVE-7A1C");
+  fs::remove_all(root);
   EXPECT_EQ(FirstDiskSerial(root.string()), "");
 }
 

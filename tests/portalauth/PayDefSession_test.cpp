@@ -92,6 +92,8 @@ TEST_F(PayDefSession, MissCounterFailsAfterFiveOtherTexts) {
     Convert(*t, "pcbang 127.0.0.1 " + std::to_string(server->Port()));
     ASSERT_TRUE(t->checkCompany());
     ASSERT_TRUE(WaitFor([&] { return t->ParamIdentStr() == "okconnect"; }));
+    // Our side is connected before the server has taken the connection from its queue.
+    ASSERT_TRUE(WaitFor([&] { return server->Connections() == 1; }));
     // All messages in one write: each must still count on its own.
     std::vector<std::uint8_t> joined;
     for (const auto& text : c.texts) {
@@ -147,6 +149,7 @@ TEST_F(PayDefSession, MessageSplitOverReadsCountsOnce) {
   Convert(*t, "tvnet 127.0.0.1 " + Port());
   ASSERT_TRUE(t->checkCompany());
   ASSERT_TRUE(WaitFor([&] { return t->ParamIdentStr() == "okconnect"; }));
+  ASSERT_TRUE(Connected());
   const auto m = EncodeTextMessage("@IsConnect");
   ASSERT_TRUE(server_->SendRaw(std::span(m).first(5)));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -174,6 +177,7 @@ TEST_F(PayDefSession, EachLostConnectionHasItsOwnText) {
     Convert(*t, "korgame 127.0.0.1 " + Port());
     ASSERT_TRUE(t->checkCompany());
     ASSERT_TRUE(WaitFor([&] { return t->ParamIdentStr() == "okconnect"; }));
+    ASSERT_TRUE(Connected());
     server_->CloseConnection();
     ASSERT_TRUE(WaitFor([&] { return t->CheckNixConnect() == 0; }));
     EXPECT_EQ(t->ErrorMssage(), std::string(kTextLostOnDisconnect.cp949));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "eon/Deploy.h"
 #include "platform/CodePage.h"
 #include "platform/GlobalAtom.h"
@@ -124,6 +126,26 @@ TEST_F(PortalHostTest, UnloadFreesTheStateAndReloadStartsAfresh) {
   EXPECT_STREQ(h.GetCompanyName(), "");
   EXPECT_STREQ(h.ErrorMssage(), "norvale");
   EXPECT_EQ(h.CheckNixConnect(), 1);
+}
+
+TEST_F(PortalHostTest, UnloadWhileTheLogInCallRuns) {
+  portaltest::StandInSettings settings(dir_);
+  settings.Set("EON_STANDIN_COLOGIN_PORT", Port());
+  settings.Set("EON_STANDIN_COLOGIN_DELAY_MS", "300");
+  auto h = std::make_unique<PortalHost>(PORTAL_WITH_PARTNERS);
+  ASSERT_EQ(Start(*h, "", "/EGPARAM"), 1);
+  ASSERT_TRUE(WaitFor([&] {
+    const auto log = settings.Log();
+    return !log.empty() && log.back().rfind("LogIn ", 0) == 0;
+  }));
+  // The host lets go of the library while the library's thread is still inside the log-in call.
+  auto unloaded = std::async(std::launch::async, [&] { h.reset(); });
+  if (unloaded.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "unloading the library does not return";
+    std::fflush(stdout);
+    std::_Exit(1);
+  }
+  EXPECT_EQ(settings.Log().back(), "Release CoLogIn");
 }
 
 TEST_F(PortalHostTest, FourLostConnectionTexts) {

@@ -26,7 +26,7 @@ bool HostPort(const std::string& text, std::string& host, std::uint16_t& port) {
 
 const char* DevUsage() {
   return "usage: eon-devserver --port N --db PATH --name NAME [--data DIR] [--bind ADDR] [--gate-key PATH]\n"
-         "                     [--redirect HOST:PORT [--redirect-limit N]]\n"
+         "                     [--redirect HOST:PORT [--redirect-limit N]] [--also NAME:PORT]...\n"
          "                     [--silent-gate] [--wrong-signature] [--sign-for NAME] [--replay-answer]\n"
          "                     [--no-login-enable] [--drop-after N] [--flood N]\n"
          "       eon-devserver --db PATH --create-account NAME PASSWORD   (PASSWORD - reads a line from "
@@ -72,6 +72,11 @@ TDevCommand ParseDevCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--redirect-limit") {
       if (!value(v) || !Number(v, 0, 1 << 30, c.options.redirectLimit))
         return fail("--redirect-limit needs a number");
+    } else if (a == "--also") {
+      std::string name;
+      std::uint16_t port = 0;
+      if (!value(v) || !HostPort(v, name, port)) return fail("--also needs NAME:PORT");
+      c.also.emplace_back(name, port);
     } else if (a == "--silent-gate") {
       c.options.misbehave.silentGate = true;
     } else if (a == "--wrong-signature") {

@@ -14,6 +14,8 @@ struct TDevCommand {
   std::string gateKeyFile;  // empty: the development key of the build
   bool createAccount = false;
   std::string account, password;  // password "-" is read from standard input
+  // More servers in the same process, sharing the store (one account service): name and port.
+  std::vector<std::pair<std::string, std::uint16_t>> also;
   bool help = false;
   std::string error;  // set when the command line is not usable
 };

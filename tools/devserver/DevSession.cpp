@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kRing = 65535;
 constexpr std::uint16_t kFloodColour = 0x7fff;
+// The probe ([1] u32, [5] u32, [9] 16 bytes) restarts the client's walk counter.
+constexpr std::uint8_t kProbe = 56;
+constexpr std::size_t kProbeSize = 25;
 
 bool ValidCharacterName(const std::string& name) {
   return name.size() > 1 && name.size() < 19 && name.find(',') == std::string::npos &&
@@ -306,6 +309,8 @@ void TDevSession::HandleSelChar(std::span<const std::uint8_t> message) {
   Send(client::TSmNewMap{w.mapFile, character_, shown_.id, shown_.x, shown_.y, w.objectFile, w.tileFile,
                          w.roofFile}
            .Build());
+  // Our count starts at 0 here; the client's runs on from earlier entries until probed.
+  Send(client::TMessageWriter(kProbe, kProbeSize).Take());
   Send(shown_.Build());
   server_.EnterWorld(this);
 }

@@ -17,7 +17,11 @@ constexpr const char* kSchema =
     "  birthplace TEXT NOT NULL,"
     "  x INTEGER NOT NULL,"
     "  y INTEGER NOT NULL,"
-    "  created INTEGER NOT NULL);";
+    "  created INTEGER NOT NULL,"
+    "  server TEXT NOT NULL DEFAULT '');";
+// Databases from before the server column get it.
+constexpr const char* kAddServer = "ALTER TABLE characters ADD COLUMN server TEXT NOT NULL DEFAULT ''";
+constexpr const char* kColumns = "name, female, birthplace, x, y, server";
 
 TDevCharacter RowCharacter(plat::SqliteStatement& s) {
   TDevCharacter c;
@@ -26,6 +30,7 @@ TDevCharacter RowCharacter(plat::SqliteStatement& s) {
   c.birthplace = s.ColumnText(2);
   c.x = static_cast<std::uint16_t>(s.ColumnInt(3));
   c.y = static_cast<std::uint16_t>(s.ColumnInt(4));
+  c.server = s.ColumnText(5);
   return c;
 }
 
@@ -34,6 +39,8 @@ TDevCharacter RowCharacter(plat::SqliteStatement& s) {
 TDevStore::TDevStore(const std::string& path, std::uint32_t hashIterations)
     : db_(path), iterations_(hashIterations) {
   db_.ExecFixed(kSchema);
+  auto has = db_.Prepare("SELECT COUNT(*) FROM pragma_table_info('characters') WHERE name = 'server'");
+  if (has.Step() && has.ColumnInt(0) == 0) db_.ExecFixed(kAddServer);
 }
 
 bool TDevStore::CreateAccount(const std::string& name, const std::string& password) {
@@ -54,8 +61,7 @@ bool TDevStore::CheckLogin(const std::string& name, const std::string& password)
 
 std::vector<TDevCharacter> TDevStore::Characters(const std::string& account) {
   auto s = db_.Prepare(
-      "SELECT name, female, birthplace, x, y FROM characters WHERE account = ?1 COLLATE NOCASE "
-      "ORDER BY created, rowid");
+      std::string("SELECT ") + kColumns + " FROM characters WHERE account = ?1 COLLATE NOCASE ORDER BY created, rowid");
   s.Bind(1, account);
   std::vector<TDevCharacter> out;
   while (s.Step()) out.push_back(RowCharacter(s));
@@ -64,8 +70,7 @@ std::vector<TDevCharacter> TDevStore::Characters(const std::string& account) {
 
 std::optional<TDevCharacter> TDevStore::Character(const std::string& account, const std::string& name) {
   auto s = db_.Prepare(
-      "SELECT name, female, birthplace, x, y FROM characters WHERE account = ?1 COLLATE NOCASE AND name = "
-      "?2");
+      std::string("SELECT ") + kColumns + " FROM characters WHERE account = ?1 COLLATE NOCASE AND name = ?2");
   s.Bind(1, account).Bind(2, name);
   if (!s.Step()) return std::nullopt;
   return RowCharacter(s);
@@ -76,8 +81,8 @@ TCreateResult TDevStore::CreateCharacter(const std::string& account, const TDevC
   if (!exists.Bind(1, account).Step()) return TCreateResult::AccountMissing;
   if (static_cast<int>(Characters(account).size()) >= kMaxCharacters) return TCreateResult::TooMany;
   auto s = db_.Prepare(
-      "INSERT OR IGNORE INTO characters(name, account, female, birthplace, x, y, created) "
-      "SELECT ?1, name, ?2, ?3, ?4, ?5, (SELECT COALESCE(MAX(created), 0) + 1 FROM characters) "
+      "INSERT OR IGNORE INTO characters(name, account, female, birthplace, x, y, created, server) "
+      "SELECT ?1, name, ?2, ?3, ?4, ?5, (SELECT COALESCE(MAX(created), 0) + 1 FROM characters), ?7 "
       "FROM accounts WHERE name = ?6");
   s.Bind(1, c.name)
       .Bind(2, c.female ? 1 : 0)
@@ -85,6 +90,7 @@ TCreateResult TDevStore::CreateCharacter(const std::string& account, const TDevC
       .Bind(4, c.x)
       .Bind(5, c.y)
       .Bind(6, account)
+      .Bind(7, c.server)
       .Run();
   return db_.Changes() == 1 ? TCreateResult::Created : TCreateResult::NameTaken;
 }

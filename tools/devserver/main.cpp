@@ -2,6 +2,8 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 #include "eon/DeployTools.h"
 #include "platform/Clock.h"
@@ -32,6 +34,29 @@ int CreateAccount(tools::devserver::TDevCommand& c) {
   }
   std::cout << "account " << c.account << " created\n";
   return 0;
+}
+
+// The --also servers: the same options under another name and port, sharing the store.
+std::vector<std::unique_ptr<tools::devserver::TDevServer>> StartOtherServers(plat::EventLoop& loop,
+                                                                              tools::devserver::TDevStore& store,
+                                                                              const tools::devserver::TDevCommand& c) {
+  std::vector<std::unique_ptr<tools::devserver::TDevServer>> out;
+  for (const auto& [name, port] : c.also) {
+    auto options = c.options;
+    options.name = name;
+    options.port = port;
+    auto server = std::make_unique<tools::devserver::TDevServer>(loop, store, options, [](const std::string& line) {
+      std::cout << "[" << plat::LocalDateTimeText() << "] " << line << std::endl;
+    });
+    if (!server->Start()) {
+      std::cerr << "eon-devserver: " << name << ": " << server->LastError() << "\n";
+      break;
+    }
+    std::cout << "[" << plat::LocalDateTimeText() << "] " << name << " listening on " << options.bindAddress << ":"
+              << server->Port() << std::endl;
+    out.push_back(std::move(server));
+  }
+  return out;
 }
 
 }  // namespace
@@ -68,6 +93,8 @@ int main(int argc, char** argv) {
     }
     std::cout << "[" << plat::LocalDateTimeText() << "] " << c.options.name << " listening on "
               << c.options.bindAddress << ":" << server.Port() << std::endl;
+    const auto others = StartOtherServers(loop, store, c);
+    if (others.size() != c.also.size()) return 1;
     loop.Run();
   } catch (const plat::SqliteError& e) {
     std::cerr << "eon-devserver: database: " << e.what() << "\n";

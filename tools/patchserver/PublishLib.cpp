@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "emlaunch/uPatchCrypto.h"
 #include "emlaunch/uPatchManifest.h"
 #include "platform/Crypto.h"
 #include "platform/Fs.h"
@@ -148,6 +149,12 @@ void LayoutServerFolder(const std::string& root, const std::string& channel,
                         std::span<const std::uint8_t> envelope, const std::string& clientFolder,
                         const std::vector<TPublishEntry>& entries) {
   emlaunch::ValidateChannel(channel);  // it names a file of the server folder
+  // Only what an update may carry leaves the client folder: nothing outside it, and never
+  // the signing key or another reserved file lying beside the client.
+  for (const auto& e : entries) {
+    emlaunch::ValidateRelativePath(e.path);
+    emlaunch::Check(emlaunch::IsSha256Hex(e.digest), "Invalid file metadata");
+  }
   plat::Fs::MakeDir(root);
   plat::Fs::MakeDir(root + "/files");
   for (const auto& e : entries) {

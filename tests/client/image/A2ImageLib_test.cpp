@@ -186,3 +186,26 @@ TEST(ImageLibTest, FileLoaderRules) {
   SetImageMessageHook(nullptr);
   SetDataFilePolicyHook(nullptr);
 }
+
+TEST(ImageLibTest, NamesTheSystemRefusesAreMissingFiles) {
+  // A component longer than any file name can be: the loaders report the file as not found.
+  const std::string longName = std::string(300, 'n') + ".nvz";
+  std::vector<std::string> boxes;
+  SetImageMessageHook([&](const std::string& text, const std::string&) { boxes.push_back(text); });
+  TA2ImageLib lib;
+  lib.AddImage(std::make_unique<TA2Image>(4, 4));
+  EXPECT_NO_THROW(lib.LoadFromFile(longName));
+  EXPECT_EQ(boxes, std::vector<std::string>{"File Not Found : " + longName});
+  EXPECT_EQ(lib.Count(), 1);
+  SetImageMessageHook(nullptr);
+
+  TA2Image image;
+  try {
+    image.LoadFromBmpFile(longName);
+    ADD_FAILURE() << "no error";
+  } catch (const EImageError& e) {
+    EXPECT_EQ(std::string(e.what()), longName + " File not Found");
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "unexpected error: " << e.what();
+  }
+}

@@ -426,3 +426,25 @@ TEST(ImageTest, LoadFromBitmap) {
   i.LoadFromBitmap({2, 3, 24, 8, rows, 0});  // too few bytes
   EXPECT_TRUE(i.Empty());
 }
+
+TEST(ImageTest, FailedSetSizeLeavesNoPicture) {
+  TA2Image i(64, 48);
+  EXPECT_THROW(i.SetSize(1 << 16, 1 << 16), EImageError);
+  EXPECT_TRUE(i.Empty());
+  EXPECT_EQ(i.Width(), 0);
+  EXPECT_EQ(i.Height(), 0);
+  // Whatever uses the picture afterwards finds nothing to draw on.
+  const TA2Image src = Img(4, 1, {1, 2, 3, 4});
+  i.DrawImage(&src, 0, 0, false);
+  TA2Image copy;
+  copy.Assign(i);
+  copy.DrawImage(&src, 0, 0, false);
+  EXPECT_TRUE(copy.Empty());
+}
+
+TEST(ImageTest, GetImageIntoItselfReadsTheOldPixels) {
+  TA2Image i = Img(8, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+  i.GetImage(i, 2, 1);
+  EXPECT_EQ(Pixels(i), (std::vector<std::uint16_t>{11, 12, 13, 14, 15, 16, 7, 8,  //
+                                                   9, 10, 11, 12, 13, 14, 15, 16}));
+}

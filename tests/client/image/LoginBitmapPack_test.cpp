@@ -213,5 +213,17 @@ TEST_F(PackFileTest, SharedPackReadsTheCurrentFolderWithTheBuildKey) {
   std::filesystem::current_path(old);
 }
 
+TEST_F(PackFileTest, LooseNamesAreGamePathsAsTheLoaderOpensThem) {
+  std::filesystem::create_directories(dir_ / "Art");
+  std::ofstream(dir_ / "Art" / "Loose.bmp") << "BM";
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  EXPECT_TRUE(PackFileExists("art\\loose.BMP"));
+  EXPECT_TRUE(PackFileExists("Art/Loose.bmp"));
+  EXPECT_FALSE(PackFileExists("art\\none.bmp"));
+  EXPECT_FALSE(PackFileExists("Art"));  // a folder is not a bitmap file
+  std::filesystem::current_path(old);
+}
+
 }  // namespace
 }  // namespace client

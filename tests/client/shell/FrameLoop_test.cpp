@@ -49,9 +49,11 @@ TEST(TFrameLoopTest, StepsRunInOrderAndStopWhereTheFrameEnds) {
   const Case cases[] = {
       {true, true, false, {"caption", "position", "close"}},
       {false, false, true, {"caption", "position", "characters"}},
-      {false, true, true,
-       {"caption", "position", "characters", "hover", "event label", "world", "chat", "windows", "paint TFrmSound",
-        "paint TFrmLogOn", "attrib left", "upkeep", "present login", "movement", "click"}},
+      {false,
+       true,
+       true,
+       {"caption", "position", "characters", "hover", "event label", "world", "chat", "windows",
+        "paint TFrmSound", "paint TFrmLogOn", "attrib left", "upkeep", "present login", "movement", "click"}},
   };
   for (const Case& c : cases) {
     Log log;

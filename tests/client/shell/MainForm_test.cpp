@@ -90,7 +90,8 @@ class MainFormTest : public ::testing::Test {
     if (!dir) return;
     std::filesystem::create_directories(dir);
     const plat::Point s = window_.LastPictureSize();
-    plat::Png::WriteRgb555(std::string(dir) + "/" + name + ".png", window_.LastPicture().data(), s.x, s.y, s.x);
+    plat::Png::WriteRgb555(std::string(dir) + "/" + name + ".png", window_.LastPicture().data(), s.x, s.y,
+                           s.x);
   }
   // A point of the surface as a window pixel.
   plat::Point At(int x, int y) { return main_->View()->Transform().SurfaceToView({x, y}); }
@@ -146,7 +147,8 @@ TEST_F(MainFormTest, TheFramePresentsTheComposedBackScreen) {
   client::TA2Image expected(642, 508);
   expected.Assign(main_->View()->Composite());
   for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) expected.SetPixel(x + 1, y + 27, static_cast<std::uint16_t>(x ^ y) & 0x7FFF);
+    for (int x = 0; x < 640; ++x)
+      expected.SetPixel(x + 1, y + 27, static_cast<std::uint16_t>(x ^ y) & 0x7FFF);
   std::vector<std::uint16_t> want;
   for (int y = 0; y < 508; ++y) want.insert(want.end(), expected.Row(y), expected.Row(y) + 642);
   const bool same = Digest(window_.LastPicture()) == Digest(want);
@@ -240,6 +242,29 @@ TEST_F(MainFormTest, MouseReachesTheFormInSurfacePixelsAndTextInputFollowsTheFoc
   main_->PumpEvents();
   EXPECT_EQ(login_->events.size(), 2u);
   EXPECT_FALSE(window_.TextInputActive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, TheWorldGetsTheMouseWhereNoWindowIsAndNothingFromTheCaption) {
+  Start(true);
+  Advance(7000);
+  login_->SetVisible(false);
+  std::vector<plat::Point> world;
+  main_->OnWorldMouse = [&](const Event& e) { world.push_back({e.x, e.y}); };
+  Event move;
+  move.type = EventType::MouseMove;
+  const plat::Point p = At(320, 240);
+  move.x = p.x;
+  move.y = p.y;
+  window_.PushEvent(move);
+  move.y = 3;  // the drawn caption
+  window_.PushEvent(move);
+  main_->PumpEvents();
+  EXPECT_EQ(world, std::vector<plat::Point>{(plat::Point{320, 240})});
+  EXPECT_EQ(main_->Counters()[0], 2u);  // both moves count for the activity report
 }
 
 }  // namespace

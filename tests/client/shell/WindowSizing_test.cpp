@@ -30,7 +30,7 @@ TEST_F(WindowSizingTest, StartPlacesTheConfiguredSizeCentredInTheWorkArea) {
   const Case cases[] = {
       {nullptr, {1024, 768}, false},
       {"800x600", {800, 600}, true},
-      {"639x480", {1024, 768}, false},   // below 640x360 counts as absent
+      {"639x480", {1024, 768}, false},    // below 640x360 counts as absent
       {"1280by960", {1024, 768}, false},  // not width, "x", height
       {"2400x1800", client::FitSize({2400, 1800}, client::MaxClientSize({1920, 1040})), true},
   };
@@ -81,14 +81,14 @@ TEST_F(WindowSizingTest, StepsMoveThroughTheTableAndWrap) {
     TClientSize to;
   };
   const Case cases[] = {
-      {{1920, 1040}, {1024, 768}, +1, {1056, 792}},
-      {{1920, 1040}, {1024, 768}, -1, {992, 744}},
+      {{1920, 1040}, {1024, 768}, +1, {1056, 792}}, {{1920, 1040}, {1024, 768}, -1, {992, 744}},
       {{2560, 1400}, {1600, 1200}, +1, {640, 360}},  // the last 4:3 entry wraps to the first 16:9 one
       {{2560, 1400}, {640, 480}, -1, {1920, 1080}},  // from the first entry back to the last
       {{1920, 1040}, {640, 480}, -1, {1728, 972}},   // skipping the entries whose window would not fit
   };
   for (const Case& c : cases) {
-    window_.SetDisplay({0, 0, c.workArea.Width, c.workArea.Height + 40}, {0, 0, c.workArea.Width, c.workArea.Height});
+    window_.SetDisplay({0, 0, c.workArea.Width, c.workArea.Height + 40},
+                       {0, 0, c.workArea.Width, c.workArea.Height});
     sizing_.SetViewReady(true);
     sizing_.ApplyWindowSize(c.from);
     ASSERT_EQ(sizing_.ClientSize(), c.from);

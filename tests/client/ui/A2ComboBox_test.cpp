@@ -107,10 +107,32 @@ TEST_F(ComboFixture, KeysAndWheelChangeTheChoice) {
   EXPECT_EQ(combo->ItemIndex, 1);
 }
 
+TEST_F(ComboFixture, AnEmptyListOpensAndTakesKeys) {
+  combo->SetItemsList({});
+  r.input.SetFocusedControl(combo);
+  r.Press(vk::Down);
+  combo->SetDroppedDown(true);
+  ASSERT_TRUE(combo->DroppedDown());
+  EXPECT_EQ(combo->ListBounds().Bottom - combo->ListBounds().Top, 2 + combo->ItemHeight);
+  r.Press(vk::Down);
+  r.Press(vk::Return);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(combo->ItemIndex, -1);
+  EXPECT_EQ(changes, 0);
+}
+
+TEST_F(ComboFixture, DetachingTheFormClosesItsOpenList) {
+  combo->SetDroppedDown(true);
+  ASSERT_NE(r.input.Popup(), nullptr);
+  r.input.Detach(&form);
+  EXPECT_EQ(r.input.Popup(), nullptr);
+  EXPECT_FALSE(combo->DroppedDown());
+}
+
 TEST(A2ComboBox, ShorteningKeepsWhatFitsWithDots) {
   const std::u16string text = u"abcdefghij";
   EXPECT_EQ(ShortenToFit(text, WTextWidth(text)), text);
-  const std::u16string cut = ShortenToFit(text, WTextWidth(u"abcd...") );
+  const std::u16string cut = ShortenToFit(text, WTextWidth(u"abcd..."));
   EXPECT_EQ(cut, u"abcd...");
   EXPECT_EQ(ShortenGameTextToFit("abcdefghij", ATextWidth("ab...")), "ab...");
   // A double-byte character is never cut in half.

@@ -148,7 +148,8 @@ TEST(A2Label, CaptionAlignment) {
       {TAlignment::taCenter, 50, 70, 0},       {TAlignment::taRightJustify, 50, 20, 30},
       {TAlignment::taRightJustify, 50, 50, 0}, {TAlignment::taRightJustify, 50, 70, 20},
   };
-  for (const Case& c : cases) EXPECT_EQ(AlignedTextLeft(c.a, c.width, c.text), c.left) << c.width << " " << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(AlignedTextLeft(c.a, c.width, c.text), c.left) << c.width << " " << c.text;
 }
 
 TEST_F(FormFixture, RightAlignedCaptionEndsAtTheRightEdge) {
@@ -212,12 +213,65 @@ TEST_F(FormFixture, GaugeLikeProgressBarShowsItsShare) {
   EXPECT_EQ(form.Surface().Pixel(0, 1), 0);
 }
 
+TEST_F(FormFixture, ItemLabelCentresTheDyedIconOnItsBackColour) {
+  auto* cell = form.Add<TA2ILabel>();
+  cell->SetBounds(10, 10, 8, 8);
+  TA2Image icon(4, 2);
+  icon.Clear(MakeRGB555(20, 0, 0));
+  cell->SetImage(&icon);
+  cell->SetBackColor(MakeRGB555(0, 0, 9));
+  Show();
+  form.PaintControls();
+  EXPECT_EQ(form.Surface().Pixel(10, 10), MakeRGB555(0, 0, 9));
+  EXPECT_EQ(form.Surface().Pixel(12, 13), MakeRGB555(20, 0, 0));  // (8-4)/2, (8-2)/2
+  EXPECT_EQ(form.Surface().Pixel(18, 10), 0);                     // nothing beyond the label
+  std::vector<TRect> drawn;
+  cell->OnAdxDraw = [&](TA2Control&, TA2Image&, const TRect& rc) { drawn.push_back(rc); };
+  form.Surface().Clear(0);
+  form.PaintControls();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].Left, 10);
+  EXPECT_EQ(drawn[0].Bottom, 18);
+  EXPECT_EQ(form.Surface().Pixel(12, 13), 0);  // the handler draws instead
+}
+
+TEST_F(FormFixture, SpeedButtonGroupsStayDownOneAtATime) {
+  auto* a = form.Add<TA2SpeedButton>();
+  a->SetBounds(0, 0, 20, 20);
+  a->GroupIndex = 1;
+  auto* b = form.Add<TA2SpeedButton>();
+  b->SetBounds(30, 0, 20, 20);
+  b->GroupIndex = 1;
+  Show();
+  r.Click(105, 55);
+  EXPECT_TRUE(a->Down);
+  r.Click(135, 55);
+  EXPECT_FALSE(a->Down);
+  EXPECT_TRUE(b->Down);
+  form.PaintControls();
+  EXPECT_EQ(form.Surface().Pixel(30, 0), MakeRGB555(16, 16, 16));  // sunken frame
+  EXPECT_EQ(form.Surface().Pixel(0, 0), MakeRGB555(31, 31, 31));   // raised frame
+}
+
+TEST(A2Form, MissingUpBoxRaisesAndMissingBackgroundIsIgnored) {
+  TA2Form f;
+  f.Width = 10;
+  f.Height = 10;
+  f.Color = MakeRGB555(1, 2, 3);
+  f.ImageFileName = "no-such-background.bmp";
+  f.Loaded();
+  EXPECT_EQ(f.Surface().Pixel(5, 5), MakeRGB555(1, 2, 3));
+  TA2Form g;
+  g.UpBoxFileName = "no-such-up-box.bmp";
+  EXPECT_THROW(g.Loaded(), EImageError);
+}
+
 TEST(A2Gauge, BarWidthAndRangeChecks) {
   struct Case {
     int min, max, progress, filled;
   };
-  const Case cases[] = {{0, 100, 0, 0}, {0, 100, 50, 50}, {0, 100, 1, 1}, {0, 300, 1, 1},
-                        {0, 3, 2, 67},   {0, 100, 250, 100}, {10, 20, 15, 50}};
+  const Case cases[] = {{0, 100, 0, 0}, {0, 100, 50, 50},   {0, 100, 1, 1},  {0, 300, 1, 1},
+                        {0, 3, 2, 67},  {0, 100, 250, 100}, {10, 20, 15, 50}};
   for (const Case& c : cases) {
     TA2Gauge g;
     g.SetBounds(0, 0, 100, 4);

@@ -56,7 +56,9 @@ TEST_F(EditFixture, TypingGoesIntoTheGameCodePage) {
 }
 
 TEST_F(EditFixture, KeysMoveByWholeCharactersAndEdit) {
-  r.Type("a\xE4\xB8\xAD" "b");  // a, 中, b = 4 bytes
+  r.Type(
+      "a\xE4\xB8\xAD"
+      "b");  // a, 中, b = 4 bytes
   struct Step {
     std::uint16_t key;
     std::uint8_t mods;
@@ -64,9 +66,18 @@ TEST_F(EditFixture, KeysMoveByWholeCharactersAndEdit) {
     int caret, selStart, selLength;
   };
   const Step steps[] = {
-      {vk::Left, 0, "a\xA4\xA4" "b", 3, 3, 0},
-      {vk::Left, 0, "a\xA4\xA4" "b", 1, 1, 0},
-      {vk::Right, plat::kModShift, "a\xA4\xA4" "b", 3, 1, 2},
+      {vk::Left, 0,
+       "a\xA4\xA4"
+       "b",
+       3, 3, 0},
+      {vk::Left, 0,
+       "a\xA4\xA4"
+       "b",
+       1, 1, 0},
+      {vk::Right, plat::kModShift,
+       "a\xA4\xA4"
+       "b",
+       3, 1, 2},
       {vk::Back, 0, "ab", 1, 1, 0},
       {vk::Home, 0, "ab", 0, 0, 0},
       {vk::Delete, 0, "b", 0, 0, 0},
@@ -171,6 +182,12 @@ TEST_F(EditFixture, FocusByClickAndTabAndTextInputState) {
   EXPECT_EQ(edit->SelLength(), 3);
 }
 
+TEST_F(EditFixture, IBeamOverEditsOnly) {
+  EXPECT_EQ(r.input.CursorAt(20, 15), plat::Cursor::IBeam);
+  EXPECT_EQ(r.input.CursorAt(200, 80), plat::Cursor::Arrow);
+  EXPECT_EQ(r.input.CursorAt(500, 400), plat::Cursor::Arrow);
+}
+
 TEST_F(EditFixture, MousePlacesTheCaretAndDragSelects) {
   r.Type("abcdef");
   const int wAb = ATextWidth("ab"), wAbcd = ATextWidth("abcd");
@@ -257,7 +274,8 @@ TEST_F(EditFixture, RightClickOpensTheEditMenuWithStateFlags) {
     r.input.HandleEvent(Mouse(EventType::MouseUp, 15, 15, plat::MouseButton::Right));
     auto* menu = dynamic_cast<TGameEditMenu*>(r.input.Popup());
     ASSERT_NE(menu, nullptr) << c.name;
-    for (int id = 1; id <= 6; ++id) EXPECT_EQ(menu->ItemEnabled(id), c.enabled[id - 1]) << c.name << " item " << id;
+    for (int id = 1; id <= 6; ++id)
+      EXPECT_EQ(menu->ItemEnabled(id), c.enabled[id - 1]) << c.name << " item " << id;
     r.Press(vk::Escape);
     EXPECT_EQ(r.input.Popup(), nullptr);
   }

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "A2TestUtil.h"
+#include "client/ui/A2Button.h"
+#include "client/ui/A2ComboBox.h"
+#include "client/ui/A2Edit.h"
 #include "client/ui/A2Label.h"
+#include "client/ui/A2ListBox.h"
 
 namespace client {
 namespace {
@@ -39,7 +43,8 @@ TEST(A2Form, ShowMethodsFadeOverFourFrames) {
       TA2Image target(32, 32);
       f.DrawToSurface(target);
       EXPECT_EQ(CountColour(target, colour) == 256, c.fullWhileShown[frame])
-          << static_cast<int>(c.method) << " shown frame " << frame + 1 << " " << test::SaveFrame(target, "fade");
+          << static_cast<int>(c.method) << " shown frame " << frame + 1 << " "
+          << test::SaveFrame(target, "fade");
     }
     f.FormHidden();
     for (int frame = 0; frame < 4; ++frame) {
@@ -126,6 +131,53 @@ TEST(A2Form, HintOfTheLabelUnderTheMouseIsDrawnWithShadow) {
     for (int x = 20; x < 60; ++x) ASSERT_EQ(target.Pixel(x, y), expect.Pixel(x, y)) << x << "," << y;
   r.input.HandleEvent(test::Mouse(plat::EventType::MouseMove, 5, 5, plat::MouseButton::None));
   EXPECT_FALSE(label->MouseInside());
+}
+
+// A whole window composed the way the frame loop does it. The digest was taken from a frame a
+// person checked (the PNG is written when it differs).
+TEST(A2Form, ComposedWindowDigest) {
+  test::Router r;
+  TA2Form f;
+  f.Left = 20;
+  f.Top = 30;
+  f.Width = 300;
+  f.Height = 200;
+  f.Color = MakeRGB555(4, 6, 8);
+  auto* title = f.Add<TA2Label>();
+  title->SetBounds(10, 6, 280, 14);
+  title->Alignment = TAlignment::taCenter;
+  auto* button = f.Add<TA2Button>();
+  auto up = std::make_unique<TA2Image>(60, 23);
+  up->Clear(MakeRGB555(10, 10, 14));
+  button->SetUpImage(std::move(up));
+  button->SetBounds(220, 168, 60, 23);
+  auto* edit = f.Add<TA2Edit>();
+  edit->SetBounds(10, 30, 125, 16);
+  auto* list = f.Add<TA2ListBox>();
+  list->SetBounds(10, 56, 144, 100);
+  list->DrawSelBG = true;
+  for (int i = 0; i < 12; ++i) list->Add("row " + std::to_string(i));
+  list->ItemIndex = 1;
+  auto* check = f.Add<TA2CheckBox>();
+  check->SetBounds(170, 56, 100, 16);
+  auto* combo = f.Add<TA2ComboBox>();
+  combo->SetBounds(170, 90, 110, 20);
+  combo->SetItemsText("alpha\nbeta");
+  combo->ItemIndex = 0;
+  f.Loaded();
+  r.input.Attach(&f);
+  f.FormShown();
+  title->SetCaption("Window");
+  check->SetCaption("Remember");
+  check->SetChecked(true);
+  r.input.SetFocusedControl(edit);
+  r.Type("account");
+  combo->SetDroppedDown(true);
+  TA2Image frame(640, 480);
+  frame.Clear(MakeRGB555(0, 0, 6));
+  f.DrawToSurface(frame);
+  r.input.DrawPopups(frame);
+  EXPECT_EQ(test::Digest(frame), 13246605716005143169ull) << test::SaveFrame(frame, "composed-window");
 }
 
 }  // namespace

@@ -120,8 +120,8 @@ TEST_F(ListFixture, KeysMoveTheSelectionAndScroll) {
     int index, top;
   };
   const Step steps[] = {
-      {vk::Down, 0, 0},  {vk::Down, 1, 0},   {vk::Next, 17, 2},  {vk::End, 39, 24},
-      {vk::Prior, 23, 23}, {vk::Home, 0, 0}, {vk::Up, 0, 0},     {vk::Right, 1, 0},
+      {vk::Down, 0, 0},    {vk::Down, 1, 0}, {vk::Next, 17, 2}, {vk::End, 39, 24},
+      {vk::Prior, 23, 23}, {vk::Home, 0, 0}, {vk::Up, 0, 0},    {vk::Right, 1, 0},
   };
   for (const Step& s : steps) {
     r.Press(s.key);
@@ -147,7 +147,49 @@ TEST_F(ListFixture, PaintsItemsWithSelectionBackground) {
   };
   form.PaintControls();
   EXPECT_EQ(drawn, (std::vector<std::pair<int, TDrawItemState>>{{0, TDrawItemState::TIS_None},
-                                                                  {1, TDrawItemState::TIS_Select}}));
+                                                                {1, TDrawItemState::TIS_Select}}));
+}
+
+TEST_F(ListFixture, SkinnedScrollBarTakesItsSizesFromThePressedImages) {
+  TA2Image upN(12, 10), upP(12, 10), downN(12, 10), downP(12, 10), thumbN(12, 20), thumbP(12, 20),
+      track(12, 4);
+  upN.Clear(MakeRGB555(1, 0, 0));
+  upP.Clear(MakeRGB555(2, 0, 0));
+  downN.Clear(MakeRGB555(3, 0, 0));
+  downP.Clear(MakeRGB555(4, 0, 0));
+  thumbN.Clear(MakeRGB555(5, 0, 0));
+  thumbP.Clear(MakeRGB555(6, 0, 0));
+  track.Clear(MakeRGB555(7, 0, 0));
+  list->SetUpButtonImages(&upN, &upP);
+  list->SetDownButtonImages(&downN, &downP);
+  list->SetThumbImages(&thumbN, &thumbP);
+  list->SetTrackImage(&track);
+  list->Width = 144;
+  Fill(40);
+  EXPECT_EQ(list->ScrollBarWidth(), 12);
+  EXPECT_EQ(list->ButtonHeight(), 10);
+  EXPECT_EQ(list->ThumbHeight(), 20);
+  std::vector<TDrawScrollState> states;
+  list->OnAdxScrollDraw = [&](TA2Image&, const TRect& rc, TDrawScrollState st) {
+    states.push_back(st);
+    EXPECT_EQ(rc.Left, 144 - 12);
+  };
+  auto px = [&](int x, int y) {
+    form.Surface().Clear(0);
+    form.PaintControls();
+    return form.Surface().Pixel(x, y);
+  };
+  EXPECT_EQ(px(140, 2), MakeRGB555(1, 0, 0));
+  EXPECT_EQ(px(140, 15), MakeRGB555(5, 0, 0));   // thumb at the top of the track
+  EXPECT_EQ(px(140, 100), MakeRGB555(7, 0, 0));  // track
+  EXPECT_EQ(px(140, 195), MakeRGB555(3, 0, 0));
+  r.input.HandleEvent(Mouse(EventType::MouseDown, 140, 195));
+  EXPECT_EQ(px(140, 195), MakeRGB555(4, 0, 0));  // pressed while held
+  r.input.HandleEvent(Mouse(EventType::MouseUp, 140, 195));
+  EXPECT_EQ(list->TopIndex(), 1);
+  ASSERT_GE(states.size(), 2u);
+  EXPECT_EQ(states[states.size() - 2], TDrawScrollState::TSS_BottomClick);
+  EXPECT_EQ(states.back(), TDrawScrollState::TSS_None);
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ TEST(TViewTransformTest, FullScreenLetterboxesAndMapsBarsOutside) {
     EXPECT_EQ(t.SurfaceRect(), c.surface);
     EXPECT_EQ(t.CaptionBand(), 0);
     EXPECT_EQ(t.ViewToSurface({c.surface.x, c.surface.y}), (Point{0, 0}));
-    EXPECT_EQ(t.ViewToSurface({c.surface.x + c.surface.w - 1, c.surface.y + c.surface.h - 1}), (Point{639, 479}));
+    EXPECT_EQ(t.ViewToSurface({c.surface.x + c.surface.w - 1, c.surface.y + c.surface.h - 1}),
+              (Point{639, 479}));
     if (c.surface.x > 0) {
       EXPECT_FALSE(t.InsideSurface({c.surface.x - 1, c.display.y / 2}));
       EXPECT_FALSE(t.InsideSurface({c.surface.x + c.surface.w, c.display.y / 2}));
@@ -82,7 +83,7 @@ TEST(TViewTransformTest, ScaledValuesAndSizes) {
   const TViewTransform twice({1280, 960}, 640, 480, false);
   EXPECT_EQ(twice.ScaledValue(6), 12);
   EXPECT_EQ(twice.ViewToSurfaceSize(101, 51), (Point{51, 26}));  // rounded, as sizes are
-  const TViewTransform wide({1920, 1080}, 640, 480, false);       // the bars do not count
+  const TViewTransform wide({1920, 1080}, 640, 480, false);      // the bars do not count
   EXPECT_EQ(wide.ScaledValue(480), 1080);
   const TViewTransform empty({0, 0}, 640, 480, false);
   EXPECT_EQ(empty.ScaledValue(7), 7);
@@ -92,7 +93,8 @@ class FullscreenViewTest : public ::testing::Test {
  protected:
   FullscreenViewTest() : window_(Options()), view_(window_), scene_(640, 480) {
     for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x) scene_.SetPixel(x, y, static_cast<std::uint16_t>((x * 7 + y * 3) & 0x7FFF));
+      for (int x = 0; x < 640; ++x)
+        scene_.SetPixel(x, y, static_cast<std::uint16_t>((x * 7 + y * 3) & 0x7FFF));
   }
   static plat::WindowOptions Options() {
     plat::WindowOptions o;
@@ -106,7 +108,8 @@ class FullscreenViewTest : public ::testing::Test {
     if (!dir) return;
     std::filesystem::create_directories(dir);
     const Point s = window_.LastPictureSize();
-    plat::Png::WriteRgb555(std::string(dir) + "/" + name + ".png", window_.LastPicture().data(), s.x, s.y, s.x);
+    plat::Png::WriteRgb555(std::string(dir) + "/" + name + ".png", window_.LastPicture().data(), s.x, s.y,
+                           s.x);
   }
   plat::NullWindow window_;
   client::TFullscreenView view_;

@@ -36,10 +36,9 @@ TEST_F(MenuFixture, LettersRunEnabledItems) {
     bool closed;
   };
   const Case cases[] = {
-      {'A', "hello", "", true},    // select all
-      {'C', "hello", "hello", true},
-      {'T', "", "hello", true},    // cut
-      {'U', "hello", "hello", true},  // undo the cut
+      {'A', "hello", "", true},                                  // select all
+      {'C', "hello", "hello", true},  {'T', "", "hello", true},  // cut
+      {'U', "hello", "hello", true},                             // undo the cut
       {'D', "hello", "hello", false},  // nothing selected after undo: Delete is greyed, the menu stays
   };
   for (const Case& c : cases) {

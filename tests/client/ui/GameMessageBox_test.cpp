@@ -96,9 +96,9 @@ TEST(GameMessageBox, AnswersByTypeAndInput) {
     int result;
   };
   const ClickCase clicks[] = {
-      {MB_OK, TNotice::kButton1, IDOK},         {MB_OK, TNotice::kClose, IDOK},
+      {MB_OK, TNotice::kButton1, IDOK},           {MB_OK, TNotice::kClose, IDOK},
       {MB_OKCANCEL, TNotice::kButton2, IDCANCEL}, {MB_OKCANCEL, TNotice::kClose, IDCANCEL},
-      {MB_YESNO, TNotice::kButton1, IDYES},      {MB_YESNO, TNotice::kButton2, IDNO},
+      {MB_YESNO, TNotice::kButton1, IDYES},       {MB_YESNO, TNotice::kButton2, IDNO},
   };
   for (const ClickCase& c : clicks) {
     TNotice n(u"text", u"cap", c.type, true);
@@ -164,10 +164,10 @@ TEST(GameMessageBox, RenderedFrameButtonsAndIcon) {
   auto expectAt = [&](int x, int y, std::uint16_t c) {
     if (img.Pixel(x, y) != c) failure += std::to_string(x) + "," + std::to_string(y) + " ";
   };
-  expectAt(0, 0, 0);                              // black frame
+  expectAt(0, 0, 0);  // black frame
   expectAt(W - 1, H - 1, 0);
-  expectAt(3, 30, MakeRGB555(31, 31, 31));        // white body
-  expectAt(3, H - 5, RgbTo555(0xF0F0F0));         // button strip
+  expectAt(3, 30, MakeRGB555(31, 31, 31));                           // white body
+  expectAt(3, H - 5, RgbTo555(0xF0F0F0));                            // button strip
   expectAt(14 + 11, (H - 102) / 2 + 27 + 2, MakeRGB555(2, 12, 27));  // information icon
   const TRect ok = n.ElementRect(TNotice::kButton1);
   expectAt(ok.Left, ok.Top, MakeRGB555(31, 31, 31));  // raised frame

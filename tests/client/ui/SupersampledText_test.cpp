@@ -11,8 +11,8 @@ TEST(SupersampledText, MulDivRoundsHalvesAway) {
   struct Case {
     int a, b, c, r;
   };
-  const Case cases[] = {{12, 960, 480, 24}, {36, 700, 480, 53}, {1, 1, 2, 1}, {-1, 1, 2, -1}, {5, 3, 0, -1},
-                        {7, 2, 4, 4}};
+  const Case cases[] = {{12, 960, 480, 24}, {36, 700, 480, 53}, {1, 1, 2, 1},
+                        {-1, 1, 2, -1},     {5, 3, 0, -1},      {7, 2, 4, 4}};
   for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.r) << c.a << "*" << c.b << "/" << c.c;
 }
 
@@ -55,7 +55,8 @@ TEST(SupersampledText, RefusesWhatItCannotDraw) {
       {"empty text", {0, 0, 40, 20}, 1, 0xFFFFFF, 480, u""},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(DrawSupersampledText(bmp, c.rect, c.text, c.alignment, 0, 0, c.bg, false, false, c.scale, "Arial"))
+    EXPECT_FALSE(
+        DrawSupersampledText(bmp, c.rect, c.text, c.alignment, 0, 0, c.bg, false, false, c.scale, "Arial"))
         << c.name;
     EXPECT_EQ(bmp.At(0, 0), 0x123456u) << c.name;
   }
@@ -63,7 +64,8 @@ TEST(SupersampledText, RefusesWhatItCannotDraw) {
 
 TEST(SupersampledText, DrawsGreyTextOnTheBackgroundInsideTheRectangle) {
   TRgbBitmap bmp(80, 24, 0x123456);
-  ASSERT_TRUE(DrawSupersampledText(bmp, {10, 2, 70, 22}, u"Hello", 1, 0, 0, 0xC0C0C0, false, false, 480, "Arial"));
+  ASSERT_TRUE(
+      DrawSupersampledText(bmp, {10, 2, 70, 22}, u"Hello", 1, 0, 0, 0xC0C0C0, false, false, 480, "Arial"));
   int dark = 0;
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 80; ++x) {
@@ -83,7 +85,8 @@ TEST(SupersampledText, DrawsGreyTextOnTheBackgroundInsideTheRectangle) {
   EXPECT_EQ(bmp.At(68, 12), 0xC0C0C0u);
   // Right alignment moves it there.
   TRgbBitmap right(80, 24, 0);
-  ASSERT_TRUE(DrawSupersampledText(right, {10, 2, 70, 22}, u"Hello", 2, 0, 0, 0xC0C0C0, false, false, 480, "Arial"));
+  ASSERT_TRUE(
+      DrawSupersampledText(right, {10, 2, 70, 22}, u"Hello", 2, 0, 0, 0xC0C0C0, false, false, 480, "Arial"));
   EXPECT_EQ(right.At(11, 12), 0xC0C0C0u);
 }
 

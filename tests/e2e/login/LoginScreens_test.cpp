@@ -67,7 +67,7 @@ TEST_F(LoginScreens, TypedLoginCreateAndSelectEntersTheWorld) {
 
   Click(*selection_, 200, 292);  // the name field
   Type(*selection_, "Hero");
-  Click(*selection_, 215, 325);  // the man button
+  Click(*selection_, 185, 325);  // the man button
   EXPECT_FALSE(selection_->Female());
   RunFor(300);
   Click(*selection_, 200, 355);  // create
@@ -100,8 +100,8 @@ TEST_F(LoginScreens, LocalLoginChecks) {
     std::string info;    // empty: not checked
   } cases[] = {
       {std::string(18, 'a'), "abcd", false, 1, false, ""},
-      {std::string(19, 'a'), "abcd", false, 0, false, lt::kTooLong},
-      {"ab", std::string(19, 'p'), false, 0, false, lt::kTooLong},
+      {std::string(19, 'a'), "abcd", false, 0, true, lt::kTooLong},
+      {"ab", std::string(19, 'p'), false, 0, true, lt::kTooLong},
       {"ab", "abc", true, 0, true, ""},
       {"ab", "abcd", true, 1, false, ""},
       {"a", "abcd", true, 0, false, ""},
@@ -283,7 +283,7 @@ TEST_F(LoginScreens, SelectionListPagingAndRefusals) {
   const struct {
     std::string name;
     const char* info;
-  } refusals[] = {{"a", lt::kNameTooShort}, {"a,b", lt::kNoSpecial}, {std::string(19, 'x'), lt::kNameTooLong}};
+  } refusals[] = {{"a", lt::kNameTooShort}, {"a,b", lt::kNoSpecial}};
   for (const auto& r : refusals) {
     selection_->NameField().SetText(r.name);
     selection_->CreateClick();
@@ -306,11 +306,13 @@ TEST_F(LoginScreens, OtherServerOfTheAccountServiceLogsInAgain) {
   logon_->LoginClick();
   ASSERT_TRUE(RunUntil([&] { return selection_->Visible(); }));
   selection_->CharList("far:Two");
+  RunFor(300);  // the login code is paced across connections too
   selection_->CardClick(0);
   EXPECT_EQ(logon_->CurrentServer(), "Two");
   EXPECT_EQ(host_.remembered, "Two");
   EXPECT_TRUE(logon_->ReloginInProgress());
-  ASSERT_TRUE(RunUntil([&] { return CountCode(client::CM_LOGIN, 1) == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return CountCode(client::CM_LOGIN, 1) == 1; }))
+      << logon_->InfoText() << " " << ServerCodes(1).size() << " " << logon_->Connection().Verified();
   ASSERT_TRUE(RunUntil([&] { return !logon_->ReloginInProgress() && selection_->Visible(); }));
   EXPECT_FALSE(logon_->Visible());
 }

@@ -502,3 +502,38 @@ TEST_F(NetFixture, FixedTextsGoThroughTheReplacementTable) {
 
 }  // namespace
 }  // namespace nettest
+
+namespace nettest {
+namespace {
+
+using namespace client;
+
+// The client's walk counter lives as long as the login form; each world entry probes it back
+// to 0, so walks stay sealed right after a reconnect as well.
+TEST_F(NetFixture, EveryWorldEntryRealignsTheWalkCounter) {
+  auto& server = AddServer(GateOptions());
+  MakeClient(Entry("127.0.0.1", server.Port()));
+  for (std::size_t entry = 0; entry < 2; ++entry) {
+    SCOPED_TRACE(entry);
+    dispatcher_.messages.clear();
+    connection_->ConnectToEntry(0);
+    ASSERT_TRUE(LoginEnabled());
+    ASSERT_TRUE(SendPaced(BuildLogin("alice", "secret", "id")));
+    ASSERT_TRUE(RunUntil([&] { return !dispatcher_.WithCode(SM_CHARCARD).empty(); }, 3000));
+    if (entry == 0) {
+      const auto places = TSmBirthplaces::Parse(dispatcher_.WithCode(SM_CHARCARD)[0]);
+      ASSERT_TRUE(connection_->Send(BuildNewChar("Hero", false, places->names[0])));
+      ASSERT_TRUE(RunUntil([&] { return dispatcher_.WithCode(SM_CHARLIST).size() == 2; }, 3000));
+    }
+    ASSERT_TRUE(SendPaced(BuildSelChar("Hero:Dev")));
+    ASSERT_TRUE(RunUntil([&] { return !dispatcher_.WithCode(SM_NEWMAP).empty(); }, 3000));
+    const auto map = TSmNewMap::Parse(dispatcher_.WithCode(SM_NEWMAP)[0]);
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(SendPaced(BuildWalk(2, map->x + i, map->y)));
+    ASSERT_TRUE(RunUntil([&] { return dispatcher_.WithCode(SM_MOVE).size() == 4; }, 3000))
+        << "good walks " << server.Connections()[entry]->walksGood;
+    EXPECT_EQ(server.Connections()[entry]->walksBad, 0);
+  }
+}
+
+}  // namespace
+}  // namespace nettest

@@ -58,6 +58,7 @@ class RecordingScreens : public client::TLogOnScreens {
 // What the login form will do with the connection's codes; everything is recorded.
 class RecordingDispatcher : public client::TLoginPhaseDispatcher {
  public:
+  static constexpr std::uint8_t kProbe = 56;
   explicit RecordingDispatcher(std::function<std::uint64_t()> now) : now_(std::move(now)) {}
   client::TLogOnConnection* connection = nullptr;
   std::vector<Bytes> messages;
@@ -71,6 +72,8 @@ class RecordingDispatcher : public client::TLoginPhaseDispatcher {
     if (const auto s = client::TSmMessage::Parse(m); s && s->kind == 1) connection->LoginScreenEnabled();
     if (const auto r = client::TSmRedirect::Parse(m)) return connection->Redirect(*r);
     if (const auto t = client::TSmTransfer::Parse(m)) connection->Transfer(*t);
+    // The main form answers a probe with code 36, which only restarts the walk counter.
+    if (m[0] == kProbe) connection->Send(Bytes{client::CM_PROBEANSWER, 0, 0});
     return true;
   }
   std::vector<Bytes> WithCode(std::uint8_t code) const {

@@ -1,7 +1,9 @@
 // Stand-in for the logon component: server address and port from EON_STANDIN_COLOGIN_ADDRESS and
-// _PORT, the text it hands out from _TEXT, the log-in result from _RESULT.
+// _PORT, the text it hands out from _TEXT, the log-in result from _RESULT, after _DELAY_MS.
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "portalauth/PartnerComponents.h"
 #include "tools/billing/standins/StandIn.h"
@@ -32,6 +34,9 @@ const CoLogInVtbl kVtbl = {
     [](CoLogInObject*, std::int32_t socket, const char16_t* text, std::int32_t timeoutMs) -> std::int32_t {
       StandInRecord("LogIn socket=" + std::string(socket >= 0 ? "yes" : "no") +
                     " text=" + StandInNarrow(text) + " limit=" + std::to_string(timeoutMs));
+      // A partner server that takes its time to answer.
+      std::this_thread::sleep_for(
+          std::chrono::milliseconds(std::atoi(StandInSetting("EON_STANDIN_COLOGIN_DELAY_MS", "0").c_str())));
       return std::atoi(StandInSetting("EON_STANDIN_COLOGIN_RESULT", "1").c_str());
     },
     [](CoLogInObject* o) {

@@ -1,0 +1,48 @@
+// Presenting one frame through the scaled view (the picture handed to a window that keeps it in
+// memory), beside a plain memcpy of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "client/ui/FullscreenView.h"
+
+namespace {
+
+client::TA2Image Scene() {
+  client::TA2Image scene(640, 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) scene.SetPixel(x, y, static_cast<std::uint16_t>((x * 7 + y * 3) & 0x7FFF));
+  return scene;
+}
+
+void BM_ViewPaint(benchmark::State& state, bool captioned) {
+  plat::WindowOptions o;
+  o.width = 1026;
+  o.height = 812;
+  plat::NullWindow window(o);
+  client::TFullscreenView view(window);
+  client::TA2Image scene = Scene();
+  view.SetCaptioned(captioned);
+  view.SetCaptionText("Eonmark::2026/12/22 01:00:00");
+  view.SetSceneImage(&scene, false);
+  for (auto _ : state) benchmark::DoNotOptimize(view.Paint());
+  state.SetBytesProcessed(state.iterations() * 640 * 480 * 2);
+}
+BENCHMARK_CAPTURE(BM_ViewPaint, windowed, true);
+BENCHMARK_CAPTURE(BM_ViewPaint, full_screen, false);
+
+// The same bytes copied twice (into the composite and into the window's copy).
+void BM_Memcpy(benchmark::State& state) {
+  const std::vector<std::uint16_t> src(640 * 480, 0x1234);
+  std::vector<std::uint16_t> a(src.size()), b(src.size());
+  for (auto _ : state) {
+    std::memcpy(a.data(), src.data(), src.size() * 2);
+    std::memcpy(b.data(), a.data(), a.size() * 2);
+    benchmark::DoNotOptimize(b.data());
+  }
+  state.SetBytesProcessed(state.iterations() * 640 * 480 * 2);
+}
+BENCHMARK(BM_Memcpy);
+
+}  // namespace

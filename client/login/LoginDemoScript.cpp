@@ -1,0 +1,179 @@
+#include "client/login/LoginDemoScript.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "client/login/FLogOn.h"
+#include "client/login/FSelChar.h"
+#include "client/shell/ClientMain.h"
+#include "client/shell/FMain.h"
+#include "client/shell/MainForm.h"
+#include "platform/Png.h"
+
+namespace client {
+
+class TLoginDemoScript {
+ public:
+  static constexpr std::uint32_t kStepMs = 100;
+  static constexpr std::uint64_t kGiveUpMs = 60000;
+  static constexpr std::uint64_t kSettleMs = 1500;  // lets lists, cards and frames arrive
+
+  TLoginDemoScript(TClientForms& forms, TShellServices& shell, TDemoScriptSettings settings)
+      : forms_(forms), shell_(shell), settings_(std::move(settings)), start_(shell.loop.NowMs()) {}
+
+  void Step() {
+    logon_ = dynamic_cast<TFrmLogOn*>(forms_.Find("TFrmLogOn"));
+    selection_ = dynamic_cast<TFrmSelChar*>(forms_.Find("TFrmSelChar"));
+    if (logon_ && selection_ && stage_ != Stage::Done) Advance(shell_.loop.NowMs());
+  }
+
+ private:
+  enum class Stage { WaitLogin, WaitSelection, WaitCreated, WaitWorld, Done };
+
+  void Advance(std::uint64_t now) {
+    if (now - start_ > kGiveUpMs) return Finish("gave up waiting (" + std::to_string(static_cast<int>(stage_)) + ")");
+    switch (stage_) {
+      case Stage::WaitLogin:
+        // The server shows the login form while the intro still covers it.
+        if (!shell_.main.LoginScreenPresented() || !logon_->Visible() || !logon_->AccountField().Enabled() ||
+            !logon_->Connection().Verified())
+          return;
+        if (!Settled(now)) return;
+        Save("01-login");
+        logon_->FocusChanged(true);
+        Type(*logon_, settings_.account);
+        Key(*logon_, plat::vk::Return);
+        Type(*logon_, settings_.password);
+        Save("02-password");
+        Key(*logon_, plat::vk::Return);
+        Next(Stage::WaitSelection, now);
+        return;
+      case Stage::WaitSelection:
+        if (!selection_->Visible() || !Settled(now)) return;
+        Save("03-selection");
+        if (selection_->Entries().empty()) {
+          Click(*selection_, 200, 292);  // the name field
+          Type(*selection_, settings_.character);
+          Click(*selection_, 200, 355);  // create
+        }
+        Next(Stage::WaitCreated, now);
+        return;
+      case Stage::WaitCreated:
+        if (selection_->Entries().empty() || !Settled(now)) return;
+        Save("04-character");
+        Click(*selection_, 150, 395);  // select
+        Next(Stage::WaitWorld, now);
+        return;
+      case Stage::WaitWorld:
+        if (selection_->Visible() || logon_->Visible() || !Settled(now)) return;
+        Save("05-world");
+        Finish("");
+        return;
+      case Stage::Done:
+        return;
+    }
+  }
+
+  bool Settled(std::uint64_t now) const { return now - stageStart_ >= kSettleMs; }
+  void Next(Stage stage, std::uint64_t now) {
+    stage_ = stage;
+    stageStart_ = now;
+  }
+
+  void Finish(const std::string& failure) {
+    stage_ = Stage::Done;
+    if (failure.empty()) {
+      std::printf("demo script: logged in, selected a character and entered the world\n");
+    } else {
+      std::fprintf(stderr, "demo script: %s\n", failure.c_str());
+    }
+    std::fflush(stdout);
+    QuitRequest() = true;
+  }
+
+  void Save(const std::string& name) {
+    shell_.main.Frame();  // what was just typed or clicked, composed
+    const TA2Image& back = shell_.main.BackScreen();
+    plat::Png::RgbaImage png;
+    png.width = back.Width();
+    png.height = back.Height();
+    png.pixels.resize(static_cast<std::size_t>(png.width) * png.height * 4);
+    for (int y = 0; y < back.Height(); ++y)
+      for (int x = 0; x < back.Width(); ++x) {
+        const TRgb5 c = SplitRGB555(back.Pixel(x, y));
+        std::uint8_t* d = &png.pixels[(static_cast<std::size_t>(y) * png.width + x) * 4];
+        d[0] = static_cast<std::uint8_t>(c.r << 3 | c.r >> 2);
+        d[1] = static_cast<std::uint8_t>(c.g << 3 | c.g >> 2);
+        d[2] = static_cast<std::uint8_t>(c.b << 3 | c.b >> 2);
+        d[3] = 255;
+      }
+    const std::string path = (std::filesystem::path(settings_.folder) / (name + ".png")).string();
+    try {
+      plat::Png::WriteRgba(path, png);
+      std::printf("demo script: %s\n", path.c_str());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "demo script: cannot write %s: %s\n", path.c_str(), e.what());
+    }
+  }
+
+  static void Send(TFormShell& form, plat::Event e) { form.Input(e); }
+  static void Type(TFormShell& form, const std::string& utf8) {
+    plat::Event e;
+    e.type = plat::EventType::TextInput;
+    e.text = utf8;
+    Send(form, e);
+  }
+  static void Key(TFormShell& form, std::uint16_t vk) {
+    plat::Event e;
+    e.type = plat::EventType::KeyDown;
+    e.vk = vk;
+    Send(form, e);
+    e.type = plat::EventType::KeyUp;
+    Send(form, e);
+  }
+  static void Click(TFormShell& form, int x, int y) {
+    plat::Event e;
+    e.x = x;
+    e.y = y;
+    e.button = plat::MouseButton::Left;
+    e.clicks = 1;
+    for (const auto type : {plat::EventType::MouseMove, plat::EventType::MouseDown, plat::EventType::MouseUp}) {
+      e.type = type;
+      Send(form, e);
+    }
+  }
+
+  TClientForms& forms_;
+  TShellServices& shell_;
+  TDemoScriptSettings settings_;
+  TFrmLogOn* logon_ = nullptr;
+  TFrmSelChar* selection_ = nullptr;
+  Stage stage_ = Stage::WaitLogin;
+  std::uint64_t start_ = 0, stageStart_ = 0;
+};
+
+TDemoScriptSettings TDemoScriptSettings::FromEnvironment() {
+  TDemoScriptSettings s;
+  if (const char* f = std::getenv("EON_DEMO_SCRIPT")) s.folder = f;
+  if (const char* a = std::getenv("EON_DEMO_ACCOUNT")) s.account = a;
+  if (const char* p = std::getenv("EON_DEMO_PASSWORD_FILE")) {
+    std::ifstream in(p);
+    std::getline(in, s.password);
+  }
+  if (const char* c = std::getenv("EON_DEMO_CHARACTER")) s.character = c;
+  return s;
+}
+
+bool InstallLoginDemoScript(TClientForms& forms, TShellServices& shell, const TDemoScriptSettings& settings) {
+  if (settings.folder.empty()) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(settings.folder, ec);
+  // The loop's timer owns the script, so it goes with the loop.
+  auto script = std::make_shared<TLoginDemoScript>(forms, shell, settings);
+  shell.loop.AddTimer(TLoginDemoScript::kStepMs, [script] { script->Step(); });
+  return true;
+}
+
+}  // namespace client

@@ -1,0 +1,106 @@
+#include "client/shell/ShellLoginHost.h"
+
+#include "client/shell/FMain.h"
+#include "platform/CodePage.h"
+#include "platform/WebPage.h"
+
+namespace client {
+namespace {
+
+constexpr int kModalIdleMs = 10;
+
+std::u16string Decode(const std::string& gameText) {
+  return plat::CodePage::DecodeLenient(gameText, plat::CodePage::kBig5);
+}
+
+}  // namespace
+
+int TShellNoticeHost::RunModal(TNotice& notice) {
+  TFullscreenView* view = main_.View();
+  if (!view || main_.Closed()) return -1;
+  main_.PauseForModal(true);
+  TA2Image frame(640, 480);
+  notice.Place({0, 0, 640, 480});
+  while (notice.Result() == 0 && !main_.Closed()) {
+    for (const plat::Event& e : main_.Window().PollEvents()) {
+      if (e.type == plat::EventType::Quit) {
+        notice.CloseRequest();
+      } else if (e.type == plat::EventType::MouseDown || e.type == plat::EventType::MouseUp ||
+                 e.type == plat::EventType::MouseMove || e.type == plat::EventType::MouseWheel) {
+        if (const auto s = view->ToSurface(e)) notice.HandleEvent(*s);
+      } else {
+        notice.HandleEvent(e);
+      }
+      if (notice.Result() != 0) break;
+    }
+    if (notice.Result() != 0) break;
+    frame.Assign(main_.BackScreen());
+    notice.Paint(frame);
+    view->SetSceneImage(&frame, false);
+    view->Paint();
+    loop_.RunOnce(kModalIdleMs);
+  }
+  if (TFullscreenView* v = main_.View()) v->SetSceneImage(&main_.BackScreen(), false);
+  main_.PauseForModal(false);
+  return notice.Result();
+}
+
+TShellLoginHost::TShellLoginHost(TMainForm& main, TClientForms& forms, plat::EventLoop& loop)
+    : main_(main), forms_(forms), loop_(loop) {}
+
+void TShellLoginHost::ShowBox(const std::string& caption, const std::string& text) {
+  ShowGameMessage(Decode(text), Decode(caption), MB_OK);
+}
+
+void TShellLoginHost::AskOkCancel(const std::string& caption, const std::string& text,
+                                  std::function<void(bool ok)> answer) {
+  const int result = ShowGameMessage(Decode(text), Decode(caption), MB_OKCANCEL);
+  if (answer) answer(result == IDOK);
+}
+
+bool TShellLoginHost::Visible(const char* name) const {
+  const TFormShell* f = forms_.Find(name);
+  return f && f->Visible();
+}
+
+TClientConfig* TShellLoginHost::Config() const {
+  auto* frm = dynamic_cast<TFrmM*>(forms_.Find("TFrmM"));
+  return frm ? &frm->Config() : nullptr;
+}
+
+void TShellLoginHost::ShowCharacterWindow() {
+  if (TFormShell* attrib = forms_.Find("TFrmAttrib")) forms_.Registry().Raise(attrib, false);
+}
+
+bool TShellLoginHost::DataVersionOk() const {
+  auto* frm = dynamic_cast<TFrmM*>(forms_.Find("TFrmM"));
+  return frm && frm->Animater().HasAction(51);
+}
+
+// The in-game dispatchers come with the world; until then these messages have no receiver.
+void TShellLoginHost::DispatchToGame(std::span<const std::uint8_t>) {}
+
+void TShellLoginHost::OpenWebPage(const std::string& url) { plat::OpenWebPage(url); }
+
+std::string TShellLoginHost::RememberedServer(const std::string& def) const {
+  TClientConfig* c = Config();
+  return c ? c->Ini().ReadString("CLIENT", "NAMEOFLEND", def) : def;
+}
+
+void TShellLoginHost::RememberServer(const std::string& name) {
+  if (TClientConfig* c = Config()) c->WriteNameOfLend(name);
+}
+
+std::string TShellLoginHost::FontName() const {
+  const TClientConfig* c = Config();
+  return c ? c->FontName() : "Arial";
+}
+
+std::uint32_t TShellLoginHost::GameTick() const { return plat::ProcessTick().Value(); }
+
+int TShellLoginHost::Random(int n) {
+  if (n <= 1) return 0;
+  return std::uniform_int_distribution<int>(0, n - 1)(random_);
+}
+
+}  // namespace client

@@ -1,0 +1,69 @@
+// What the login and selection screens get from the shell: the game's message box, the main
+// form, the other windows' visibility, the configuration and the clocks.
+#pragma once
+#include <memory>
+#include <random>
+#include <string>
+
+#include "client/image/NvzCls.h"
+#include "client/login/LoginHost.h"
+#include "client/shell/ClientForms.h"
+#include "client/shell/MainForm.h"
+#include "client/ui/GameMessageBox.h"
+
+namespace client {
+
+// The game's message box runs modal over the last composed picture; meanwhile the frame and
+// the window's event poll pause and the loop keeps the connection going.
+class TShellNoticeHost final : public TNoticeHost {
+ public:
+  TShellNoticeHost(TMainForm& main, plat::EventLoop& loop) : main_(main), loop_(loop) {}
+  int RunModal(TNotice& notice) override;
+
+ private:
+  TMainForm& main_;
+  plat::EventLoop& loop_;
+};
+
+class TShellLoginHost final : public TLoginHost {
+ public:
+  // None is owned; all outlive the host.
+  TShellLoginHost(TMainForm& main, TClientForms& forms, plat::EventLoop& loop);
+
+  void ShowBox(const std::string& caption, const std::string& text) override;
+  void AskOkCancel(const std::string& caption, const std::string& text,
+                   std::function<void(bool ok)> answer) override;
+  void CloseMainForm() override { main_.Close(); }
+  void StopFrameTimer() override { main_.StopFrameTimer(); }
+  void RequestQuit() override { QuitRequest() = true; }
+  bool IntroVisible() const override { return Visible("TFrmIntro"); }
+  bool BottomBarVisible() const override { return Visible("TFrmBottom"); }
+  bool LoginScreenPresented() const override { return main_.LoginScreenPresented(); }
+  void ShowCharacterWindow() override;
+  bool DataVersionOk() const override;
+  void DispatchToGame(std::span<const std::uint8_t> payload) override;
+  void PlayClick() override {}
+  void OpenWebPage(const std::string& url) override;
+  std::string RememberedServer(const std::string& def) const override;
+  void RememberServer(const std::string& name) override;
+  std::string FontName() const override;
+  // The login form's own caption; the main window keeps its per-frame caption.
+  void SetCaption(const std::string& gameText) override { loginCaption_ = gameText; }
+  std::uint32_t GameTick() const override;
+  std::uint32_t NowMs() const override { return static_cast<std::uint32_t>(loop_.NowMs()); }
+  int Random(int n) override;
+
+  const std::string& LoginCaption() const { return loginCaption_; }
+
+ private:
+  bool Visible(const char* name) const;
+  TClientConfig* Config() const;
+
+  TMainForm& main_;
+  TClientForms& forms_;
+  plat::EventLoop& loop_;
+  std::string loginCaption_;
+  std::mt19937 random_{std::random_device{}()};
+};
+
+}  // namespace client

@@ -1,0 +1,117 @@
+// The demo as `make demo` runs it headless: the generated demo world, a devserver, and the
+// whole client with the scripted player, which must reach the world and leave its screens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "client/login/FLogOn.h"
+#include "client/login/FSelChar.h"
+#include "client/login/LoginDemoScript.h"
+#include "client/shell/ClientForms.h"
+#include "client/shell/ClientMain.h"
+#include "eon/Deploy.h"
+#include "eon/DeployTools.h"
+#include "platform/EventLoop.h"
+#include "platform/Png.h"
+#include "platform/Process.h"
+#include "tools/devserver/DevServer.h"
+#include "tools/devserver/DevStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A devserver on a thread of its own, as the demo's separate process would be.
+class ServerThread {
+ public:
+  explicit ServerThread(const std::string& name) {
+    store_.CreateAccount("demo", "demo-pass");
+    tools::devserver::TDevOptions o;
+    o.name = name;
+    o.gateKeyPem = ReadFile(deploy_tools::GatePrivateKeyFile);
+    o.gateLabel = deploy::GateSignatureLabel;
+    server_ = std::make_unique<tools::devserver::TDevServer>(loop_, store_, o, nullptr);
+    started_ = server_->Start();
+    thread_ = std::thread([this] { loop_.Run(); });
+  }
+  ~ServerThread() {
+    loop_.Post([this] { loop_.Quit(); });
+    thread_.join();
+  }
+  bool Started() const { return started_; }
+  int Port() const { return server_->Port(); }
+
+ private:
+  plat::EventLoop loop_;
+  tools::devserver::TDevStore store_{":memory:", 1000};
+  std::unique_ptr<tools::devserver::TDevServer> server_;
+  bool started_ = false;
+  std::thread thread_;
+};
+
+TEST(DemoFlow, ScriptedPlayerReachesTheWorld) {
+  const char* bin = std::getenv("EON_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  const fs::path folder = fs::temp_directory_path() / ("e2e-demo-" + std::to_string(plat::CurrentProcessId()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const char* out = std::getenv("EON_TEST_OUTPUT");
+  const fs::path screens = fs::path(out ? out : folder.string()) / "demo";
+  fs::remove_all(screens);
+
+  ServerThread server("Aster");
+  ASSERT_TRUE(server.Started());
+  auto world = plat::Process::Spawn((fs::path(bin) / "eon-assets").string(),
+                                    {"demo-world", folder.string(), "--port", std::to_string(server.Port()),
+                                     "--servers", "1"},
+                                    {});
+  ASSERT_TRUE(world.has_value());
+  ASSERT_EQ(world->Wait(std::chrono::seconds(60)), 0);
+  std::ofstream(folder / "pass.txt") << "demo-pass\n";
+
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+  client::TStartup startup;
+  startup.args = {"-windowed"};
+  startup.programFolder = folder.string();
+  startup.setUpGameForms = [&](client::TClientForms& forms, client::TShellServices& shell) {
+    forms.SetFactory("TFrmLogOn", [&shell] { return std::make_unique<client::TFrmLogOn>(shell.loop, shell.loginHost); });
+    forms.SetFactory("TFrmSelChar", [&forms, &shell] {
+      auto* logon = dynamic_cast<client::TFrmLogOn*>(forms.Find("TFrmLogOn"));
+      auto selection = std::make_unique<client::TFrmSelChar>(shell.loop, shell.loginHost, *logon);
+      logon->SetSelection(selection.get());
+      return selection;
+    });
+    client::TDemoScriptSettings script;
+    script.folder = screens.string();
+    script.account = "demo";
+    script.password = "demo-pass";
+    EXPECT_TRUE(client::InstallLoginDemoScript(forms, shell, script));
+  };
+  const int rc = client::RunClient(startup);
+  fs::current_path(before);
+  EXPECT_EQ(rc, 0);
+  for (const char* name : {"01-login", "02-password", "03-selection", "04-character", "05-world"}) {
+    const fs::path png = screens / (std::string(name) + ".png");
+    ASSERT_TRUE(fs::exists(png)) << png;
+    const auto img = plat::Png::ReadRgba(png.string());
+    EXPECT_EQ(img.width, 640);
+    EXPECT_EQ(img.height, 480);
+  }
+  // The login screen is drawn from the generated picture, not left black.
+  const auto login = plat::Png::ReadRgba((screens / "01-login.png").string());
+  int lit = 0;
+  for (std::size_t i = 0; i < login.pixels.size(); i += 4) lit += login.pixels[i] + login.pixels[i + 1] + login.pixels[i + 2] > 0;
+  EXPECT_GT(lit, 640 * 480 / 2);
+  fs::remove_all(folder);
+}
+
+}  // namespace
