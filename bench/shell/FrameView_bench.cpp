@@ -24,7 +24,7 @@ void BM_ViewPaint(benchmark::State& state, bool captioned) {
   client::TFullscreenView view(window);
   client::TA2Image scene = Scene();
   view.SetCaptioned(captioned);
-  view.SetCaptionText("Eonmark::2026/12/22 01:00:00");
+  view.SetCaptionText(u"Eonmark::2026/12/22 01:00:00");
   view.SetSceneImage(&scene, false);
   for (auto _ : state) benchmark::DoNotOptimize(view.Paint());
   state.SetBytesProcessed(state.iterations() * 640 * 480 * 2);

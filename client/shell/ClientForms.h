@@ -54,6 +54,9 @@ class TFormShell {
     (void)surfacePoint;
     return plat::Cursor::Arrow;
   }
+  // Close what hangs open over the picture (a drop-down list, a hint): the window is about to
+  // change size or the program lost the focus.
+  virtual void DropTransient() {}
   // The form became the active window (the login form checks the data version and connects).
   virtual void Activated() {}
 

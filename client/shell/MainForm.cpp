@@ -51,7 +51,10 @@ TMainForm::~TMainForm() {
 
 bool TMainForm::FrameTimerEnabled() const { return loop_.TimerEnabled(frameTimer_); }
 
-void TMainForm::StopFrameTimer() { loop_.SetTimerEnabled(frameTimer_, false); }
+void TMainForm::StopFrameTimer() {
+  framePaused_ = false;  // a modal box must not start it again
+  loop_.SetTimerEnabled(frameTimer_, false);
+}
 
 void TMainForm::PauseForModal(bool paused) {
   if (paused) {
@@ -81,6 +84,7 @@ void TMainForm::CreateView() {
   view_ = std::make_unique<TFullscreenView>(window_, kSurface.w, kSurface.h);
   sizing_ = std::make_unique<TWindowSizing>(window_, frm->Config());
   sizing_->OnChanged = [this] { ViewChanged(); };
+  sizing_->OnBeforeChange = [this] { DropTransient(); };
   view_->OnFirstPaint = [this] {
     TFormShell* login = Form("TFrmLogOn");
     TFormShell* intro = Form("TFrmIntro");
@@ -137,7 +141,9 @@ void TMainForm::Close() {
   loop_.SetTimerEnabled(frameTimer_, false);
   loop_.SetTimerEnabled(activityTimer_, false);
   loop_.SetTimerEnabled(pollTimer_, false);
-  view_.reset();
+  // Closing can come from inside a paint or a modal box drawing through the view, so the view
+  // lives on, unused, until the main form goes.
+  retiredView_ = std::move(view_);
   loop_.Quit();
 }
 
@@ -205,6 +211,7 @@ void TMainForm::HandleEvent(const plat::Event& e) {
       return;
     case EventType::FocusGained:
     case EventType::FocusLost:
+      if (e.type == EventType::FocusLost) DropTransient();
       if (OnActiveChanged) OnActiveChanged(e.type == EventType::FocusGained);
       return;
     case EventType::Minimized:
@@ -238,6 +245,10 @@ void TMainForm::HandleEvent(const plat::Event& e) {
   if (!form && OnWorldMouse) OnWorldMouse(*surface);
 }
 
+void TMainForm::DropTransient() {
+  for (TFormShell* f : forms_.Registry().Order()) f->DropTransient();
+}
+
 void TMainForm::UpdateTextInput() {
   if (!view_) return;
   TFormShell* target = input_.KeyTarget();
@@ -247,9 +258,9 @@ void TMainForm::UpdateTextInput() {
 
 void TMainForm::RefreshCaption() {
   const std::string caption = MainCaption(characterName_, std::time(nullptr));
-  if (view_) view_->SetCaptionText(caption);
-  if (!captionWriter_.NeedsWrite(caption, reinterpret_cast<std::uintptr_t>(&window_))) return;
   const std::u16string wide = plat::CodePage::DecodeLenient(caption, plat::CodePage::kBig5);
+  if (view_) view_->SetCaptionText(wide);
+  if (!captionWriter_.NeedsWrite(caption, reinterpret_cast<std::uintptr_t>(&window_))) return;
   window_.SetCaption(plat::CodePage::Utf16ToUtf8(wide).value_or("Eonmark"));
 }
 

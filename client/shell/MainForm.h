@@ -82,6 +82,7 @@ class TMainForm {
   void RefreshCaption();
   void Present(bool loginDrawn);
   void UpdateTextInput();
+  void DropTransient();
   void ViewChanged();
   TFormShell* Form(const char* name) const { return forms_.Find(name); }
 
@@ -90,7 +91,7 @@ class TMainForm {
   TClientForms& forms_;
   bool windowed_;
   TA2Image backScreen_;
-  std::unique_ptr<TFullscreenView> view_;
+  std::unique_ptr<TFullscreenView> view_, retiredView_;
   std::unique_ptr<TWindowSizing> sizing_;
   TFrameLoop frame_;
   TFormInput input_;

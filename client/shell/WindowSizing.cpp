@@ -32,6 +32,11 @@ void TWindowSizing::ApplyWindowSize(TClientSize size, bool fromPlayer) {
   fromPlayer_ |= fromPlayer;
   config_.WriteWindowSize(size.Width, size.Height);
   if (fullScreen_) return;
+  // Leaving full screen applies its size inside the toggle, which does the rest once.
+  if (toggling_) {
+    SetWindowed(size);
+    return;
+  }
   if (OnBeforeChange) OnBeforeChange();
   SetWindowed(size);
   Changed();

@@ -1,17 +1,13 @@
 #include "client/ui/FullscreenView.h"
 
+#include "client/ui/SupersampledText.h"
+#include "platform/FontRenderer.h"
+
 #include <algorithm>
 #include <cstdint>
 
 namespace client {
 namespace {
-
-int MulDiv(int a, int b, int c) {
-  if (c == 0) return 0;
-  const std::int64_t n = static_cast<std::int64_t>(a) * b;
-  const std::int64_t half = (c < 0 ? -c : c) / 2;
-  return static_cast<int>(((n < 0) != (c < 0)) ? (n - half) / c : (n + half) / c);
-}
 
 int CeilDiv(std::int64_t n, std::int64_t d) {
   std::int64_t q = n / d;
@@ -23,21 +19,8 @@ constexpr std::uint16_t kWhite = 0x7FFF;
 constexpr std::uint16_t kBlack = 0;
 constexpr int kCaptionTextLeft = 6, kCaptionTextRight = 634;
 
-// The caption cut to the strip's text room, with "..." when it does not fit; a double-byte
-// character is never split.
-std::string FitCaption(const std::string& text, int room) {
-  if (ATextWidth(text) <= room) return text;
-  std::string best;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const std::size_t len = (b >= 0x81 && b <= 0xFE && i + 1 < text.size()) ? 2 : 1;
-    std::string next = text.substr(0, i + len);
-    if (ATextWidth(next + "...") > room) break;
-    best = std::move(next);
-    i += len;
-  }
-  return best + "...";
-}
+constexpr char kCaptionFace[] = "Microsoft JhengHei";
+constexpr int kCaptionPixels = 12;
 
 }  // namespace
 
@@ -108,15 +91,29 @@ TViewTransform TFullscreenView::Transform() const {
   return TViewTransform(window_.PixelSize(), surfaceW_, surfaceH_, captioned_);
 }
 
+// The white strip with the caption, drawn again only when the text changes (once a second).
+void TFullscreenView::DrawCaptionStrip() {
+  if (captionStrip_.Width() >= surfaceW_ && stripText_ == captionText_) return;
+  if (captionStrip_.Width() < surfaceW_) captionStrip_ = TA2Image(surfaceW_, ViewCaptionRows);
+  stripText_ = captionText_;
+  captionStrip_.Clear(kWhite);
+  plat::FontRenderer& fr = plat::SharedFontRenderer();
+  const plat::FontSpec font = FontOfPixels(kCaptionFace, kCaptionPixels);
+  const auto widthOf = [&](std::u16string_view t) { return fr.MeasureText(font, t).cx; };
+  const std::u16string text = EllipsisText(captionText_, kCaptionTextRight - kCaptionTextLeft, widthOf);
+  const int h = fr.MeasureText(font, u"Mg").cy;
+  const TRect clip{kCaptionTextLeft, 0, kCaptionTextRight, ViewCaptionRows};
+  DrawFontText(captionStrip_, kCaptionTextLeft, std::max(0, (ViewCaptionRows - h) / 2), font, text, kBlack, clip, fr);
+}
+
 void TFullscreenView::ComposeCaptioned() {
   const int w = surfaceW_ + 2 * ViewFrame, h = surfaceH_ + ViewCaptionRows + ViewFrame;
   // Images round their width up, so the composite may be wider than the picture shown.
   if (composite_.Width() < w || composite_.Height() != h) composite_ = TA2Image(w, h);
   composite_.Clear(kBlack);
-  composite_.FillRect({ViewFrame, ViewFrame, w - ViewFrame, ViewCaptionRows}, kWhite);
-  const std::string text = FitCaption(captionText_, kCaptionTextRight - kCaptionTextLeft);
-  const int textH = text.empty() ? 0 : ATextHeight(text);
-  ATextOut(composite_, ViewFrame + kCaptionTextLeft, std::max(0, (ViewCaptionRows - textH) / 2), kBlack, text);
+  DrawCaptionStrip();
+  for (int y = ViewFrame; y < ViewCaptionRows; ++y)
+    std::copy_n(captionStrip_.Row(y), surfaceW_, composite_.Row(y) + ViewFrame);
   for (int y = 0; y < image_->Height() && y < surfaceH_; ++y) {
     const std::uint16_t* src = image_->Row(y);
     std::copy_n(src, std::min(image_->Width(), surfaceW_), composite_.Row(y + ViewCaptionRows) + ViewFrame);

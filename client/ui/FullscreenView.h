@@ -62,10 +62,10 @@ class TFullscreenView {
   bool Paint();
   std::function<void()> OnFirstPaint;
 
-  // Windowed mode draws the caption bar with this text (UTF-8 for the window title as well).
+  // Windowed mode draws the caption bar with this text.
   void SetCaptioned(bool on);
   bool Captioned() const { return captioned_; }
-  void SetCaptionText(const std::string& gameText) { captionText_ = gameText; }
+  void SetCaptionText(std::u16string text) { captionText_ = std::move(text); }
   // Edge smoothing after a size change or a toggle: the view repaints at once.
   void SetSmoothing(bool on) { smoothing_ = on; }
   bool Smoothing() const { return smoothing_; }
@@ -95,6 +95,7 @@ class TFullscreenView {
 
  private:
   void ComposeCaptioned();
+  void DrawCaptionStrip();
 
   plat::Window& window_;
   int surfaceW_, surfaceH_;
@@ -102,8 +103,9 @@ class TFullscreenView {
   bool firstPaintPending_ = false;
   bool captioned_ = false;
   bool smoothing_ = true;
-  std::string captionText_;
+  std::u16string captionText_, stripText_;
   TA2Image composite_;
+  TA2Image captionStrip_;
   plat::Cursor cursor_ = plat::Cursor::Arrow;
   int cursorSize_ = 0;
   std::unique_ptr<plat::ScaledCursors> cursors_;

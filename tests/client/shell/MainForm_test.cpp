@@ -30,12 +30,14 @@ class LoginForm : public client::TFormShell {
   void Activated() override { activatedVisible.push_back(Visible()); }
   void FocusChanged(bool focused) override { focus.push_back(focused); }
   bool WantsTextInput() const override { return wantsText; }
+  void DropTransient() override { ++dropped; }
   client::TRect CaretRect() const override { return {10, 20, 12, 36}; }
 
   std::vector<Event> events;
   std::vector<bool> activatedVisible;
   std::vector<bool> focus;
   bool wantsText = false;
+  int dropped = 0;
 };
 
 std::uint64_t Digest(const std::vector<std::uint16_t>& pixels) {
@@ -201,6 +203,7 @@ TEST_F(MainFormTest, SizeKeysAndAltEnterAreTheMainFormsAndSwallowed) {
     }
   }
   EXPECT_TRUE(login_->events.empty());
+  EXPECT_EQ(login_->dropped, 4);  // open lists and hints close before every change
   window_.PushEvent(Key(plat::vk::Return, 0));
   main_->PumpEvents();
   ASSERT_EQ(login_->events.size(), 1u);

@@ -128,7 +128,7 @@ TEST_F(FullscreenViewTest, WindowedPaintDrawsCaptionFrameAndSurface) {
   int firstPaints = 0;
   view_.OnFirstPaint = [&] { ++firstPaints; };
   view_.SetCaptioned(true);
-  view_.SetCaptionText("Eonmark::2026/12/22 01:00:00");
+  view_.SetCaptionText(u"Eonmark::2026/12/22 01:00:00");
   view_.SetSceneImage(&scene_, true);
   ASSERT_TRUE(view_.Paint());
   ASSERT_TRUE(view_.Paint());

@@ -9,6 +9,7 @@
 
 #include "client/login/FLogOn.h"
 #include "client/login/FSelChar.h"
+#include "client/image/A2Img.h"
 #include "client/login/LoginDemoScript.h"
 #include "client/shell/ClientForms.h"
 #include "client/shell/ClientMain.h"
@@ -75,7 +76,20 @@ TEST(DemoFlow, ScriptedPlayerReachesTheWorld) {
                                     {});
   ASSERT_TRUE(world.has_value());
   ASSERT_EQ(world->Wait(std::chrono::seconds(60)), 0);
-  std::ofstream(folder / "pass.txt") << "demo-pass\n";
+  // The keyboard's caps cover every point the login screen takes as a key.
+  client::TA2ImageLib view;
+  view.LoadFromFile((folder / "ect" / "view.nvz").string());
+  const client::TA2Image* keyboard = view.Images(client::TFrmLogOn::kKeyboardPicture);
+  ASSERT_NE(keyboard, nullptr);
+  const std::uint16_t background = keyboard->Pixel(5, 28);
+  int keyPixels = 0;
+  for (int y = 0; y < keyboard->Height(); ++y)
+    for (int x = 0; x < keyboard->Width(); ++x)
+      if (!client::KeyboardKeyAt(x, y).empty()) {
+        ++keyPixels;
+        ASSERT_NE(keyboard->Pixel(x, y), background) << x << "," << y;
+      }
+  EXPECT_GT(keyPixels, 37 * 20 * 20);
 
   const fs::path before = fs::current_path();
   fs::current_path(folder);
