@@ -19,8 +19,13 @@ void StartProgram(const TPath& program, std::u16string_view arguments, const TPa
   StartProcess(program, arguments, folder);
 }
 
-bool IsRunningUpdaterFile(const TPath& folder) {
-  return SameNameOrdinal(ExecutablePath(), Child(CanonicalFolder(folder), u"emlaunch.exe"));
+// The entry matches "emlaunch.exe" ignoring case; its installed file carries the entry's spelling.
+TPath LauncherFile(const TPath& folder, const TEntry& launcher) {
+  return ResolveClientPath(folder, launcher.Path);
+}
+
+bool IsRunningUpdaterFile(const TPath& folder, const TEntry& launcher) {
+  return SameNameOrdinal(ExecutablePath(), LauncherFile(folder, launcher));
 }
 
 // Copies the running updater into the stage and starts the copy to install the update.
@@ -80,7 +85,7 @@ bool RunUpdate(const TPath& folder, bool launch, const TUpdateCallbacks& callbac
   if (NeedsInstall(folder, *manifest)) {
     RequireGameClosed(folder, *manifest);
     const TEntry* launcher = manifest->FindEntry(LauncherEntry);
-    if (launcher && !IsInstalled(folder, *launcher) && IsRunningUpdaterFile(folder)) {
+    if (launcher && !IsInstalled(folder, *launcher) && IsRunningUpdaterFile(folder, *launcher)) {
       Check(launch, "Self-update requires the normal launcher");
       StartSelfUpdate(folder, stage, session, channel);
       lock.Release();
@@ -100,7 +105,10 @@ bool RunUpdate(const TPath& folder, bool launch, const TUpdateCallbacks& callbac
 
 void VerifyAndLaunch(const TPath& folder, const TManifest& manifest) {
   VerifyInstalled(folder, manifest);
-  const TPath program = ResolveClientPath(folder, manifest.GameExecutable);
+  // The signed name matches its entry ignoring case; start the file that was verified.
+  const TEntry* game = manifest.FindEntry(manifest.GameExecutable);
+  Check(game != nullptr, "Invalid signed game executable");
+  const TPath program = ResolveClientPath(folder, game->Path);
   StartProgram(program, Utf8ToUtf16(manifest.LaunchArguments), folder);
 }
 
@@ -137,15 +145,15 @@ void ApplyMode(const std::vector<std::u16string>& args) {
   const std::unique_ptr<TManifest> manifest = LoadManifest(envelope, channel, true);
   Check(plat::WaitForProcessExit(pid, std::chrono::milliseconds(30000)) != plat::WaitResult::TimedOut,
         "Launcher is still running");
+  const TEntry* launcher = manifest->FindEntry(LauncherEntry);
   {
     TFolderLock lock = AcquireFolderLock(folder);
     RequireGameClosed(folder, *manifest);
     InstallStaged(folder, stage, channel, {});
-    const TEntry* launcher = manifest->FindEntry(LauncherEntry);
     Check(launcher && IsInstalled(folder, *launcher), "New launcher signature check failed");
     Cleanup(folder);
   }
-  StartProgram(ResolveClientPath(folder, LauncherEntry), u"", folder);
+  StartProgram(LauncherFile(folder, *launcher), u"", folder);
 }
 
 }  // namespace emlaunch

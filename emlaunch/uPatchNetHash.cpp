@@ -2,9 +2,18 @@
 
 namespace emlaunch {
 
-TChunkHasher::TChunkHasher() : thread_([this] { Run(); }) {}
+TChunkHasher::TChunkHasher(std::size_t blockSize, bool threaded) : threaded_(threaded) {
+  const std::size_t depth = threaded ? kDepth : 1;
+  blocks_.resize(depth);
+  for (std::size_t i = 0; i < depth; ++i) {
+    blocks_[i].resize(blockSize);
+    free_.push_back(depth - 1 - i);
+  }
+  if (threaded_) thread_ = std::thread([this] { Run(); });
+}
 
 TChunkHasher::~TChunkHasher() {
+  if (!threaded_) return;
   {
     std::lock_guard<std::mutex> guard(lock_);
     stop_ = true;
@@ -13,17 +22,24 @@ TChunkHasher::~TChunkHasher() {
   thread_.join();
 }
 
-void TChunkHasher::Update(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return;
+std::span<std::uint8_t> TChunkHasher::Acquire() {
   std::unique_lock<std::mutex> lock(lock_);
-  changed_.wait(lock, [this] { return queue_.size() < kDepth; });
-  std::vector<std::uint8_t> buffer;
-  if (!spare_.empty()) {
-    buffer = std::move(spare_.back());
-    spare_.pop_back();
+  changed_.wait(lock, [this] { return !free_.empty(); });
+  lent_ = free_.back();
+  free_.pop_back();
+  return blocks_[lent_];
+}
+
+void TChunkHasher::Submit(std::span<const std::uint8_t> filled) {
+  if (!threaded_) {
+    context_.Update(filled.data(), filled.size());
+    free_.push_back(lent_);
+    return;
   }
-  buffer.assign(bytes.begin(), bytes.end());
-  queue_.push_back(std::move(buffer));
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    queue_.emplace_back(lent_, filled.size());
+  }
   changed_.notify_all();
 }
 
@@ -38,14 +54,14 @@ void TChunkHasher::Run() {
   for (;;) {
     changed_.wait(lock, [this] { return stop_ || !queue_.empty(); });
     if (stop_) return;
-    std::vector<std::uint8_t> buffer = std::move(queue_.front());
+    const auto [index, bytes] = queue_.front();
     queue_.pop_front();
     busy_ = true;
     lock.unlock();
-    context_.Update(buffer.data(), buffer.size());
+    context_.Update(blocks_[index].data(), bytes);
     lock.lock();
     busy_ = false;
-    spare_.push_back(std::move(buffer));
+    free_.push_back(index);
     changed_.notify_all();
   }
 }

@@ -33,14 +33,51 @@ struct TKeyRow {
 
 const std::array<TKeyRow, 4>& KeyRows() {
   static const std::array<TKeyRow, 4> rows = {{
-      {4, 26, {{"1", 30, 51}, {"2", 56, 77}, {"3", 81, 103}, {"4", 107, 129}, {"5", 133, 154}, {"6", 158, 180},
-               {"7", 184, 206}, {"8", 210, 231}, {"9", 235, 257}, {"0", 261, 283}, {"<-", 287, 332}}},
-      {30, 52, {{"q", 42, 64}, {"w", 68, 90}, {"e", 94, 115}, {"r", 120, 141}, {"t", 145, 167}, {"y", 171, 193},
-                {"u", 197, 219}, {"i", 223, 244}, {"o", 248, 270}, {"p", 274, 295}}},
-      {56, 78, {{"a", 49, 71}, {"s", 75, 97}, {"d", 101, 122}, {"f", 127, 148}, {"g", 152, 174}, {"h", 178, 200},
-                {"j", 204, 226}, {"k", 230, 251}, {"l", 255, 275}}},
-      {82, 104, {{"z", 62, 84}, {"x", 88, 110}, {"c", 114, 135}, {"v", 140, 161}, {"b", 165, 187},
-                 {"n", 191, 213}, {"m", 217, 239}}},
+      {4,
+       26,
+       {{"1", 30, 51},
+        {"2", 56, 77},
+        {"3", 81, 103},
+        {"4", 107, 129},
+        {"5", 133, 154},
+        {"6", 158, 180},
+        {"7", 184, 206},
+        {"8", 210, 231},
+        {"9", 235, 257},
+        {"0", 261, 283},
+        {"<-", 287, 332}}},
+      {30,
+       52,
+       {{"q", 42, 64},
+        {"w", 68, 90},
+        {"e", 94, 115},
+        {"r", 120, 141},
+        {"t", 145, 167},
+        {"y", 171, 193},
+        {"u", 197, 219},
+        {"i", 223, 244},
+        {"o", 248, 270},
+        {"p", 274, 295}}},
+      {56,
+       78,
+       {{"a", 49, 71},
+        {"s", 75, 97},
+        {"d", 101, 122},
+        {"f", 127, 148},
+        {"g", 152, 174},
+        {"h", 178, 200},
+        {"j", 204, 226},
+        {"k", 230, 251},
+        {"l", 255, 275}}},
+      {82,
+       104,
+       {{"z", 62, 84},
+        {"x", 88, 110},
+        {"c", 114, 135},
+        {"v", 140, 161},
+        {"b", 165, 187},
+        {"n", 191, 213},
+        {"m", 217, 239}}},
   }};
   return rows;
 }
@@ -56,13 +93,45 @@ const std::vector<TKeyLabel>& KeyLabels() {
     const auto row = [&](int y, std::initializer_list<std::pair<const char*, int>> keys) {
       for (const auto& [k, x] : keys) l.push_back({k, x, y});
     };
-    row(10, {{"1", 40}, {"2", 65}, {"3", 91}, {"4", 117}, {"5", 142}, {"6", 168}, {"7", 193}, {"8", 220},
-             {"9", 245}, {"0", 271}, {"<-", 303}});
-    row(36, {{"q", 52}, {"w", 77}, {"e", 104}, {"r", 130}, {"t", 155}, {"y", 181}, {"u", 206}, {"i", 233},
-             {"o", 258}, {"p", 284}});
-    row(62, {{"a", 59}, {"s", 84}, {"d", 110}, {"f", 136}, {"g", 161}, {"h", 187}, {"j", 212}, {"k", 239},
-             {"l", 264}, {"Enter", 291}});
-    row(88, {{"Shift", 18}, {"z", 72}, {"x", 97}, {"c", 122}, {"v", 148}, {"b", 173}, {"n", 199}, {"m", 224},
+    row(10, {{"1", 40},
+             {"2", 65},
+             {"3", 91},
+             {"4", 117},
+             {"5", 142},
+             {"6", 168},
+             {"7", 193},
+             {"8", 220},
+             {"9", 245},
+             {"0", 271},
+             {"<-", 303}});
+    row(36, {{"q", 52},
+             {"w", 77},
+             {"e", 104},
+             {"r", 130},
+             {"t", 155},
+             {"y", 181},
+             {"u", 206},
+             {"i", 233},
+             {"o", 258},
+             {"p", 284}});
+    row(62, {{"a", 59},
+             {"s", 84},
+             {"d", 110},
+             {"f", 136},
+             {"g", 161},
+             {"h", 187},
+             {"j", 212},
+             {"k", 239},
+             {"l", 264},
+             {"Enter", 291}});
+    row(88, {{"Shift", 18},
+             {"z", 72},
+             {"x", 97},
+             {"c", 122},
+             {"v", 148},
+             {"b", 173},
+             {"n", 199},
+             {"m", 224},
              {"Shift", 288}});
     return l;
   }();
@@ -81,7 +150,8 @@ std::string KeyboardKeyAt(int x, int y) {
       if (x >= k.left && x <= k.right) return k.key;
     return {};
   }
-  if ((y >= 30 && y < 78 && x >= 300 && x <= 332) || (y >= 56 && y < 78 && x >= 280 && x <= 298)) return "Enter";
+  if ((y >= 30 && y < 78 && x >= 300 && x <= 332) || (y >= 56 && y < 78 && x >= 280 && x <= 298))
+    return "Enter";
   return {};
 }
 
@@ -96,18 +166,17 @@ std::string KeyboardKeyText(const std::string& key, bool shift) {
 
 TFrmLogOn::TFrmLogOn(plat::EventLoop& loop, TLoginHost& host, const std::string& serverList,
                      TLogOnSettings settings)
-    : TFormShell("TFrmLogOn"),
-      loop_(loop),
-      host_(host),
-      servers_(serverList),
-      input_(nullptr, [&host] { return host.NowMs(); }) {
+    : TFormShell("TFrmLogOn"), loop_(loop), host_(host), servers_(serverList), input_(nullptr, [&host] {
+        return host.NowMs();
+      }) {
   form_.ImageFileName = "bmps:login.bmp";
   form_.Loaded();
   input_.Attach(&form_);
   input_.FormsFrontToBack = [this] { return std::vector<TA2Form*>{&form_}; };
   // The watchdog, notice and reconnect timers and the 10 ms pump belong to the connection.
   connection_ = std::make_unique<TLogOnConnection>(
-      loop_, servers_, static_cast<TLogOnScreens&>(*this), [&host] { return host.GameTick(); }, std::move(settings));
+      loop_, servers_, static_cast<TLogOnScreens&>(*this), [&host] { return host.GameTick(); },
+      std::move(settings));
   connection_->SetDispatcher(static_cast<TLoginPhaseDispatcher*>(this));
   machineId_ = MakeMachineId();
   view_ = std::make_unique<TEtcNvzClass>(".\\ect\\view.nvz");
@@ -124,7 +193,6 @@ TFrmLogOn::~TFrmLogOn() {
 }
 
 void TFrmLogOn::CreateControls() {
-  const std::string font = host_.FontName();
   const auto button = [&](int x, const char* caption, void (TFrmLogOn::*click)()) {
     auto* b = form_.Add<TA2Button>();
     b->SetBounds(x, 362, 60, 23);

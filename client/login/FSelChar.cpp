@@ -8,6 +8,7 @@
 #include "client/net/uMessages.h"
 #include "client/net/uRequests.h"
 #include "client/net/uServerMessages.h"
+#include "client/shell/Log.h"
 #include "client/text/AnsUnit.h"
 
 namespace client {
@@ -33,8 +34,8 @@ TA2Image PackPicture(const std::string& name) {
 }
 
 // The servers whose badge has a picture of its own in the pack.
-constexpr std::string_view kArtBadges[] = {"baekdu", "buhwal", "saengmyeong", "sinhwa",
-                                           "silheom", "changjo", "cheonha", "haneul"};
+constexpr std::string_view kArtBadges[] = {"baekdu",  "buhwal",  "saengmyeong", "sinhwa",
+                                           "silheom", "changjo", "cheonha",     "haneul"};
 
 TA2Image LoadBadge(const std::string& serverName, const std::string& badgeFile) {
   std::string lower = serverName;
@@ -62,11 +63,9 @@ std::string EntryServer(const std::string& entry) {
 }
 
 TFrmSelChar::TFrmSelChar(plat::EventLoop& loop, TLoginHost& host, TFrmLogOn& logon)
-    : TFormShell("TFrmSelChar"),
-      loop_(loop),
-      host_(host),
-      logon_(logon),
-      input_(nullptr, [&host] { return host.NowMs(); }) {
+    : TFormShell("TFrmSelChar"), loop_(loop), host_(host), logon_(logon), input_(nullptr, [&host] {
+        return host.NowMs();
+      }) {
   form_.ImageFileName = "bmps:selchar.bmp";
   form_.TransParent = true;
   form_.Loaded();
@@ -78,7 +77,8 @@ TFrmSelChar::TFrmSelChar(plat::EventLoop& loop, TLoginHost& host, TFrmLogOn& log
   portraitMan_ = PackPicture("bmps:charman.bmp");
   portraitWoman_ = PackPicture("bmps:charwoman.bmp");
   CreateControls();
-  retryTimer_ = loop_.AddTimer(kCardRetryMs, [this] { RetryCards(); }, false);
+  retryTimer_ = loop_.AddTimer(
+      kCardRetryMs, [this] { RetryCards(); }, false);
   SetGender(true);
   SelectSlot(-1);
 }
@@ -201,6 +201,7 @@ TRect TFrmSelChar::CaretRect() const {
 // ---- showing and hiding --------------------------------------------------------------------
 
 void TFrmSelChar::ShowSelection() {
+  ClientLog().Write(1, "Form SelChar Show");
   SetVisible(true);
   const std::string transfer = logon_.TakeTransferCharacter();
   if (!transfer.empty()) logon_.Send(BuildSelChar(transfer));
@@ -208,7 +209,10 @@ void TFrmSelChar::ShowSelection() {
   if (editChar_->Showing()) input_.SetFocusedControl(editChar_);
 }
 
-void TFrmSelChar::HideForWorld() { SetVisible(false); }
+void TFrmSelChar::HideForWorld() {
+  ClientLog().Write(1, "Form SelChar Hide");
+  SetVisible(false);
+}
 
 // Going back to the login screen is not leaving the game.
 void TFrmSelChar::HideForLogin() { SetVisible(false); }
@@ -305,8 +309,8 @@ void TFrmSelChar::SelectSlot(int slot) {
     slot_ = -1;
     selected_ = -1;
     for (TA2Button* card : cardButtons_) card->SetUpA2Image(&cardNormal_);
-    for (TA2Control* c : std::initializer_list<TA2Control*>{lblServer_, lblName_, comboServer_, editChar_, btnMan_,
-                                                            btnWoman_, btnCreate_, portraitHit_})
+    for (TA2Control* c : std::initializer_list<TA2Control*>{lblServer_, lblName_, comboServer_, editChar_,
+                                                            btnMan_, btnWoman_, btnCreate_, portraitHit_})
       c->SetVisible(false);
     RefreshHint(false);
     return;
@@ -315,8 +319,8 @@ void TFrmSelChar::SelectSlot(int slot) {
   slot_ = slot;
   selected_ = page_ + slot < count ? page_ + slot : -1;
   const bool creating = selected_ < 0;
-  for (TA2Control* c : std::initializer_list<TA2Control*>{lblServer_, lblName_, comboServer_, editChar_, btnMan_,
-                                                          btnWoman_, btnCreate_, portraitHit_})
+  for (TA2Control* c : std::initializer_list<TA2Control*>{lblServer_, lblName_, comboServer_, editChar_,
+                                                          btnMan_, btnWoman_, btnCreate_, portraitHit_})
     c->SetVisible(creating);
   const bool paging = count > kCardsPerPage;
   btnPrev_->SetVisible(paging);
@@ -326,7 +330,8 @@ void TFrmSelChar::SelectSlot(int slot) {
   btnNext_->SetEnabled(page_ + kCardsPerPage < count);
   lblPage_->SetCaption(std::to_string(page_ / kCardsPerPage + 1) + "/" +
                        std::to_string((count + 4) / kCardsPerPage));
-  for (int i = 0; i < kCardsPerPage; ++i) cardButtons_[i]->SetUpA2Image(i == slot ? &cardSelected_ : &cardNormal_);
+  for (int i = 0; i < kCardsPerPage; ++i)
+    cardButtons_[i]->SetUpA2Image(i == slot ? &cardSelected_ : &cardNormal_);
   if (selected_ >= 0) {
     const auto card = cards_.find(entries_[selected_]);
     if (card != cards_.end() && card->second.gender <= 1) SetGender(card->second.gender == 1);
@@ -549,7 +554,8 @@ void TFrmSelChar::OnBirthplaces(std::span<const std::uint8_t> m) {
   const std::size_t count = std::min<std::size_t>(list->count, TSmBirthplaces::kSlots);
   for (std::size_t i = 0; i < count; ++i) {
     const std::string& name = list->names[i];
-    if (name.empty() || name.size() >= 19 || name.find(',') != std::string::npos || Contains(names, name)) continue;
+    if (name.empty() || name.size() >= 19 || name.find(',') != std::string::npos || Contains(names, name))
+      continue;
     names.push_back(name);
   }
   comboServer_->SetItemsList(names);

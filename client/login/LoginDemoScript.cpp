@@ -33,7 +33,8 @@ class TLoginDemoScript {
   enum class Stage { WaitLogin, WaitSelection, WaitCreated, WaitWorld, Done };
 
   void Advance(std::uint64_t now) {
-    if (now - start_ > kGiveUpMs) return Finish("gave up waiting (" + std::to_string(static_cast<int>(stage_)) + ")");
+    if (now - start_ > kGiveUpMs)
+      return Finish("gave up waiting (" + std::to_string(static_cast<int>(stage_)) + ")");
     switch (stage_) {
       case Stage::WaitLogin:
         // The server shows the login form while the intro still covers it.
@@ -139,7 +140,8 @@ class TLoginDemoScript {
     e.y = y;
     e.button = plat::MouseButton::Left;
     e.clicks = 1;
-    for (const auto type : {plat::EventType::MouseMove, plat::EventType::MouseDown, plat::EventType::MouseUp}) {
+    for (const auto type :
+         {plat::EventType::MouseMove, plat::EventType::MouseDown, plat::EventType::MouseUp}) {
       e.type = type;
       Send(form, e);
     }

@@ -1,10 +1,53 @@
 #include "client/net/uCrypt.h"
 
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 
 #include "eon/Deploy.h"
 
 namespace client {
+namespace {
+
+std::uint64_t LoadBigEndian64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
+void StoreBigEndian64(std::uint8_t* p, std::uint64_t v) {
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, 8);
+}
+
+// 12 bits as two symbols in one lookup.
+void EncodeHalf(unsigned twelveBits, std::uint8_t* d, const TWireAlphabet& alphabet) {
+  std::memcpy(d, alphabet.Pair(twelveBits & 4095), 2);
+}
+
+void EncodeGroup(unsigned b0, unsigned b1, unsigned b2, std::uint8_t* d, const TWireAlphabet& alphabet) {
+  const unsigned v = b0 << 16 | b1 << 8 | b2;
+  EncodeHalf(v >> 12, d, alphabet);
+  EncodeHalf(v, d + 2, alphabet);
+}
+
+// Six bytes taken with one 8-byte load (the caller guarantees 8 readable bytes).
+void EncodeTwoGroups(const std::uint8_t* s, std::uint8_t* d, const TWireAlphabet& alphabet) {
+  const std::uint64_t v = LoadBigEndian64(s);
+  EncodeHalf(static_cast<unsigned>(v >> 52), d, alphabet);
+  EncodeHalf(static_cast<unsigned>(v >> 40), d + 2, alphabet);
+  EncodeHalf(static_cast<unsigned>(v >> 28), d + 4, alphabet);
+  EncodeHalf(static_cast<unsigned>(v >> 16), d + 6, alphabet);
+}
+
+// The group's 24 bits, with kNotSymbol set when any of the four is not a symbol.
+std::uint32_t DecodeGroup(const std::uint8_t* s, const TWireAlphabet& alphabet) {
+  return alphabet.Placed(0, s[0]) | alphabet.Placed(1, s[1]) | alphabet.Placed(2, s[2]) |
+         alphabet.Placed(3, s[3]);
+}
+
+}  // namespace
 
 TWireAlphabet::TWireAlphabet(std::uint64_t multiplier, std::uint64_t increment, std::uint64_t modulus,
                              std::uint64_t seed) {
@@ -21,6 +64,13 @@ TWireAlphabet::TWireAlphabet(std::uint64_t multiplier, std::uint64_t increment, 
   }
   values_.fill(-1);
   for (int i = 0; i < 64; ++i) values_[symbols_[i]] = static_cast<std::int8_t>(i);
+  for (unsigned v = 0; v < 4096; ++v) pairs_[v] = {symbols_[v >> 6], symbols_[v & 63]};
+  for (int k = 0; k < 4; ++k) {
+    for (int ch = 0; ch < 256; ++ch) {
+      const int value = values_[ch];
+      placed_[k][ch] = value < 0 ? kNotSymbol : static_cast<std::uint32_t>(value) << (18 - 6 * k);
+    }
+  }
 }
 
 const TWireAlphabet& WireAlphabet() {
@@ -30,26 +80,15 @@ const TWireAlphabet& WireAlphabet() {
 }
 
 int Encode6(std::span<const std::uint8_t> src, std::span<std::uint8_t> dst, const TWireAlphabet& alphabet) {
-  const int n = static_cast<int>(src.size());
-  const int out = EncodedSize(n);
+  const std::size_t n = src.size();
+  const int out = EncodedSize(static_cast<int>(n));
   if (static_cast<std::size_t>(out) > dst.size()) return -1;
+  const std::uint8_t* s = src.data();
   std::uint8_t* d = dst.data();
-  int i = 0;
-  for (; i + 3 <= n; i += 3, d += 4) {
-    const unsigned v = src[i] << 16 | src[i + 1] << 8 | src[i + 2];
-    d[0] = alphabet.Symbol(v >> 18);
-    d[1] = alphabet.Symbol(v >> 12 & 63);
-    d[2] = alphabet.Symbol(v >> 6 & 63);
-    d[3] = alphabet.Symbol(v & 63);
-  }
-  if (i < n) {
-    const unsigned b1 = i + 1 < n ? src[i + 1] : 0;
-    const unsigned v = src[i] << 16 | b1 << 8;
-    d[0] = alphabet.Symbol(v >> 18);
-    d[1] = alphabet.Symbol(v >> 12 & 63);
-    d[2] = alphabet.Symbol(v >> 6 & 63);
-    d[3] = alphabet.Symbol(0);
-  }
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 6, d += 8) EncodeTwoGroups(s + i, d, alphabet);
+  for (; i + 3 <= n; i += 3, d += 4) EncodeGroup(s[i], s[i + 1], s[i + 2], d, alphabet);
+  if (i < n) EncodeGroup(s[i], i + 1 < n ? s[i + 1] : 0, 0, d, alphabet);  // zero padding
   return out;
 }
 
@@ -57,19 +96,25 @@ int Decode6(std::span<const std::uint8_t> symbols, std::span<std::uint8_t> dst,
             const TWireAlphabet& alphabet) {
   const std::size_t n = symbols.size();
   if (n % 4 != 0 || n / 4 * 3 > dst.size()) return -1;
+  const std::uint8_t* s = symbols.data();
   std::uint8_t* d = dst.data();
-  int bad = 0;  // checked once at the end: a bad symbol fails the whole decode anyway
-  for (std::size_t i = 0; i < n; i += 4, d += 3) {
-    const int a = alphabet.Value(symbols[i]), b = alphabet.Value(symbols[i + 1]);
-    const int c = alphabet.Value(symbols[i + 2]), e = alphabet.Value(symbols[i + 3]);
-    bad |= a | b | c | e;
-    const unsigned v = static_cast<unsigned>(a & 63) << 18 | static_cast<unsigned>(b & 63) << 12 |
-                       static_cast<unsigned>(c & 63) << 6 | static_cast<unsigned>(e & 63);
+  std::uint32_t seen = 0;  // or of every group: one test at the end finds any bad symbol
+  std::size_t i = 0;
+  // Two groups make six bytes, stored with one 8-byte write while a third group follows to
+  // take the two spare bytes (its own decode overwrites them).
+  for (; i + 12 <= n; i += 8, d += 6) {
+    const std::uint32_t a = DecodeGroup(s + i, alphabet), b = DecodeGroup(s + i + 4, alphabet);
+    seen |= a | b;
+    StoreBigEndian64(d, static_cast<std::uint64_t>(a) << 40 | static_cast<std::uint64_t>(b) << 16);
+  }
+  for (; i < n; i += 4, d += 3) {
+    const std::uint32_t v = DecodeGroup(s + i, alphabet);
+    seen |= v;
     d[0] = static_cast<std::uint8_t>(v >> 16);
     d[1] = static_cast<std::uint8_t>(v >> 8);
     d[2] = static_cast<std::uint8_t>(v);
   }
-  return bad < 0 ? -1 : static_cast<int>(n / 4 * 3);
+  return seen & TWireAlphabet::kNotSymbol ? -1 : static_cast<int>(n / 4 * 3);
 }
 
 }  // namespace client

@@ -23,9 +23,19 @@ class TWireAlphabet {
   int Value(std::uint8_t ch) const { return values_[ch]; }
   const std::array<std::uint8_t, 64>& Symbols() const { return symbols_; }
 
+  // The two symbols of a 12-bit value, high half first: half a group in one lookup.
+  const std::uint8_t* Pair(unsigned twelveBits) const { return pairs_[twelveBits & 4095].data(); }
+  // The value of ch as symbol k (0 to 3) of a group, already shifted to its place among the
+  // group's 24 bits; a byte that is not a symbol gives kNotSymbol, so a whole group is checked
+  // with one test of the four values or'ed together.
+  static constexpr std::uint32_t kNotSymbol = 1u << 31;
+  std::uint32_t Placed(int k, std::uint8_t ch) const { return placed_[static_cast<unsigned>(k) & 3][ch]; }
+
  private:
   std::array<std::uint8_t, 64> symbols_{};
   std::array<std::int8_t, 256> values_{};
+  std::array<std::array<std::uint8_t, 2>, 4096> pairs_{};
+  std::array<std::array<std::uint32_t, 256>, 4> placed_{};
 };
 
 // The deployment's alphabet, built on first use; client and servers share it.

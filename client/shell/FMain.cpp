@@ -1,6 +1,8 @@
 #include "client/shell/FMain.h"
 
+#include "client/image/A2Img.h"
 #include "platform/Clock.h"
+#include "platform/CodePage.h"
 #include "platform/ProgramPath.h"
 
 namespace client {
@@ -9,7 +11,11 @@ TFrmM::TFrmM(const std::string& programFolder)
     : TFormShell("TFrmM"),
       folderSet_(plat::SetCurrentFolder(programFolder)),
       config_(std::make_unique<TClientConfig>(TClientConfig::kFileName)),
-      animater_(std::make_unique<TAnimater>(".")) {}
+      animater_(std::make_unique<TAnimater>(".")) {
+  // All game text takes the configured face.
+  const std::u16string face = plat::CodePage::DecodeLenient(config_->FontName(), plat::CodePage::kBig5);
+  A2FontClass().SetFontName(plat::CodePage::Utf16ToUtf8(face).value_or("Arial"));
+}
 
 TFrmM::~TFrmM() { config_->WriteBack(); }
 

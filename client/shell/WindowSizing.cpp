@@ -56,6 +56,13 @@ void TWindowSizing::ToggleFullScreen() {
   if (!fullScreen_) {
     captionHeight_ = 0;
     window_.SetDragBand(0);
+    // The window covers the whole monitor even where no window manager carries out the
+    // full-screen request.
+    const plat::Rect monitor = window_.DisplayBounds();
+    if (monitor.w > 0 && monitor.h > 0) {
+      window_.SetPosition(monitor.x, monitor.y);
+      window_.SetSize(monitor.w, monitor.h);
+    }
     window_.SetFullScreen(true);
     fullScreen_ = true;
   } else {

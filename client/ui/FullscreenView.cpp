@@ -1,10 +1,10 @@
 #include "client/ui/FullscreenView.h"
 
-#include "client/ui/SupersampledText.h"
-#include "platform/FontRenderer.h"
-
 #include <algorithm>
 #include <cstdint>
+
+#include "client/ui/SupersampledText.h"
+#include "platform/FontRenderer.h"
 
 namespace client {
 namespace {
@@ -103,7 +103,8 @@ void TFullscreenView::DrawCaptionStrip() {
   const std::u16string text = EllipsisText(captionText_, kCaptionTextRight - kCaptionTextLeft, widthOf);
   const int h = fr.MeasureText(font, u"Mg").cy;
   const TRect clip{kCaptionTextLeft, 0, kCaptionTextRight, ViewCaptionRows};
-  DrawFontText(captionStrip_, kCaptionTextLeft, std::max(0, (ViewCaptionRows - h) / 2), font, text, kBlack, clip, fr);
+  DrawFontText(captionStrip_, kCaptionTextLeft, std::max(0, (ViewCaptionRows - h) / 2), font, text, kBlack,
+               clip, fr);
 }
 
 void TFullscreenView::ComposeCaptioned() {
@@ -127,7 +128,8 @@ bool TFullscreenView::Paint() {
   bool shown;
   if (captioned_) {
     ComposeCaptioned();
-    shown = window_.Present(composite_.Bits(), surfaceW_ + 2 * ViewFrame, composite_.Height(), composite_.Width());
+    shown = window_.Present(composite_.Bits(), surfaceW_ + 2 * ViewFrame, composite_.Height(),
+                            composite_.Width());
   } else {
     shown = window_.Present(image_->Bits(), image_->Width(), image_->Height(), image_->Width());
   }

@@ -152,7 +152,9 @@ TEST(UpdateWorker, StatusRecordOfEachEnding) {
     EXPECT_EQ(s.status, c.status);
     EXPECT_EQ(s.error, c.error);
     EXPECT_EQ(std::vector<std::string>(s.lines.begin(), s.lines.end()), c.lines);
-    if (c.succeeded) EXPECT_EQ(s.filePercent, 0);  // the gauge drops for the last tick
+    if (c.succeeded) {
+      EXPECT_EQ(s.filePercent, 0);  // the gauge drops for the last tick
+    }
     const auto log = dir / ".patch-state" / "last-error.log";
     ASSERT_EQ(emtest::fs::exists(log), c.logged);
     if (c.logged) {

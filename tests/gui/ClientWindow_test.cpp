@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "client/image/A2Img.h"
 #include "eon/Deploy.h"
@@ -18,6 +19,7 @@
 #include "platform/Png.h"
 #include "platform/Process.h"
 #include "platform/ProgramPath.h"
+#include "platform/Window.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/DevStore.h"
 
@@ -61,90 +63,124 @@ Rgb PicturePixel(const client::TA2Image& pic, int x, int y) {
   return {widen(v >> 10 & 31), widen(v >> 5 & 31), widen(v & 31)};
 }
 
-TEST(ClientWindowGuiTest, WindowedClientShowsTheLoginScreenAfterTheIntro) {
-  if (Env("DISPLAY").empty() && Env("WAYLAND_DISPLAY").empty()) GTEST_SKIP() << "no display";
+struct StartCase {
+  const char* name;
+  std::vector<std::string> args;
+  int width, height;   // the window
+  plat::Rect surface;  // where the 640x480 picture lands in it
+};
+
+// Runs Client.exe with `args` until it saved its login screen; the screenshot's path, empty on failure.
+fs::path RunClientForScreenshot(const StartCase& c) {
   const fs::path out = Env("EON_TEST_OUTPUT");
-  ASSERT_FALSE(out.empty());
-  const fs::path dir = out / "client";
+  const fs::path dir = out / (std::string("client-") + c.name);
   fs::remove_all(dir);
   fs::create_directories(dir);
 
   // The server the demo world names.
   tools::devserver::TDevStore store(":memory:", 1000);
-  ASSERT_TRUE(store.CreateAccount("demo", "demo"));
   tools::devserver::TDevOptions options;
   options.name = "Aster";
   options.gateKeyPem = ReadFile(deploy_tools::GatePrivateKeyFile);
   options.gateLabel = deploy::GateSignatureLabel;
-  ASSERT_FALSE(options.gateKeyPem.empty());
+  EXPECT_FALSE(options.gateKeyPem.empty());
   plat::EventLoop loop;
   tools::devserver::TDevServer server(loop, store, options, [](const std::string&) {});
-  ASSERT_TRUE(server.Start()) << server.LastError();
-
-  ASSERT_EQ(RunTool(Env("EON_BIN_DIR") + "/eon-assets",
-                    {"demo-world", dir.string(), "--port", std::to_string(server.Port()), "--servers", "1"}),
-            0);
+  if (!server.Start()) {
+    ADD_FAILURE() << server.LastError();
+    return {};
+  }
+  if (RunTool(Env("EON_BIN_DIR") + "/eon-assets",
+              {"demo-world", dir.string(), "--port", std::to_string(server.Port()), "--servers", "1"}) != 0) {
+    ADD_FAILURE() << "eon-assets demo-world failed";
+    return {};
+  }
   fs::copy_file(fs::path(Env("EON_DIST_DIR")) / "Client.exe", dir / "Client.exe");
 
   // The client's own switch saves what its window shows once the login screen is up, then quits.
-  const fs::path shotFile = out / "login-screen.png";
+  const fs::path shotFile = out / (std::string("login-screen-") + c.name + ".png");
   fs::remove(shotFile);
   ::setenv("EON_CLIENT_SCREENSHOT", shotFile.c_str(), 1);
   ::setenv("EON_CLIENT_SCREENSHOT_EXIT", "1", 1);
   ::setenv("SDL_VIDEODRIVER", Env("WAYLAND_DISPLAY").empty() ? "x11" : "wayland", 1);
   ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the display libraries keep caches until exit
   std::string error;
-  auto client = plat::Process::Spawn((dir / "Client.exe").string(), {"-windowed"}, dir.string(), &error);
-  ASSERT_TRUE(client.has_value()) << error;
+  auto client = plat::Process::Spawn((dir / "Client.exe").string(), c.args, dir.string(), &error);
+  if (!client) {
+    ADD_FAILURE() << error;
+    return {};
+  }
   std::optional<int> exitCode;
   const auto deadline = std::chrono::steady_clock::now() + 40s;
   while (!(exitCode = client->Wait(0ms)) && std::chrono::steady_clock::now() < deadline) loop.RunOnce(20);
   if (!exitCode) {
     ::kill(client->Pid(), SIGKILL);
     client->Wait(5s);
-    FAIL() << "the client did not end";
+    ADD_FAILURE() << "the client did not end";
+    return {};
   }
   EXPECT_EQ(*exitCode, 0);
   EXPECT_FALSE(server.Connections().empty()) << "the login form never connected";
-  ASSERT_TRUE(fs::exists(shotFile));
-
-  const plat::Png::RgbaImage shot = plat::Png::ReadRgba(shotFile.string());
-  // 1024x768 client area inside the drawn caption (43 rows) and the 1-pixel frame.
-  ASSERT_EQ(shot.width, 1026);
-  ASSERT_EQ(shot.height, 812);
-
-  // The login picture, as the client would load it, compared at the centres of a grid of
-  // blocks (the scaling filters, so colours are compared loosely).
+  // The login picture is read from this client folder afterwards.
   plat::SetCurrentFolder(dir.string());
-  client::TA2Image login;
-  login.LoadFromBmpFile("bmps:login.bmp");
-  const double sx = 1024.0 / 640, sy = 768.0 / 480;
-  const int top = 43;
-  int dark = 0, matching = 0, samples = 0;
-  for (int by = 0; by < 24; ++by)
-    for (int bx = 0; bx < 32; ++bx) {
-      const int x = bx * 20 + 10, y = by * 20 + 10;
-      const Rgb want = PicturePixel(login, x, y);
-      const Rgb got =
-          ShotPixel(shot, 1 + static_cast<int>(x * sx + sx / 2), top + static_cast<int>(y * sy + sy / 2));
-      ++samples;
-      dark += got.r + got.g + got.b < 24;
-      matching +=
-          std::abs(got.r - want.r) < 48 && std::abs(got.g - want.g) < 48 && std::abs(got.b - want.b) < 48;
-    }
-  EXPECT_LT(dark, samples / 2) << "the window is black";
+  return fs::exists(shotFile) ? shotFile : fs::path();
+}
 
-  // The login button (surface 53,362 60x23) carries its caption in white over the frame the
-  // picture gives it.
-  int light = 0;
-  for (int y = 362 + 4; y < 362 + 19; ++y)
-    for (int x = 53 + 6; x < 53 + 54; ++x) {
-      const Rgb got =
-          ShotPixel(shot, 1 + static_cast<int>(x * sx + sx / 2), top + static_cast<int>(y * sy + sy / 2));
-      light += got.r > 200 && got.g > 200 && got.b > 200;
-    }
-  EXPECT_GT(light, 20) << "the login button has no caption";
-  EXPECT_GT(matching, samples * 7 / 10) << "the login picture is not what the window shows";
+TEST(ClientWindowGuiTest, TheLoginScreenFollowsTheIntroWindowedAndFullScreen) {
+  if (Env("DISPLAY").empty() && Env("WAYLAND_DISPLAY").empty()) GTEST_SKIP() << "no display";
+  ASSERT_FALSE(Env("EON_TEST_OUTPUT").empty());
+  const std::string cwd = plat::CurrentFolder();
+  // The test display is 1280x1024: windowed, 1024x768 inside the drawn caption (43 rows) and
+  // the 1-pixel frame; full screen, letterboxed top and bottom.
+  const StartCase cases[] = {
+      {"windowed", {"-windowed"}, 1026, 812, {1, 43, 1024, 768}},
+      {"fullscreen", {}, 1280, 1024, {0, 32, 1280, 960}},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path shotFile = RunClientForScreenshot(c);
+    ASSERT_FALSE(shotFile.empty()) << "no screenshot";
+    const plat::Png::RgbaImage shot = plat::Png::ReadRgba(shotFile.string());
+    ASSERT_EQ(shot.width, c.width);
+    ASSERT_EQ(shot.height, c.height);
+
+    client::TA2Image login;
+    login.LoadFromBmpFile("bmps:login.bmp");
+    plat::SetCurrentFolder(cwd);
+    const double sx = c.surface.w / 640.0, sy = c.surface.h / 480.0;
+    auto at = [&](int x, int y) {
+      return ShotPixel(shot, c.surface.x + static_cast<int>(x * sx + sx / 2),
+                       c.surface.y + static_cast<int>(y * sy + sy / 2));
+    };
+    // The login picture compared at the centres of a grid of blocks (the scaling filters, so
+    // colours are compared loosely).
+    int dark = 0, matching = 0, samples = 0;
+    for (int by = 0; by < 24; ++by)
+      for (int bx = 0; bx < 32; ++bx) {
+        const int x = bx * 20 + 10, y = by * 20 + 10;
+        const Rgb want = PicturePixel(login, x, y), got = at(x, y);
+        ++samples;
+        dark += got.r + got.g + got.b < 24;
+        matching +=
+            std::abs(got.r - want.r) < 48 && std::abs(got.g - want.g) < 48 && std::abs(got.b - want.b) < 48;
+      }
+    EXPECT_LT(dark, samples / 2) << "the window is black";
+    EXPECT_GT(matching, samples * 7 / 10) << "the login picture is not what the window shows";
+
+    // The login button (surface 53,362 60x23) carries its caption in white over the frame the
+    // picture gives it.
+    int light = 0;
+    const int x0 = c.surface.x + static_cast<int>((53 + 6) * sx),
+              x1 = c.surface.x + static_cast<int>((53 + 54) * sx);
+    const int y0 = c.surface.y + static_cast<int>((362 + 4) * sy),
+              y1 = c.surface.y + static_cast<int>((362 + 19) * sy);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const Rgb got = ShotPixel(shot, x, y);
+        light += got.r > 200 && got.g > 200 && got.b > 200;
+      }
+    EXPECT_GT(light, 20) << "the login button has no caption";
+  }
 }
 
 }  // namespace

@@ -134,6 +134,7 @@ TEST_F(PayDefSession, BillingServerSwitches) {
       ASSERT_TRUE(WaitFor([&] { return t->ParamIdentStr() == "okconnect"; }));
       Tick(*t);
       ASSERT_TRUE(WaitFor([&] { return t->MissCount() == c.misses; }));
+      ASSERT_TRUE(server->WaitForTexts(2, 3000));
       EXPECT_EQ(server->Texts(), (std::vector<std::string>{"@IsConnect", "@norvale"}));
     }
     if (!c.text.empty()) {

@@ -45,7 +45,8 @@ int Number(const std::string& text, int lo, int hi, const char* what) {
     if (used == text.size() && v >= lo && v <= hi) return v;
   } catch (const std::exception&) {
   }
-  throw ToolError(std::string(what) + " needs a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+  throw ToolError(std::string(what) + " needs a number from " + std::to_string(lo) + " to " +
+                  std::to_string(hi));
 }
 
 TDemoOptions ParseOptions(std::span<const std::string> args) {
@@ -183,13 +184,14 @@ int RunDemoWorld(std::span<const std::string> args, std::ostream& out) {
   WriteAnimationTable(o);
   WriteServerList(o, servers);
   WriteReplacementTable(o, servers);
-  out << o.dir << ": demo world with " << servers.size() << " servers from " << o.host << ":" << o.port << "\n";
+  out << o.dir << ": demo world with " << servers.size() << " servers from " << o.host << ":" << o.port
+      << "\n";
   return 0;
 }
 
-const CommandRegistrar kDemoWorld{"demo-world",
-                                  "demo-world DIR [--host H] [--port N] [--servers 1-3]   the demo's client data",
-                                  RunDemoWorld};
+const CommandRegistrar kDemoWorld{
+    "demo-world", "demo-world DIR [--host H] [--port N] [--servers 1-3]   the demo's client data",
+    RunDemoWorld};
 
 }  // namespace
 }  // namespace tools::assets

@@ -11,8 +11,8 @@
 namespace tools::assets {
 
 struct TDemoTexts {
-  std::string title;                    // the product name shown on the intro
-  std::string account, password;        // field labels of the login screen
+  std::string title;                     // the product name shown on the intro
+  std::string account, password;         // field labels of the login screen
   std::string login, newUser, exitGame;  // button captions (drawn by the form, framed here)
 };
 

@@ -26,7 +26,7 @@ bool HostPort(const std::string& text, std::string& host, std::uint16_t& port) {
 
 const char* DevUsage() {
   return "usage: eon-devserver --port N --db PATH --name NAME [--data DIR] [--bind ADDR] [--gate-key PATH]\n"
-         "                     [--redirect HOST:PORT [--redirect-limit N]] [--also NAME:PORT]...\n"
+         "                     [--redirect HOST:PORT [--redirect-limit N]] [--also NAME:PORT]... [--cards]\n"
          "                     [--silent-gate] [--wrong-signature] [--sign-for NAME] [--replay-answer]\n"
          "                     [--no-login-enable] [--drop-after N] [--flood N]\n"
          "       eon-devserver --db PATH --create-account NAME PASSWORD   (PASSWORD - reads a line from "
@@ -77,6 +77,8 @@ TDevCommand ParseDevCommandLine(const std::vector<std::string>& args) {
       std::uint16_t port = 0;
       if (!value(v) || !HostPort(v, name, port)) return fail("--also needs NAME:PORT");
       c.also.emplace_back(name, port);
+    } else if (a == "--cards") {
+      c.options.announceCards = true;
     } else if (a == "--silent-gate") {
       c.options.misbehave.silentGate = true;
     } else if (a == "--wrong-signature") {

@@ -39,6 +39,7 @@ struct TDevOptions {
   std::uint16_t redirectPort = 0;
   int redirectLimit = -1;
   TDevWorld world = TDevWorld::Defaults();
+  bool announceCards = false;  // tell the selection screen after each list that cards can be asked for
   TDevMisbehaviour misbehave;
 };
 

@@ -9,6 +9,7 @@
 #include "client/net/uServerMessages.h"
 #include "platform/ByteIo.h"
 #include "platform/Crypto.h"
+#include "tools/devserver/DevCards.h"
 #include "tools/devserver/DevTexts.h"
 
 namespace tools::devserver {
@@ -150,6 +151,12 @@ void TDevSession::Handle(std::span<const std::uint8_t> message) {
     case client::CM_SELCHAR:
       if (stage_ == Stage::Selection) HandleSelChar(message);
       return;
+    case client::CM_CARDREQ:
+      if (const auto number = ParseCardRequest(message); number && stage_ == Stage::Selection) {
+        for (const auto& card : CardReplies(server_.Store().Characters(account_), server_.Options().name, *number))
+          Send(card);
+      }
+      return;
     case client::CM_WALK:
       if (stage_ == Stage::World) HandleWalk(message);
       return;
@@ -229,19 +236,24 @@ std::string TDevSession::EntryOf(const std::string& character) const {
   return character + ":" + server_.Options().name;
 }
 
+// Only characters that live on this server can be selected or deleted here.
 std::string TDevSession::CharacterOfEntry(const std::string& entry) const {
   const auto cut = entry.find(':');
   if (cut == std::string::npos || entry.substr(cut + 1) != server_.Options().name) return {};
-  return entry.substr(0, cut);
+  const auto character = server_.Store().Character(account_, entry.substr(0, cut));
+  if (!character || (!character->server.empty() && character->server != server_.Options().name)) return {};
+  return character->name;
 }
 
 void TDevSession::SendCharList() {
   std::string list;
+  // Servers of one process share the store, so the list holds the characters of all of them.
   for (const auto& c : server_.Store().Characters(account_)) {
     if (!list.empty()) list += ",";
-    list += EntryOf(c.name);
+    list += c.server.empty() ? EntryOf(c.name) : c.name + ":" + c.server;
   }
   Send(client::TSmCharList{list}.Build());
+  if (server_.Options().announceCards) Send(CardsAvailable());
 }
 
 void TDevSession::HandleNewChar(std::span<const std::uint8_t> message) {
@@ -254,7 +266,7 @@ void TDevSession::HandleNewChar(std::span<const std::uint8_t> message) {
   }
   const auto& w = server_.Options().world;
   const auto result = server_.Store().CreateCharacter(
-      account_, {req->name, req->female, req->birthplace, w.startX, w.startY});
+      account_, {req->name, req->female, req->birthplace, w.startX, w.startY, server_.Options().name});
   switch (result) {
     case TCreateResult::Created:
       SendInfo(3, text::kCreated);

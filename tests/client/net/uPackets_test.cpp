@@ -272,6 +272,26 @@ TEST(TPacketReceiverTest, FullQueueLeavesTheFrameForTheNextUpdate) {
   EXPECT_EQ(rx.Count(), 0);
 }
 
+TEST(TPacketReceiverTest, FullQueueKeepsTheFrameButNotTheBytesBeforeIt) {
+  // A 20-byte queue holds two empty packets (8 bytes each), so the third waits in the ring.
+  client::TPacketReceiver rx("Receiver", 20);
+  const Bytes fe = Frame(Plain({}, 0));
+  const Bytes withNoise = Cat({Text("x"), fe});
+  for (const Bytes* read : {&fe, &withNoise}) {
+    ASSERT_TRUE(rx.PutData(read->data(), static_cast<int>(read->size())));
+    rx.Update();
+  }
+  EXPECT_EQ(rx.Count(), 2);
+  ASSERT_TRUE(rx.PutData(withNoise.data(), static_cast<int>(withNoise.size())));
+  rx.Update();
+  EXPECT_EQ(rx.Count(), 2);
+  EXPECT_EQ(rx.Pending(), static_cast<int>(fe.size()));  // the "x" before it is gone
+  EXPECT_EQ(Drain(rx).size(), 2u);
+  rx.Update();
+  EXPECT_EQ(Drain(rx), (std::vector<Bytes>{Plain({}, 0)}));
+  EXPECT_EQ(rx.Pending(), 0);
+}
+
 TEST(TPacketReceiverTest, FullRawRingDropsAndLogs) {
   TempDir dir;
   client::TPacketReceiver rx("Receiver", 10);

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
+
+#include "TempFolder.h"
+#include "client/image/A2Img.h"
+#include "platform/ProgramPath.h"
 
 namespace {
 
@@ -25,6 +30,19 @@ TEST(MainCaptionTest, NameAndShortDateTime) {
   EXPECT_TRUE(writer.NeedsWrite("b", 1));
   EXPECT_TRUE(writer.NeedsWrite("b", 2));  // a new window gets it even unchanged
   EXPECT_FALSE(writer.NeedsWrite("b", 2));
+}
+
+TEST(TFrmMTest, TheConfiguredFaceIsTheGameFontAndIsWrittenBack) {
+  TempFolder dir;
+  { std::ofstream(dir.File("ClientIni.ini"), std::ios::binary) << "[FONT]\r\nFontName=DejaVu Sans\r\n"; }
+  const std::string cwd = plat::CurrentFolder();
+  {
+    client::TFrmM main(dir.Path().string());
+    EXPECT_EQ(client::A2FontClass().FontName(), "DejaVu Sans");
+  }
+  plat::SetCurrentFolder(cwd);
+  client::A2FontClass().SetFontName("Arial");
+  EXPECT_NE(dir.Read("ClientIni.ini").find("FontName=DejaVu Sans"), std::string::npos);
 }
 
 }  // namespace

@@ -44,16 +44,19 @@ TEST_F(ShellLoginHostTest, AModalBoxPausesTheFrameAndAnswersTheButtonClicked) {
   const plat::Point at = main_->View()->Transform().SurfaceToView(
       {notice.Position().x + (ok.Left + ok.Right) / 2, notice.Position().y + (ok.Top + ok.Bottom) / 2});
   bool pausedWhileShown = false;
-  // Timers run while the box is up; the frame's is not among them.
-  const auto probe = loop_.AddTimer(1, [&] { pausedWhileShown = !main_->FrameTimerEnabled(); });
-  for (EventType t : {EventType::MouseMove, EventType::MouseDown, EventType::MouseUp}) {
-    Event e;
-    e.type = t;
-    e.button = t == EventType::MouseMove ? plat::MouseButton::None : plat::MouseButton::Left;
-    e.x = at.x;
-    e.y = at.y;
-    window_.PushEvent(e);
-  }
+  // Timers run while the box is up (the frame's is not among them); the click comes from one.
+  const auto probe = loop_.AddTimer(1, [&] {
+    if (pausedWhileShown) return;
+    pausedWhileShown = !main_->FrameTimerEnabled();
+    for (EventType t : {EventType::MouseMove, EventType::MouseDown, EventType::MouseUp}) {
+      Event e;
+      e.type = t;
+      e.button = t == EventType::MouseMove ? plat::MouseButton::None : plat::MouseButton::Left;
+      e.x = at.x;
+      e.y = at.y;
+      window_.PushEvent(e);
+    }
+  });
   clock_.Advance(5);
   EXPECT_EQ(host.RunModal(notice), client::IDOK);
   loop_.RemoveTimer(probe);

@@ -56,9 +56,11 @@ TEST_F(WindowSizingTest, StartPlacesTheConfiguredSizeCentredInTheWorkArea) {
 }
 
 TEST_F(WindowSizingTest, WithoutTheSwitchStartGoesFullScreenAndBackToTheMonitorsSize) {
+  window_.SetDisplay({1920, 0, 1920, 1080}, {1920, 0, 1920, 1040});  // the second monitor
   sizing_.Start(false);
   EXPECT_TRUE(window_.IsFullScreen());
   EXPECT_TRUE(sizing_.FullScreen());
+  EXPECT_EQ(window_.Position(), (plat::Point{1920, 0}));  // the whole monitor, not its work area
   EXPECT_EQ(sizing_.CaptionHeight(), 0);
   EXPECT_EQ(window_.DragBand(), 0);
   // Stepping is ignored in full screen.

@@ -76,45 +76,67 @@ TEST_F(ProcessRun, UpdateOnlyInstallsAndReportsFailuresOnOneLine) {
   EXPECT_EQ(down.output, "Update server connection failed\n");
 }
 
-TEST_F(ProcessRun, UpdateOnlyCannotReplaceItsOwnFileButACopyCan) {
-  emtest::Release r = emtest::BaseRelease();
-  std::vector<std::uint8_t> next = binary;
-  next.insert(next.end(), {'\n', 'v', '2'});  // bytes after the program change nothing when it runs
-  r.files["emlaunch.exe"] = next;
-  fx.Publish(r);
-  const auto updater = fx.Dir() / "emlaunch.exe";
-  InstallUpdater(updater, binary);
-  Outcome own = RunProgram(updater, {"--update-only"}, fx.Dir());
-  EXPECT_EQ(own.exitCode, 1);
-  EXPECT_EQ(own.output, "Self-update requires the normal launcher\n");
+// The updater's entry may be spelled in any case; its installed file is the one recognised
+// as the running updater and the one started after a self-update.
+const char* const LauncherSpellings[] = {"emlaunch.exe", "EMLAUNCH.EXE"};
 
-  const auto copy = fx.Dir() / "emlaunch-copy.exe";
-  InstallUpdater(copy, binary);
-  Outcome other = RunProgram(copy, {"--update-only"}, fx.Dir());
-  EXPECT_EQ(other.exitCode, 0) << other.output;
-  EXPECT_EQ(emtest::ReadBytes(updater), next);
+emtest::Release ReleaseWithLauncher(const std::string& spelling, std::vector<std::uint8_t> launcher) {
+  emtest::Release r = emtest::BaseRelease();
+  r.files.erase("emlaunch.exe");
+  r.files[spelling] = std::move(launcher);
+  return r;
 }
 
-TEST_F(ProcessRun, SelfUpdateThroughApplyThenTheGameStarts) {
-  emtest::Release r = emtest::BaseRelease();
-  std::vector<std::uint8_t> next = binary;
-  next.insert(next.end(), {'\n', 'v', '2'});
-  r.files["emlaunch.exe"] = next;
-  r.launchArguments = "-windowed \"two words\"";
-  const auto envelope = fx.Publish(r);
-  const auto updater = fx.Dir() / "emlaunch.exe";
-  InstallUpdater(updater, binary);
-  // Window mode, on the dummy video driver: the old updater stages everything and hands over
-  // to apply.exe, which installs and starts the new updater, which starts the game.
-  auto child = plat::Process::Spawn(updater.string(), {}, fx.Dir().string());
-  ASSERT_TRUE(child);
-  EXPECT_EQ(child->Wait(std::chrono::seconds(60)).value_or(-1), 0);
-  EXPECT_EQ(fx.WaitForLaunch(std::chrono::seconds(60)), fx.Dir().string() + "|-windowed two words");
-  EXPECT_EQ(emtest::ReadBytes(updater), next);
-  EXPECT_TRUE(fx.Holds(r));
-  EXPECT_EQ(emtest::ReadBytes(fx.Dir() / ".patch-state" / "traditional.eup"), envelope);
-  EXPECT_FALSE(exists(fx.Dir() / ".patch-stage"));
-  EXPECT_FALSE(exists(fx.Dir() / ".patch-state" / "last-error.log"));
+TEST(ProcessRuns, UpdateOnlyCannotReplaceItsOwnFileButACopyCan) {
+  const std::vector<std::uint8_t> binary = UpdaterBinary();
+  ASSERT_FALSE(binary.empty());
+  for (const std::string spelling : LauncherSpellings) {
+    SCOPED_TRACE(spelling);
+    emtest::UpdateFixture fx("process-own-" + spelling);
+    setenv("EMLAUNCH_TEST_PORT", std::to_string(fx.Port()).c_str(), 1);
+    std::vector<std::uint8_t> next = binary;
+    next.insert(next.end(), {'\n', 'v', '2'});  // bytes after the program change nothing when it runs
+    fx.Publish(ReleaseWithLauncher(spelling, next));
+    const auto updater = fx.Dir() / spelling;
+    InstallUpdater(updater, binary);
+    Outcome own = RunProgram(updater, {"--update-only"}, fx.Dir());
+    EXPECT_EQ(own.exitCode, 1);
+    EXPECT_EQ(own.output, "Self-update requires the normal launcher\n");
+
+    const auto copy = fx.Dir() / "emlaunch-copy.exe";
+    InstallUpdater(copy, binary);
+    Outcome other = RunProgram(copy, {"--update-only"}, fx.Dir());
+    EXPECT_EQ(other.exitCode, 0) << other.output;
+    EXPECT_EQ(emtest::ReadBytes(updater), next);
+  }
+}
+
+TEST(ProcessRuns, SelfUpdateThroughApplyThenTheGameStarts) {
+  const std::vector<std::uint8_t> binary = UpdaterBinary();
+  ASSERT_FALSE(binary.empty());
+  for (const std::string spelling : LauncherSpellings) {
+    SCOPED_TRACE(spelling);
+    emtest::UpdateFixture fx("process-self-" + spelling);
+    setenv("EMLAUNCH_TEST_PORT", std::to_string(fx.Port()).c_str(), 1);
+    std::vector<std::uint8_t> next = binary;
+    next.insert(next.end(), {'\n', 'v', '2'});
+    emtest::Release r = ReleaseWithLauncher(spelling, next);
+    r.launchArguments = "-windowed \"two words\"";
+    const auto envelope = fx.Publish(r);
+    const auto updater = fx.Dir() / spelling;
+    InstallUpdater(updater, binary);
+    // Window mode, on the dummy video driver: the old updater stages everything and hands over
+    // to apply.exe, which installs and starts the new updater, which starts the game.
+    auto child = plat::Process::Spawn(updater.string(), {}, fx.Dir().string());
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->Wait(std::chrono::seconds(60)).value_or(-1), 0);
+    EXPECT_EQ(fx.WaitForLaunch(std::chrono::seconds(60)), fx.Dir().string() + "|-windowed two words");
+    EXPECT_EQ(emtest::ReadBytes(updater), next);
+    EXPECT_TRUE(fx.Holds(r));
+    EXPECT_EQ(emtest::ReadBytes(fx.Dir() / ".patch-state" / "traditional.eup"), envelope);
+    EXPECT_FALSE(exists(fx.Dir() / ".patch-stage"));
+    EXPECT_FALSE(exists(fx.Dir() / ".patch-state" / "last-error.log"));
+  }
 }
 
 }  // namespace

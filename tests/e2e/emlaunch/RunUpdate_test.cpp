@@ -81,6 +81,20 @@ TEST(UpdateRun, FreshInstallThenAnUpdateOfSomeFiles) {
   EXPECT_EQ(fx.WaitForLaunch(), fx.Dir().string() + "|-windowed");
 }
 
+// The signed executable name matches its entry ignoring case; the file started is the one
+// installed and verified, under the entry's own spelling.
+TEST(UpdateRun, GameStartsUnderItsEntrySpelling) {
+  for (const std::string executable : {"Client.exe", "client.EXE", "CLIENT.exe"}) {
+    SCOPED_TRACE(executable);
+    emtest::UpdateFixture fx("spelling-" + executable);
+    emtest::Release v1 = emtest::BaseRelease();
+    v1.gameExecutable = executable;
+    fx.Publish(v1);
+    ASSERT_TRUE(RunUpdate(fx.Folder(), true, {}, fx.Endpoint()));
+    EXPECT_EQ(fx.WaitForLaunch(), fx.Dir().string() + "|-windowed");
+  }
+}
+
 TEST(UpdateRun, PartFileOfAnEarlierRunIsResumed) {
   emtest::UpdateFixture fx("resume");
   emtest::Release v1 = emtest::BaseRelease();

@@ -27,6 +27,7 @@ struct Release {
   std::int64_t version = 1;
   std::map<std::string, std::vector<std::uint8_t>> files;  // manifest path -> content
   std::string launchArguments = "-windowed";
+  std::string gameExecutable = "Client.exe";  // may differ from its entry's spelling in case
   std::array<std::string, 5> notices;
 };
 
@@ -60,7 +61,7 @@ class UpdateFixture {
     fields.version = release.version;
     fields.validFrom = emlaunch::UnixNow() - 3600;
     fields.validUntil = emlaunch::UnixNow() + 86400;
-    fields.gameExecutable = "Client.exe";
+    fields.gameExecutable = release.gameExecutable;
     fields.launchArguments = release.launchArguments;
     fields.notices = release.notices;
     for (const auto& [path, content] : release.files) {

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <thread>
 
+#include "client/image/A2Img.h"
 #include "client/login/FLogOn.h"
 #include "client/login/FSelChar.h"
-#include "client/image/A2Img.h"
 #include "client/login/LoginDemoScript.h"
 #include "client/shell/ClientForms.h"
 #include "client/shell/ClientMain.h"
@@ -39,6 +39,7 @@ class ServerThread {
     o.name = name;
     o.gateKeyPem = ReadFile(deploy_tools::GatePrivateKeyFile);
     o.gateLabel = deploy::GateSignatureLabel;
+    o.announceCards = true;
     server_ = std::make_unique<tools::devserver::TDevServer>(loop_, store_, o, nullptr);
     started_ = server_->Start();
     thread_ = std::thread([this] { loop_.Run(); });
@@ -61,7 +62,8 @@ class ServerThread {
 TEST(DemoFlow, ScriptedPlayerReachesTheWorld) {
   const char* bin = std::getenv("EON_BIN_DIR");
   ASSERT_NE(bin, nullptr);
-  const fs::path folder = fs::temp_directory_path() / ("e2e-demo-" + std::to_string(plat::CurrentProcessId()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("e2e-demo-" + std::to_string(plat::CurrentProcessId()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   const char* out = std::getenv("EON_TEST_OUTPUT");
@@ -70,10 +72,9 @@ TEST(DemoFlow, ScriptedPlayerReachesTheWorld) {
 
   ServerThread server("Aster");
   ASSERT_TRUE(server.Started());
-  auto world = plat::Process::Spawn((fs::path(bin) / "eon-assets").string(),
-                                    {"demo-world", folder.string(), "--port", std::to_string(server.Port()),
-                                     "--servers", "1"},
-                                    {});
+  auto world = plat::Process::Spawn(
+      (fs::path(bin) / "eon-assets").string(),
+      {"demo-world", folder.string(), "--port", std::to_string(server.Port()), "--servers", "1"}, {});
   ASSERT_TRUE(world.has_value());
   ASSERT_EQ(world->Wait(std::chrono::seconds(60)), 0);
   // The keyboard's caps cover every point the login screen takes as a key.
@@ -97,7 +98,8 @@ TEST(DemoFlow, ScriptedPlayerReachesTheWorld) {
   startup.args = {"-windowed"};
   startup.programFolder = folder.string();
   startup.setUpGameForms = [&](client::TClientForms& forms, client::TShellServices& shell) {
-    forms.SetFactory("TFrmLogOn", [&shell] { return std::make_unique<client::TFrmLogOn>(shell.loop, shell.loginHost); });
+    forms.SetFactory("TFrmLogOn",
+                     [&shell] { return std::make_unique<client::TFrmLogOn>(shell.loop, shell.loginHost); });
     forms.SetFactory("TFrmSelChar", [&forms, &shell] {
       auto* logon = dynamic_cast<client::TFrmLogOn*>(forms.Find("TFrmLogOn"));
       auto selection = std::make_unique<client::TFrmSelChar>(shell.loop, shell.loginHost, *logon);
@@ -123,7 +125,8 @@ TEST(DemoFlow, ScriptedPlayerReachesTheWorld) {
   // The login screen is drawn from the generated picture, not left black.
   const auto login = plat::Png::ReadRgba((screens / "01-login.png").string());
   int lit = 0;
-  for (std::size_t i = 0; i < login.pixels.size(); i += 4) lit += login.pixels[i] + login.pixels[i + 1] + login.pixels[i + 2] > 0;
+  for (std::size_t i = 0; i < login.pixels.size(); i += 4)
+    lit += login.pixels[i] + login.pixels[i + 1] + login.pixels[i + 2] > 0;
   EXPECT_GT(lit, 640 * 480 / 2);
   fs::remove_all(folder);
 }

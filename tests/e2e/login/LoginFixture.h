@@ -34,8 +34,11 @@ class RecordingHost : public client::TLoginHost {
  public:
   explicit RecordingHost(const plat::ManualClock& clock) : clock_(clock) {}
 
-  void ShowBox(const std::string& caption, const std::string& text) override { boxes.push_back({caption, text}); }
-  void AskOkCancel(const std::string& caption, const std::string& text, std::function<void(bool)> answer) override {
+  void ShowBox(const std::string& caption, const std::string& text) override {
+    boxes.push_back({caption, text});
+  }
+  void AskOkCancel(const std::string& caption, const std::string& text,
+                   std::function<void(bool)> answer) override {
     questions.push_back({caption, text});
     answer(answerOk);
   }
@@ -53,7 +56,9 @@ class RecordingHost : public client::TLoginHost {
   }
   void PlayClick() override { ++clicks; }
   void OpenWebPage(const std::string& url) override { pages.push_back(url); }
-  std::string RememberedServer(const std::string& def) const override { return remembered.empty() ? def : remembered; }
+  std::string RememberedServer(const std::string& def) const override {
+    return remembered.empty() ? def : remembered;
+  }
   void RememberServer(const std::string& name) override { remembered = name; }
   std::string FontName() const override { return "Arial"; }
   void SetCaption(const std::string& text) override { caption = text; }
@@ -71,8 +76,8 @@ class RecordingHost : public client::TLoginHost {
   std::vector<std::vector<std::uint8_t>> game;
   std::vector<std::string> pages;
   std::string remembered, caption;
-  bool answerOk = true, quit = false, intro = false, bottomBar = false, presented = true, characterWindow = false,
-       dataVersionOk = true, frameStopped = false;
+  bool answerOk = true, quit = false, intro = false, bottomBar = false, presented = true,
+       characterWindow = false, dataVersionOk = true, frameStopped = false;
   int closes = 0, clicks = 0, randomValue = 0;
 
  private:
@@ -113,7 +118,8 @@ class LoginFixture : public ::testing::Test {
 
   // One client folder for the whole program: the bitmap pack is loaded once per process.
   static void SetUpTestSuite() {
-    folder_ = std::filesystem::temp_directory_path() / ("e2e-login-" + std::to_string(plat::CurrentProcessId()));
+    folder_ =
+        std::filesystem::temp_directory_path() / ("e2e-login-" + std::to_string(plat::CurrentProcessId()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_ / "ect");
     std::filesystem::current_path(folder_);
@@ -129,7 +135,8 @@ class LoginFixture : public ::testing::Test {
     };
     const std::vector<std::uint8_t> nonce(12, 7);
     const auto file = client::EncodePackFile(pack, std::span<const std::uint8_t>(deploy::PackKey), nonce);
-    std::ofstream("bmps.dat", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    std::ofstream("bmps.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), file.size());
   }
   static void TearDownTestSuite() {
     std::filesystem::current_path(std::filesystem::temp_directory_path());
@@ -151,6 +158,7 @@ class LoginFixture : public ::testing::Test {
     o.name = name;
     o.gateKeyPem = ReadFile(deploy_tools::GatePrivateKeyFile);
     o.gateLabel = deploy::GateSignatureLabel;
+    o.announceCards = true;
     return o;
   }
   tools::devserver::TDevServer& AddServer(tools::devserver::TDevOptions o) {
@@ -194,8 +202,10 @@ class LoginFixture : public ::testing::Test {
   }
   // The login screen enabled by the server.
   bool LoginReady() {
-    return RunUntil([&] { return logon_->Connection().Verified() && logon_->AccountField().Enabled() &&
-                                 !logon_->Connection().WatchdogRunning(); });
+    return RunUntil([&] {
+      return logon_->Connection().Verified() && logon_->AccountField().Enabled() &&
+             !logon_->Connection().WatchdogRunning();
+    });
   }
 
   // The window's events, at surface pixels.

@@ -19,11 +19,12 @@ TEST(OnScreenKeyboard, HitAreas) {
     int x, y;
     const char* key;
   } cases[] = {
-      {30, 4, "1"},     {51, 25, "1"},    {52, 10, ""},     {51, 26, ""},      {30, 3, ""},   {332, 10, "<-"},
-      {333, 10, ""},    {42, 30, "q"},    {295, 51, "p"},   {296, 40, ""},     {66, 40, ""},  {49, 56, "a"},
-      {275, 77, "l"},   {62, 82, "z"},    {239, 103, "m"},  {240, 90, ""},     {62, 104, ""}, {300, 30, "Enter"},
-      {332, 77, "Enter"}, {280, 56, "Enter"}, {298, 77, "Enter"}, {290, 55, ""}, {299, 60, ""}, {310, 78, ""},
-      {20, 90, ""},     {0, 0, ""},
+      {30, 4, "1"},       {51, 25, "1"}, {52, 10, ""},       {51, 26, ""},       {30, 3, ""},
+      {332, 10, "<-"},    {333, 10, ""}, {42, 30, "q"},      {295, 51, "p"},     {296, 40, ""},
+      {66, 40, ""},       {49, 56, "a"}, {275, 77, "l"},     {62, 82, "z"},      {239, 103, "m"},
+      {240, 90, ""},      {62, 104, ""}, {300, 30, "Enter"}, {332, 77, "Enter"}, {280, 56, "Enter"},
+      {298, 77, "Enter"}, {290, 55, ""}, {299, 60, ""},      {310, 78, ""},      {20, 90, ""},
+      {0, 0, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(KeyboardKeyAt(c.x, c.y), c.key) << c.x << "," << c.y;
 }
@@ -33,8 +34,8 @@ TEST(OnScreenKeyboard, ShiftedTexts) {
     const char* key;
     bool shift;
     const char* text;
-  } cases[] = {{"a", false, "a"}, {"a", true, "A"}, {"1", true, "!"}, {"0", true, ")"},
-               {"9", true, "("}, {"5", false, "5"}, {"<-", true, "<-"}};
+  } cases[] = {{"a", false, "a"}, {"a", true, "A"},  {"1", true, "!"},  {"0", true, ")"},
+               {"9", true, "("},  {"5", false, "5"}, {"<-", true, "<-"}};
   for (const auto& c : cases) EXPECT_EQ(client::KeyboardKeyText(c.key, c.shift), c.text) << c.key;
 }
 
@@ -75,6 +76,10 @@ TEST_F(LoginScreens, TypedLoginCreateAndSelectEntersTheWorld) {
   EXPECT_EQ(selection_->Entries()[0], "Hero:One");
   EXPECT_EQ(selection_->SelectedIndex(), 0);  // the list grew: the new one is selected
   EXPECT_EQ(selection_->InfoText(), tools::devserver::text::kCreated);
+  // The server announced cards with the list; the new one arrives for the current request.
+  ASSERT_TRUE(RunUntil([&] { return selection_->HasCard("Hero:One"); }));
+  EXPECT_EQ(CountCode(client::CM_CARDREQ), 1);
+  EXPECT_FALSE(selection_->Female());  // the card's gender
   const client::TA2Image selFrame = Frame(*selection_);
   EXPECT_EQ(selFrame.Pixel(193 + 36, 38 + 110), kCardSelectedFill) << SavePng(selFrame, "selection");
   EXPECT_EQ(selFrame.Pixel(193 + 72 + 36, 38 + 110), kCardFill) << SavePng(selFrame, "selection");
@@ -122,9 +127,14 @@ TEST_F(LoginScreens, LocalLoginChecks) {
     expected += c.logins;
     RunFor(100);
     EXPECT_EQ(CountCode(client::CM_LOGIN), expected) << c.account << "/" << c.password;
-    EXPECT_EQ(logon_->Form().Host->FocusedControl() == &logon_->PasswordField(), c.focusPassword) << c.account;
-    if (!c.info.empty()) EXPECT_EQ(logon_->InfoText(), c.info);
-    if (c.logins) ASSERT_TRUE(RunUntil([&] { return logon_->AccountField().Enabled(); }));
+    EXPECT_EQ(logon_->Form().Host->FocusedControl() == &logon_->PasswordField(), c.focusPassword)
+        << c.account;
+    if (!c.info.empty()) {
+      EXPECT_EQ(logon_->InfoText(), c.info);
+    }
+    if (c.logins) {
+      ASSERT_TRUE(RunUntil([&] { return logon_->AccountField().Enabled(); }));
+    }
   }
   // Esc empties both fields.
   logon_->AccountField().SetText("someone");
@@ -144,7 +154,7 @@ TEST_F(LoginScreens, OnScreenKeyboardTypesTheBoundPassword) {
   const plat::Point o = logon_->KeyboardOrigin();
   EXPECT_EQ(o.x, 8 + 5);
   EXPECT_EQ(o.y, 140 + 5);
-  Click(*logon_, o.x + 45, o.y + 40);                  // w
+  Click(*logon_, o.x + 45, o.y + 40);                   // w
   Click(*logon_, o.x + 45, o.y + 40, plat::kModShift);  // W
   Click(*logon_, o.x + 40, o.y + 10, plat::kModShift);  // !
   Click(*logon_, o.x + 35, o.y + 10);                   // 1
@@ -159,7 +169,8 @@ TEST_F(LoginScreens, OnScreenKeyboardTypesTheBoundPassword) {
   const client::TA2Image frame = Frame(*logon_);
   bool pressedColour = false;
   for (int y = o.y + 30; y < o.y + 52; ++y)
-    for (int x = o.x + 42; x <= o.x + 64; ++x) pressedColour |= frame.Pixel(x, y) == client::MakeRGB555(25, 6, 5);
+    for (int x = o.x + 42; x <= o.x + 64; ++x)
+      pressedColour |= frame.Pixel(x, y) == client::MakeRGB555(25, 6, 5);
   EXPECT_TRUE(pressedColour) << SavePng(frame, "keyboard");
 
   // Enter with an empty account still presses login; the server then refuses it.
@@ -181,7 +192,8 @@ TEST_F(LoginScreens, ConnectionFailuresShowTheirWords) {
   }
   MakeScreens({Entry("One", deadPort)});
   StartLogin();
-  ASSERT_TRUE(RunUntil([&] { return logon_->InfoText() == nt::kConnectFailed; }, 10000)) << logon_->InfoText();
+  ASSERT_TRUE(RunUntil([&] { return logon_->InfoText() == nt::kConnectFailed; }, 10000))
+      << logon_->InfoText();
   EXPECT_TRUE(logon_->AccountField().Enabled());
   ASSERT_TRUE(RunUntil([&] { return !host_.boxes.empty(); }));
   EXPECT_EQ(host_.boxes.back().first, nt::kProductName);
@@ -298,6 +310,8 @@ TEST_F(LoginScreens, OtherServerOfTheAccountServiceLogsInAgain) {
   auto& one = AddServer(GateOptions("One"));
   auto& two = AddServer(GateOptions("Two"));
   MakeScreens({Entry("One", one.Port()), Entry("Two", two.Port())});
+  ASSERT_EQ(store_->CreateCharacter(kAccount, {"far", true, "south", 3, 4, "Two"}),
+            tools::devserver::TCreateResult::Created);
   StartLogin();
   ASSERT_TRUE(LoginReady());
   logon_->AccountField().SetText(kAccount);
@@ -305,7 +319,8 @@ TEST_F(LoginScreens, OtherServerOfTheAccountServiceLogsInAgain) {
   RunFor(300);
   logon_->LoginClick();
   ASSERT_TRUE(RunUntil([&] { return selection_->Visible(); }));
-  selection_->CharList("far:Two");
+  // One and Two share the account service: One lists the character that lives on Two.
+  ASSERT_EQ(selection_->Entries(), std::vector<std::string>{"far:Two"});
   RunFor(300);  // the login code is paced across connections too
   selection_->CardClick(0);
   EXPECT_EQ(logon_->CurrentServer(), "Two");
@@ -315,6 +330,11 @@ TEST_F(LoginScreens, OtherServerOfTheAccountServiceLogsInAgain) {
       << logon_->InfoText() << " " << ServerCodes(1).size() << " " << logon_->Connection().Verified();
   ASSERT_TRUE(RunUntil([&] { return !logon_->ReloginInProgress() && selection_->Visible(); }));
   EXPECT_FALSE(logon_->Visible());
+  RunFor(300);
+  selection_->SelectClick();
+  ASSERT_TRUE(RunUntil([&] { return host_.characterWindow; }));
+  EXPECT_EQ(CountCode(client::CM_SELCHAR, 1), 1);
+  EXPECT_EQ(CountCode(client::CM_SELCHAR, 0), 0);
 }
 
 }  // namespace
