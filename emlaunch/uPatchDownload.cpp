@@ -100,6 +100,27 @@ void TDownloadBatch::JobDone(TDownloadJob& job) {
   ReportFilePercent();
 }
 
+void TDownloadBatch::PartWritten(const TPath& part) {
+  std::lock_guard<std::mutex> guard(lock_);
+  unflushed_.push_back(part);
+}
+
+// One pass over every part file once the transfers are over costs far less than a flush
+// per file while they run: the device takes the files together. The digest, not the flush,
+// is what makes a part file trusted, so a crash before this pass only costs a new transfer.
+void TDownloadBatch::FlushParts(bool succeeded) {
+  std::vector<TPath> parts;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    parts.swap(unflushed_);
+  }
+  try {
+    FlushFiles(parts);
+  } catch (...) {
+    if (succeeded) throw;  // otherwise the transfer's own failure is the one to report
+  }
+}
+
 void TDownloadBatch::RunBatch() {
   std::vector<std::unique_ptr<TDownloadWorker>> workers;
   try {
@@ -111,9 +132,17 @@ void TDownloadBatch::RunBatch() {
     for (auto& worker : workers) worker->WaitFor();
   } catch (...) {
     RecordFailure(TFailureKind::Cancelled, "Download stopped");
-    throw;  // the workers' destructors wait for the threads already started
+    workers.clear();
+    FlushParts(false);
+    throw;
   }
   workers.clear();
+  {
+    std::unique_lock<std::mutex> guard(lock_);
+    const bool succeeded = failureKind_ == TFailureKind::None;
+    guard.unlock();
+    FlushParts(succeeded);  // finished files of a failed run stay for the next one
+  }
   std::lock_guard<std::mutex> guard(lock_);
   switch (failureKind_) {
     case TFailureKind::None:
@@ -151,7 +180,8 @@ void TDownloadWorker::Execute() {
           DownloadFile(
               batch_.Host(), batch_.Port(), *job->Entry,
               [this, job](const std::string&, int, std::int64_t held) { batch_.ReportBytes(*job, held); },
-              part);
+              part, false);
+          batch_.PartWritten(part);
           break;
         } catch (const EAbort&) {
           throw;

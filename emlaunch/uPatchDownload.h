@@ -51,15 +51,19 @@ class TDownloadBatch {
   TDownloadJob* NextJob();
   void ReportBytes(TDownloadJob& job, std::int64_t bytes);
   void JobDone(TDownloadJob& job);
+  // A part file complete on disk in the cache only; flushed when the batch ends.
+  void PartWritten(const TPath& part);
   TPath PartPath(const TEntry& entry) const;
   const std::string& Host() const { return host_; }
   int Port() const { return port_; }
 
  private:
   void ReportFilePercent();  // caller holds the lock
+  void FlushParts(bool succeeded);
 
   mutable std::mutex lock_;
   std::vector<std::unique_ptr<TDownloadJob>> jobs_;
+  std::vector<TPath> unflushed_;
   std::int64_t totalBytes_ = 0;
   std::int64_t bytesDone_ = 0;
   std::size_t nextJob_ = 0;

@@ -1,5 +1,6 @@
 #include "emlaunch/uPatchFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "eon/Deploy.h"
@@ -7,6 +8,7 @@
 #include "platform/Crypto.h"
 #include "platform/IniFile.h"
 #include "platform/Process.h"
+#include "platform/Writeback.h"
 
 namespace emlaunch {
 
@@ -159,6 +161,8 @@ void TWFile::Flush() {
   plat::Fs::SyncParentDir(native_);
 }
 
+void TWFile::FlushContent() { handle_.Sync(); }
+
 // ---- whole-file operations ----
 
 void DeleteIfFile(const TPath& path) {
@@ -219,6 +223,18 @@ void CopyToFile(const TPath& source, const TPath& destination, bool createNew) {
   }
   out.Flush();
   Durable("copy file");
+}
+
+void FlushFiles(const std::vector<TPath>& paths) {
+  // Every write is started first, so the flushes below mostly find their data on disk.
+  for (const TPath& path : paths) plat::StartWriteback(NativePath(path));
+  std::vector<TPath> folders;
+  for (const TPath& path : paths) {
+    TWFile::OpenRead(path).FlushContent();
+    const TPath folder = ParentDir(path);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  for (const TPath& folder : folders) plat::Fs::SyncDir(NativePath(folder));
 }
 
 void MoveReplace(const TPath& from, const TPath& to) {

@@ -52,7 +52,8 @@ class TWFile {
   void Write(std::span<const std::uint8_t> bytes);     // every byte or raises
   std::int64_t Seek(std::int64_t offset, int origin);  // origin 0 start, 1 current, 2 end
   std::int64_t Size() const;
-  void Flush();  // to the device
+  void Flush();  // to the device, with the entry in its folder
+  void FlushContent();  // to the device; the caller syncs the folder
   TMode Mode() const { return mode_; }
 
  private:
@@ -68,6 +69,8 @@ std::vector<std::uint8_t> ReadWholeFile(const TPath& path, std::int64_t limit);
 void WriteNewFile(const TPath& path, std::span<const std::uint8_t> bytes);
 void AtomicWrite(const TPath& path, std::span<const std::uint8_t> bytes);
 void CopyToFile(const TPath& source, const TPath& destination, bool createNew);
+// Brings files written without a flush to the device: each file, then each folder once.
+void FlushFiles(const std::vector<TPath>& paths);
 void MoveReplace(const TPath& from, const TPath& to);
 // Moves `from` to `to`, failing when `to` exists.
 void MoveNoReplace(const TPath& from, const TPath& to);

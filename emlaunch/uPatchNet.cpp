@@ -47,12 +47,12 @@ std::int64_t HeldBytes(const TPath& partPath, const TEntry& entry) {
 void HashPrefix(const TPath& partPath, std::int64_t held, TChunkHasher& hasher) {
   if (held == 0) return;
   TWFile file = TWFile::OpenRead(partPath);
-  std::vector<std::uint8_t> buffer(kChunkSize);
   for (std::int64_t left = held; left > 0;) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, kChunkSize));
-    const std::size_t got = file.Read(std::span(buffer.data(), want));
+    const std::span<std::uint8_t> block = hasher.Acquire();
+    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, block.size()));
+    const std::size_t got = file.Read(block.first(want));
+    hasher.Submit(block.first(got), false);
     if (got == 0) break;  // shorter than measured: the digest will not match
-    hasher.Update(std::span(buffer.data(), got));
     left -= static_cast<std::int64_t>(got);
   }
 }
@@ -118,11 +118,20 @@ void WaitSocket(plat::BlockingSocket& socket, bool forWriting, std::int64_t star
 void ReceiveExact(plat::BlockingSocket& socket, std::span<std::uint8_t> into, std::int64_t budgetMs) {
   if (into.size() > kMaxReceive) General("Receive size invalid");
   const std::int64_t start = NetNowMs();
+  // Bytes already queued are taken without a wait; the hook and the budget still see every
+  // turn, so a cancel or a trickling peer is noticed as before.
+  bool waited = false;
   while (!into.empty()) {
-    WaitSocket(socket, false, start, budgetMs);
+    if (waited) {
+      WaitSocket(socket, false, start, budgetMs);
+    } else {
+      if (tCancelHook) tCancelHook();
+      if (NetNowMs() - start >= budgetMs) Network("Network timeout");
+    }
     std::size_t got = 0;
     const plat::SocketResult r = socket.Receive(into, got);
-    if (r == plat::SocketResult::WouldBlock) continue;
+    waited = r == plat::SocketResult::WouldBlock;
+    if (waited) continue;
     if (r != plat::SocketResult::Ok) Network("Connection closed before completion");
     into = into.subspan(got);
   }
@@ -213,7 +222,7 @@ std::vector<std::uint8_t> RequestManifest(const std::string& host, int port, con
 }
 
 void DownloadFile(const std::string& host, int port, const TEntry& entry, const TFileProgress& progress,
-                  const TPath& partPath) {
+                  const TPath& partPath, bool flushNow) {
   RejectLinked(partPath);
   std::int64_t held = HeldBytes(partPath, entry);
   if (held == entry.Size) {
@@ -224,8 +233,6 @@ void DownloadFile(const std::string& host, int port, const TEntry& entry, const 
   // The digest is taken as the bytes reach the part file: the same bytes a re-read would see.
   std::string digestHex;
   {
-    TChunkHasher hasher;
-    HashPrefix(partPath, held, hasher);
     plat::BlockingSocket socket = ConnectEndpoint(host, port);
     const auto digest = Sha256FromHex(entry.Digest);
     SendAll(socket, EncodeFileRequest(digest), kFileRequestBudget);
@@ -240,24 +247,30 @@ void DownloadFile(const std::string& host, int port, const TEntry& entry, const 
     } catch (const std::exception&) {
       General("Download seek failed");
     }
-    std::vector<std::uint8_t> chunk(kChunkSize);
-    const std::int64_t bodyStart = NetNowMs();
-    while (held < entry.Size) {
-      if (NetNowMs() - bodyStart >= kBodyBudget) General("Download duration exceeded");
-      const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(entry.Size - held, kChunkSize));
-      const std::span<std::uint8_t> piece(chunk.data(), n);
-      ReceiveExact(socket, piece, kChunkBudget);
+    const auto write = [&file](std::span<const std::uint8_t> bytes) {
       try {
-        file.Write(piece);
+        file.Write(bytes);
       } catch (const std::exception&) {
         General("Download write failed");
       }
-      hasher.Update(piece);
-      held += static_cast<std::int64_t>(n);
-      if (progress) progress(entry.Path, FilePercent(held, entry.Size), held);
+    };
+    {
+      TChunkHasher pipeline(kChunkSize, entry.Size > static_cast<std::int64_t>(kChunkSize), write);
+      HashPrefix(partPath, held, pipeline);
+      const std::int64_t bodyStart = NetNowMs();
+      while (held < entry.Size) {
+        if (NetNowMs() - bodyStart >= kBodyBudget) General("Download duration exceeded");
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::int64_t>(entry.Size - held, kChunkSize));
+        const std::span<std::uint8_t> piece = pipeline.Acquire().first(n);
+        ReceiveExact(socket, piece, kChunkBudget);
+        pipeline.Submit(piece);
+        held += static_cast<std::int64_t>(n);
+        if (progress) progress(entry.Path, FilePercent(held, entry.Size), held);
+      }
+      digestHex = pipeline.FinishHex();
     }
-    file.Flush();
-    digestHex = hasher.FinishHex();
+    if (flushNow) file.Flush();
   }
   if (digestHex != entry.Digest) {
     DeleteIfFile(partPath);

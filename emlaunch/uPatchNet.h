@@ -83,8 +83,9 @@ std::vector<std::uint8_t> RequestManifest(const std::string& host, int port, con
 
 // Progress of one file: entry path, percent of this file, bytes of it held so far.
 using TFileProgress = std::function<void(const std::string& path, int percent, std::int64_t held)>;
-// Brings the part file to the entry's full content, resuming what it already holds.
+// Brings the part file to the entry's full content, resuming what it already holds. With
+// flushNow off the caller brings it to the device (FlushFiles) before anything relies on it.
 void DownloadFile(const std::string& host, int port, const TEntry& entry, const TFileProgress& progress,
-                  const TPath& partPath);
+                  const TPath& partPath, bool flushNow = true);
 
 }  // namespace emlaunch

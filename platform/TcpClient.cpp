@@ -33,9 +33,11 @@ TcpError Classify(int err) {
   }
 }
 
-// Dotted IPv4 directly, anything else through the resolver (IPv4 only, like the servers).
-int Resolve(const std::string& host, in_addr& out) {
+// Dotted IPv4 directly, anything else through the resolver when allowed (IPv4 only, like the
+// servers).
+int Resolve(const std::string& host, TcpLookup lookup, in_addr& out) {
   if (::inet_pton(AF_INET, host.c_str(), &out) == 1) return 0;
+  if (lookup == TcpLookup::AddressOnly) return EAI_NONAME;
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
@@ -61,29 +63,19 @@ TcpClient::~TcpClient() {
   Close();
 }
 
-bool TcpClient::Connect(const std::string& host, std::uint16_t port) {
+bool TcpClient::Connect(const std::string& host, std::uint16_t port, TcpLookup lookup) {
   if (state_ != State::Closed) return false;
   state_ = State::Connecting;
   const std::uint64_t attempt = ++attempt_;
   in_addr addr{};
-  const int rc = Resolve(host, addr);
-  std::weak_ptr<bool> alive = alive_;
-  if (rc != 0) {
-    // Reported from the loop, like every other outcome of a connect; a later attempt
-    // made in the meantime is not this one.
-    const std::string text = ::gai_strerror(rc);
-    loop_.Post([this, alive, attempt, rc, text] {
-      if (!alive.expired() && attempt == attempt_ && state_ == State::Connecting)
-        Fail(TcpError::Resolve, rc, text);
-    });
+  if (const int rc = Resolve(host, lookup, addr); rc != 0) {
+    FailLater(attempt, TcpError::Resolve, rc, ::gai_strerror(rc));
     return true;
   }
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd_ < 0) {
     const int err = errno;
-    loop_.Post([this, alive, attempt, err] {
-      if (!alive.expired() && attempt == attempt_ && state_ == State::Connecting) FailErrno(err);
-    });
+    FailLater(attempt, Classify(err), err, ErrnoText(err));
     return true;
   }
   SetNoDelay(fd_);
@@ -93,13 +85,21 @@ bool TcpClient::Connect(const std::string& host, std::uint16_t port) {
   sa.sin_addr = addr;
   if (::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 && errno != EINPROGRESS) {
     const int err = errno;
-    loop_.Post([this, alive, attempt, err] {
-      if (!alive.expired() && attempt == attempt_ && state_ == State::Connecting) FailErrno(err);
-    });
+    FailLater(attempt, Classify(err), err, ErrnoText(err));
     return true;
   }
   Watch(EventLoop::kWritable);
   return true;
+}
+
+// Reported from the loop, like every other outcome of a connect; a later attempt made in the
+// meantime is not this one.
+void TcpClient::FailLater(std::uint64_t attempt, TcpError code, int sysError, std::string text) {
+  std::weak_ptr<bool> alive = alive_;
+  loop_.Post([this, alive, attempt, code, sysError, text = std::move(text)]() mutable {
+    if (!alive.expired() && attempt == attempt_ && state_ == State::Connecting)
+      Fail(code, sysError, std::move(text));
+  });
 }
 
 void TcpClient::Adopt(int fd) {

@@ -13,6 +13,9 @@ namespace plat {
 
 enum class TcpError { Resolve, Refused, Unreachable, TimedOut, Reset, Other };
 
+// How Connect reads its host: a name for the resolver, or only a dotted IPv4 address.
+enum class TcpLookup { Resolve, AddressOnly };
+
 struct TcpErrorInfo {
   TcpError code;
   int sysError;      // errno, or the resolver's code for Resolve
@@ -33,9 +36,10 @@ class TcpClient {
   std::function<void(const TcpErrorInfo&)> OnError;  // the connection is closed after it
   std::function<void()> OnClose;                     // the peer closed
 
-  // Host name or dotted IPv4. False when a connection is already open or being made; every
-  // other outcome, a failed name look-up included, is reported later through the callbacks.
-  bool Connect(const std::string& host, std::uint16_t port);
+  // Host name or dotted IPv4 (AddressOnly: a name fails as a Resolve error). False when a
+  // connection is already open or being made; every other outcome, a failed name look-up
+  // included, is reported later through the callbacks.
+  bool Connect(const std::string& host, std::uint16_t port, TcpLookup lookup = TcpLookup::Resolve);
   // Bytes the socket accepted now (0 when it is full), -1 when not connected. Never blocks.
   int Send(std::span<const std::uint8_t> data);
   // Closes without notifications.
@@ -45,6 +49,8 @@ class TcpClient {
   bool Connecting() const { return state_ == State::Connecting; }
   std::string PeerAddress() const;
   std::uint16_t LocalPort() const;
+  // The descriptor, for outside components that speak over the same connection; -1 when closed.
+  int Handle() const { return fd_; }
 
  private:
   friend class TcpListener;
@@ -56,6 +62,8 @@ class TcpClient {
   void ReadSome();
   void Fail(TcpError code, int sysError, std::string text);
   void FailErrno(int err);
+  // Reports a failure of connect attempt `attempt` from the loop, unless a later one replaced it.
+  void FailLater(std::uint64_t attempt, TcpError code, int sysError, std::string text);
   void Watch(unsigned events);
 
   EventLoop& loop_;

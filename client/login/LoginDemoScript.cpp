@@ -33,8 +33,7 @@ class TLoginDemoScript {
   enum class Stage { WaitLogin, WaitSelection, WaitCreated, WaitWorld, Done };
 
   void Advance(std::uint64_t now) {
-    if (now - start_ > kGiveUpMs)
-      return Finish("gave up waiting (" + std::to_string(static_cast<int>(stage_)) + ")");
+    if (now - start_ > kGiveUpMs) return Finish("gave up waiting: " + Waiting());
     switch (stage_) {
       case Stage::WaitLogin:
         // The server shows the login form while the intro still covers it.
@@ -75,6 +74,26 @@ class TLoginDemoScript {
       case Stage::Done:
         return;
     }
+  }
+
+  // What the current stage still waits for.
+  std::string Waiting() const {
+    const auto flag = [](const char* name, bool v) { return std::string(name) + (v ? "=yes " : "=no "); };
+    switch (stage_) {
+      case Stage::WaitLogin:
+        return "the login screen (" + flag("presented", shell_.main.LoginScreenPresented()) +
+               flag("visible", logon_->Visible()) + flag("enabled", logon_->AccountField().Enabled()) +
+               flag("verified", logon_->Connection().Verified()) + "line: " + logon_->InfoText() + ")";
+      case Stage::WaitSelection:
+        return "the selection screen (login line: " + logon_->InfoText() + ")";
+      case Stage::WaitCreated:
+        return "the new character (selection line: " + selection_->InfoText() + ")";
+      case Stage::WaitWorld:
+        return "the world (selection line: " + selection_->InfoText() + ")";
+      case Stage::Done:
+        break;
+    }
+    return {};
   }
 
   bool Settled(std::uint64_t now) const { return now - stageStart_ >= kSettleMs; }

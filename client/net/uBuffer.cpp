@@ -14,8 +14,7 @@ bool TBuffer::Put(const std::uint8_t* data, int length) {
   const int first = std::min(length, capacity_ - writePos_);
   std::memcpy(storage_.get() + writePos_, data, static_cast<std::size_t>(first));
   std::memcpy(storage_.get(), data + first, static_cast<std::size_t>(length - first));
-  writePos_ = (writePos_ + length) % capacity_;
-  count_ += length;
+  Commit(length);
   return true;
 }
 
@@ -27,11 +26,21 @@ bool TBuffer::Peek(std::uint8_t* dest, int length) const {
   return true;
 }
 
+const std::uint8_t* TBuffer::PeekView(std::uint8_t* scratch, int length) const {
+  if (length > 0 && length <= count_ && length <= capacity_ - readPos_) return storage_.get() + readPos_;
+  return Peek(scratch, length) ? scratch : nullptr;
+}
+
+std::uint8_t* TBuffer::WriteSlot(int length) {
+  if (length <= 0 || length > Free() || length > capacity_ - writePos_) return nullptr;
+  return storage_.get() + writePos_;
+}
+
 bool TBuffer::Get(std::uint8_t* dest, int length) { return Peek(dest, length) && Skip(length); }
 
 bool TBuffer::Skip(int length) {
   if (length <= 0 || length > count_) return false;
-  readPos_ = (readPos_ + length) % capacity_;
+  readPos_ = Advance(readPos_, length);
   count_ -= length;
   return true;
 }

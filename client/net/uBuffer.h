@@ -20,11 +20,30 @@ class TBuffer {
   bool Skip(int length);
   void Clear();
 
+  // The oldest length bytes where they lie when they are in one piece, else copied into
+  // scratch (which must hold length bytes); null when Peek would refuse. Saves the copy
+  // whenever the bytes do not wrap. The view lasts until the ring is next changed.
+  const std::uint8_t* PeekView(std::uint8_t* scratch, int length) const;
+  // Room for length bytes at the write position when they fit and lie in one piece, else
+  // null; Commit(length) then adds what was written there. Lets a producer fill the ring
+  // in place instead of copying from a stack buffer.
+  std::uint8_t* WriteSlot(int length);
+  void Commit(int length) {
+    writePos_ = Advance(writePos_, length);
+    count_ += length;
+  }
+
   int Capacity() const { return capacity_; }
   int Count() const { return count_; }
   int Free() const { return capacity_ - count_; }
 
  private:
+  // Positions move by at most the capacity, so one subtraction wraps them (no division).
+  int Advance(int pos, int length) const {
+    pos += length;
+    return pos >= capacity_ ? pos - capacity_ : pos;
+  }
+
   int capacity_;
   int count_ = 0;
   int readPos_ = 0;

@@ -22,6 +22,31 @@ std::string FailureText(const std::string& name, const char* what, int held, int
   return line;
 }
 
+// "(" symbols ")" for the plain packet of this header and payload, written to out. The plain
+// packet is never built whole: its 8 header bytes and the first payload byte (or the zero
+// padding of an empty payload) make three full groups, and the rest of the payload is
+// encoded straight from the caller's bytes.
+void WriteFrame(std::uint32_t sequence, std::uint8_t reserved1, std::uint8_t reserved2, int length,
+                const std::uint8_t* data, std::uint8_t* out) {
+  std::uint8_t head[kPlainHeaderSize + 1];
+  plat::ByteWriter w(std::span<std::uint8_t>(head, sizeof head));
+  w.U16(static_cast<std::uint16_t>(length + kPlainHeaderSize));
+  w.U32(sequence);
+  w.U8(reserved1);
+  w.U8(reserved2);
+  w.U8(length > 0 ? data[0] : 0);
+  const std::size_t rest = length > 1 ? static_cast<std::size_t>(length - 1) : 0;
+  const int symbols = EncodedSize(length + kPlainHeaderSize);
+  out[0] = kOpen;
+  const int headSymbols = Encode6(std::span<const std::uint8_t>(head, sizeof head),
+                                  std::span<std::uint8_t>(out + 1, static_cast<std::size_t>(symbols)));
+  if (rest > 0) {
+    Encode6(std::span<const std::uint8_t>(data + 1, rest),
+            std::span<std::uint8_t>(out + 1 + headSymbols, static_cast<std::size_t>(symbols - headSymbols)));
+  }
+  out[symbols + 1] = kClose;
+}
+
 }  // namespace
 
 int TTcpPacketSocket::SendBuf(std::span<const std::uint8_t> data) { return socket_.Send(data); }
@@ -42,25 +67,20 @@ bool TPacketSender::PutPacket(std::uint32_t sequence, std::uint8_t reserved1, in
   if (length < 0 || length > kMaxPayload || (length > 0 && data == nullptr)) return false;
   if ((length + 10) / 3 * 4 + 3 > kScanWindow) return false;
 
-  std::uint8_t plain[kPlainHeaderSize + kMaxPayload];
-  const int plainSize = length + kPlainHeaderSize;
-  plat::ByteWriter w(std::span<std::uint8_t>(plain, static_cast<std::size_t>(plainSize)));
-  w.U16(static_cast<std::uint16_t>(plainSize));
-  w.U32(sequence);
-  w.U8(reserved1);
-  w.U8(reserved2);
-  w.Bytes(data, static_cast<std::size_t>(length));
-
-  std::uint8_t frame[EncodedSize(kPlainHeaderSize + kMaxPayload) + 2];
-  frame[0] = kOpen;
-  const int symbols = Encode6(std::span<const std::uint8_t>(plain, static_cast<std::size_t>(plainSize)),
-                              std::span<std::uint8_t>(frame + 1, sizeof frame - 2));
-  frame[symbols + 1] = kClose;
-  const int frameSize = symbols + 2;
-  if (!buffer_.Put(frame, frameSize)) {
+  const int frameSize = EncodedSize(length + kPlainHeaderSize) + 2;
+  if (frameSize > buffer_.Free()) {
     AppendRingLog(logFolder_, name_ + "Sender.Log",
                   FailureText(name_, "SendBuffer", buffer_.Count(), frameSize));
     return false;
+  }
+  // Encode straight into the ring; only a frame that would wrap goes through the stack.
+  if (std::uint8_t* slot = buffer_.WriteSlot(frameSize)) {
+    WriteFrame(sequence, reserved1, reserved2, length, data, slot);
+    buffer_.Commit(frameSize);
+  } else {
+    std::uint8_t frame[EncodedSize(kPlainHeaderSize + kMaxPayload) + 2];
+    WriteFrame(sequence, reserved1, reserved2, length, data, frame);
+    buffer_.Put(frame, frameSize);
   }
   return true;
 }
@@ -69,8 +89,8 @@ void TPacketSender::Update() {
   if (!socket_ || !writable_ || buffer_.Count() == 0) return;
   std::uint8_t chunk[kScanWindow];
   const int offered = std::min(buffer_.Count(), kScanWindow);
-  buffer_.Peek(chunk, offered);
-  int accepted = socket_->SendBuf(std::span<const std::uint8_t>(chunk, static_cast<std::size_t>(offered)));
+  const std::uint8_t* bytes = buffer_.PeekView(chunk, offered);
+  int accepted = socket_->SendBuf(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(offered)));
   accepted = std::clamp(accepted, 0, offered);
   if (accepted > 0) buffer_.Skip(accepted);
   // The socket's ready-to-write notice sets the flag again.
@@ -104,8 +124,8 @@ bool TPacketReceiver::ScanOnce() {
   const int held = raw_.Count();
   const int b = std::min(held, kScanWindow);
   if (b < 1) return false;
-  std::uint8_t peek[kScanWindow];
-  raw_.Peek(peek, b);
+  std::uint8_t scratch[kScanWindow];  // used only when the oldest bytes wrap in the ring
+  const std::uint8_t* peek = raw_.PeekView(scratch, b);
 
   std::uint8_t decoded[kMaxPlainPacket];
   int open = -1;  // the last "(" seen since the last ")"

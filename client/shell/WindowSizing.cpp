@@ -2,15 +2,37 @@
 
 #include <string>
 
+#include "client/ui/GameMessageBox.h"
+
 namespace client {
 namespace {
+
+constexpr char16_t kSizeCaption[] = u"視窗大小";
 
 std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 }  // namespace
 
 TWindowSizing::TWindowSizing(plat::Window& window, TClientConfig& config)
-    : window_(window), config_(config) {}
+    : ShowMessage([](const std::u16string& caption, const std::u16string& text) {
+        ShowGameMessage(text, caption, MB_OK | MB_ICONINFORMATION);
+      }),
+      window_(window),
+      config_(config) {}
+
+bool TWindowSizing::RunWindowSizeCommand(std::u16string_view line) {
+  TClientSize size;
+  const int result = ParseWindowSizeCommand(line, size);
+  if (result == 0) return false;
+  if (result == 1) {
+    if (ShowMessage) ShowMessage(kSizeCaption, u"用法：/windowsize 寬度x高度（至少 640x360）");
+  } else if (!Fits(size, MaxClient())) {
+    if (ShowMessage) ShowMessage(kSizeCaption, u"視窗超出螢幕可用範圍，請輸入更小的尺寸。");
+  } else {
+    ApplyWindowSize(size);
+  }
+  return true;
+}
 
 TClientSize TWindowSizing::WorkArea() const {
   const plat::Rect r = window_.DisplayUsableBounds();

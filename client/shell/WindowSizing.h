@@ -3,6 +3,8 @@
 // functions of GameWindowSizes; this applies them to the real window.
 #pragma once
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "client/shell/ClientConfig.h"
 #include "client/ui/GameWindowSizes.h"
@@ -25,6 +27,11 @@ class TWindowSizing {
   // before the view exists.
   void StepWindowSize(int direction);
   void ToggleFullScreen();
+  // A chat line tried as "/windowsize W x H" first: false when it is not the command (it goes
+  // out as chat); otherwise the line is used up, and a wrong or too large size is explained.
+  bool RunWindowSizeCommand(std::u16string_view line);
+  // The information box of the command (caption, text); the game's message box by default.
+  std::function<void(const std::u16string& caption, const std::u16string& text)> ShowMessage;
 
   bool FullScreen() const { return fullScreen_; }
   bool SizeFromPlayer() const { return fromPlayer_; }

@@ -238,7 +238,12 @@ void SaveShoutList(plat::IniFile& aIni, const std::vector<std::string>& aList) {
   std::vector<std::string> plain, encoded;
   for (const auto& line : aList) (DecodeShoutLine(line) ? encoded : plain).push_back(line);
   const std::int32_t oldCount = aIni.ReadInteger(kUnicodeSection, "Count", 0);
-  aIni.WriteString(kShoutSection, "ShoutLines", JoinCommaText(plain));
+  std::string shoutLines = JoinCommaText(plain);
+  // INI reads drop one pair of quotes enclosing a whole value; give them a pair to drop.
+  if (shoutLines.size() >= 2 && (shoutLines.front() == '"' || shoutLines.front() == '\'') &&
+      shoutLines.back() == shoutLines.front())
+    shoutLines = '"' + shoutLines + '"';
+  aIni.WriteString(kShoutSection, "ShoutLines", shoutLines);
   for (std::size_t i = 0; i < encoded.size(); ++i) {
     aIni.WriteString(kUnicodeSection, std::to_string(i + 1), encoded[i]);
   }

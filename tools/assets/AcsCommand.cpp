@@ -22,6 +22,8 @@ std::string Checked(std::string text, const char* what, std::size_t lineNumber) 
   const auto where = "line " + std::to_string(lineNumber) + ": ";
   // An empty text would read back as "New Line".
   if (text.empty()) throw ToolError(where + "empty " + what);
+  // The client reads a text up to its first zero byte.
+  if (text.find('\0') != std::string::npos) throw ToolError(where + what + " holds a zero byte");
   if (text.size() > kMaxText)
     throw ToolError(where + what + " is " + std::to_string(text.size()) +
                     " bytes in code page 950, at most " + std::to_string(kMaxText) + " fit");

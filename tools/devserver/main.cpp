@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "eon/Deploy.h"
 #include "eon/DeployTools.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
                 << " (use --gate-key PATH)\n";
       return 1;
     }
+    // The client hashes the build's label into every gate proof.
+    c.options.gateLabel = deploy::GateSignatureLabel;
     c.options.world = TDevWorld::FromFolder(c.dataDir);
     TDevStore store(c.dbPath);
     plat::EventLoop loop;

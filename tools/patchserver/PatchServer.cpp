@@ -13,6 +13,7 @@ namespace {
 constexpr int kRequestBudgetMs = 10000;
 constexpr int kSendBudgetMs = 60000;
 constexpr std::size_t kChunk = 65536;
+constexpr std::size_t kBulkChunk = 1 << 20;
 constexpr std::uint32_t kHugeEnvelope = 8390657;
 
 bool SendBytes(plat::BlockingSocket& s, const std::vector<std::uint8_t>& bytes) {
@@ -222,10 +223,12 @@ bool TPatchServer::SendBody(plat::BlockingSocket& socket, const std::string& pat
   const std::int64_t half = length / 2;
   const std::int64_t stopAt =
       (mode == THostileMode::ShortBody || mode == THostileMode::Reset) ? half : length;
-  std::vector<std::uint8_t> chunk(kChunk);
+  // Paced bodies keep the client's chunk size, so every pause falls between two of its reads.
+  const std::size_t step = chunkPauseMs > 0 ? kChunk : kBulkChunk;
+  std::vector<std::uint8_t> chunk(step);
   std::int64_t sent = 0;
   while (sent < stopAt && in) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(stopAt - sent, kChunk));
+    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(stopAt - sent, step));
     in.read(reinterpret_cast<char*>(chunk.data()), static_cast<std::streamsize>(n));
     if (static_cast<std::size_t>(in.gcount()) != n) return false;
     if (mode == THostileMode::CorruptByte && sent <= half && half < sent + static_cast<std::int64_t>(n)) {

@@ -67,6 +67,57 @@ TEST(TBufferTest, KeepsOrderAcrossTheWrap) {
   EXPECT_TRUE(ring.Put(all.data(), 7));
 }
 
+TEST(TBufferTest, ViewsAndSlotsInPlaceOnlyWhereTheBytesLieInOnePiece) {
+  struct Case {
+    const char* name;
+    int skipFirst;   // moves the positions: put and skip this many bytes first
+    int held;        // then put this many bytes
+    int view;        // PeekView length
+    bool inPlace;    // the view points into the ring, not at scratch
+    int slot;        // WriteSlot length
+    bool slotGiven;
+  } cases[] = {
+      {"from the start", 0, 5, 5, true, 3, true},
+      {"up to the end of storage", 3, 5, 5, true, 3, true},
+      {"view across the wrap", 5, 5, 5, false, 2, true},
+      {"part before the wrap", 5, 5, 3, true, 3, true},
+      {"slot across the wrap", 6, 1, 1, true, 2, false},
+      {"slot larger than free", 0, 6, 6, true, 3, false},
+      {"nothing held", 2, 0, 1, false, 0, false},
+      {"more than held", 0, 4, 5, false, 8, false},
+  };
+  for (const auto& c : cases) {
+    client::TBuffer ring(8);
+    std::uint8_t fill[8] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+    if (c.skipFirst > 0) {
+      ASSERT_TRUE(ring.Put(fill, c.skipFirst));
+      ASSERT_TRUE(ring.Skip(c.skipFirst));
+    }
+    Bytes held(c.held);
+    std::iota(held.begin(), held.end(), 1);
+    if (c.held > 0) ASSERT_TRUE(ring.Put(held.data(), c.held));
+    std::uint8_t scratch[8] = {};
+    const std::uint8_t* v = ring.PeekView(scratch, c.view);
+    const bool refused = c.view > c.held;
+    ASSERT_EQ(v == nullptr, refused) << c.name;
+    if (!refused) {
+      EXPECT_EQ(v != scratch, c.inPlace) << c.name;
+      EXPECT_EQ(Bytes(v, v + c.view), Bytes(held.begin(), held.begin() + c.view)) << c.name;
+    }
+    std::uint8_t* slot = ring.WriteSlot(c.slot);
+    ASSERT_EQ(slot != nullptr, c.slotGiven) << c.name;
+    if (!slot) continue;
+    for (int i = 0; i < c.slot; ++i) slot[i] = static_cast<std::uint8_t>(100 + i);
+    ring.Commit(c.slot);
+    EXPECT_EQ(ring.Count(), c.held + c.slot) << c.name;
+    std::uint8_t out[8];
+    ASSERT_TRUE(ring.Get(out, ring.Count()));
+    Bytes want = held;
+    for (int i = 0; i < c.slot; ++i) want.push_back(static_cast<std::uint8_t>(100 + i));
+    EXPECT_EQ(Bytes(out, out + want.size()), want) << c.name;
+  }
+}
+
 TEST(TPacketBufferTest, QueuesWholePacketsUpToTheSlotLimit) {
   client::TPacketBuffer queue(1 << 20);
   const Bytes p = {9, 8, 7};

@@ -176,6 +176,39 @@ TEST(TPacketSenderTest, FullRingDropsTheFrameAndLogsIt) {
   EXPECT_FALSE(tx.PutPacket(1, 0, 16, p.data(), 0));
 }
 
+TEST(TPacketEndpointsTest, FramesThatWrapBothRingsArriveWhole) {
+  // Small rings and a socket that takes a few bytes a call make frames wrap at every offset.
+  client::TPacketSender tx("Sender", 1000);
+  client::TPacketReceiver rx("Receiver", 1500);
+  FakeSocket sock;
+  sock.limit = 37;
+  tx.SetSocket(&sock);
+  std::vector<Bytes> want, got;
+  std::size_t forwarded = 0;
+  for (std::uint32_t i = 0; i < 300; ++i) {
+    Bytes payload(i * 7 % 301);
+    for (std::size_t k = 0; k < payload.size(); ++k) payload[k] = static_cast<std::uint8_t>(i + k * 13);
+    while (!tx.PutPacket(i, 0, static_cast<int>(payload.size()), payload.data(), 0)) {
+      tx.SetWritable(true);
+      tx.Update();
+      ASSERT_TRUE(rx.PutData(sock.sent.data() + forwarded, static_cast<int>(sock.sent.size() - forwarded)));
+      forwarded = sock.sent.size();
+      rx.Update();
+      for (auto& p : Drain(rx)) got.push_back(std::move(p));
+    }
+    want.push_back(Plain(payload, i));
+  }
+  while (tx.Queued() > 0 || forwarded < sock.sent.size()) {
+    tx.SetWritable(true);
+    tx.Update();
+    ASSERT_TRUE(rx.PutData(sock.sent.data() + forwarded, static_cast<int>(sock.sent.size() - forwarded)));
+    forwarded = sock.sent.size();
+    rx.Update();
+    for (auto& p : Drain(rx)) got.push_back(std::move(p));
+  }
+  EXPECT_EQ(got, want);
+}
+
 struct ScanCase {
   const char* name;
   std::vector<Bytes> reads;

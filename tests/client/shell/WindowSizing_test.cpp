@@ -114,4 +114,37 @@ TEST_F(WindowSizingTest, ASizeAppliedInFullScreenWaitsForTheWindow) {
   EXPECT_EQ(window_.Size(), (plat::Point{802, 600 + 33 + 1}));
 }
 
+TEST_F(WindowSizingTest, TheChatCommandAppliesOrExplains) {
+  struct Case {
+    std::u16string line;
+    bool usedUp;
+    std::u16string message;  // empty: none
+    TClientSize client;      // afterwards
+  };
+  const std::u16string usage = u"用法：/windowsize 寬度x高度（至少 640x360）";
+  const std::u16string tooLarge = u"視窗超出螢幕可用範圍，請輸入更小的尺寸。";
+  const Case cases[] = {
+      {u"/windowsize 800x600", true, u"", {800, 600}},
+      {u"  /WINDOWSIZE 1280\u00D7720 ", true, u"", {1280, 720}},
+      {u"/windowsize 639x480", true, usage, {1280, 720}},
+      {u"/windowsizex 800x600", false, u"", {1280, 720}},
+      {u"/windowsize 1920x1080", true, tooLarge, {1280, 720}},  // its window is taller than 1040
+  };
+  sizing_.Start(true);
+  for (const Case& c : cases) {
+    std::u16string caption, text;
+    sizing_.ShowMessage = [&](const std::u16string& cap, const std::u16string& t) {
+      caption = cap;
+      text = t;
+    };
+    EXPECT_EQ(sizing_.RunWindowSizeCommand(c.line), c.usedUp);
+    EXPECT_EQ(text, c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(caption, u"視窗大小");
+    }
+    EXPECT_EQ(sizing_.ClientSize(), c.client);
+  }
+  EXPECT_EQ(config_.WindowSizeText(), "1280x720");
+}
+
 }  // namespace

@@ -65,6 +65,11 @@ TEST(TAnsStringClassTest, ShortFileRaisesAndMissingFileKeepsTheTable) {
   std::filesystem::create_directories(dir);
   table.LoadFromFile((dir / "nemlaunch.acs").string());
   EXPECT_EQ(table.LookupText("a"), "b");
+  // A folder of that name is no table file either.
+  std::filesystem::create_directories(dir / "nemlaunch.acs");
+  EXPECT_NO_THROW(table.LoadFromFile((dir / "nemlaunch.acs").string()));
+  EXPECT_EQ(table.LookupText("a"), "b");
+  std::filesystem::remove(dir / "nemlaunch.acs");
 
   const Bytes good = Table({{"k", "v"}});
   std::ofstream((dir / "nemlaunch.acs").string(), std::ios::binary)

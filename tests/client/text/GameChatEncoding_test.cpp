@@ -178,5 +178,25 @@ TEST(ShoutList, SavesEncodedLinesApartAndLoadsThemBack) {
   EXPECT_EQ(defaults, (std::vector<std::string>{"keep me", "x"}));
 }
 
+TEST(ShoutList, QuotedFirstAndLastItemsSurviveTheIniRead) {
+  const auto dir =
+      std::filesystem::path(std::getenv("EON_TEST_OUTPUT") ? std::getenv("EON_TEST_OUTPUT")
+                                                           : std::filesystem::temp_directory_path().string());
+  std::filesystem::create_directories(dir);
+  const auto path = (dir / "shout_quotes.ini").string();
+  // The INI read drops a pair of quotes around a whole value; such lists must still come back.
+  const std::vector<std::vector<std::string>> lists = {
+      {"sell sword", "buy shield"}, {"say \"hi\""}, {"'a", "b'"}, {"a b", "c", "\"d\""}, {"plain", "x y"}};
+  for (const auto& saved : lists) {
+    std::filesystem::remove(path);
+    plat::IniFile ini(path);
+    SaveShoutList(ini, saved);
+    std::vector<std::string> loaded;
+    LoadShoutList(ini, loaded, true);
+    EXPECT_EQ(loaded, saved) << ini.ReadString("Shout", "ShoutLines", "");
+  }
+  std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace client

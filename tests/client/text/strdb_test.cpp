@@ -126,4 +126,17 @@ TEST_F(StringDbTest, BadSizeOrMissingFileKeepsThePreviousTable) {
   fs::remove_all(dir);
 }
 
+TEST_F(StringDbTest, AFolderInPlaceOfTheFileIsAMissingFile) {
+  const fs::path dir = fs::temp_directory_path() / ("strdb_dir_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "walk.nvd");
+  const Bytes good = Records({"K,V", "a,1"});
+  client::TStringDb db;
+  ASSERT_TRUE(db.LoadFromBytes("good.nvd", good));
+  db.LoadTable((dir / "walk.nvd").string());
+  EXPECT_EQ(db.GetField("a", "V"), "1");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].text, (dir / "walk.nvd").string() + "\xC0\xCC \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9.");
+  fs::remove_all(dir);
+}
+
 }  // namespace

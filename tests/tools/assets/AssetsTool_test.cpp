@@ -94,6 +94,7 @@ TEST_F(AssetsToolTest, BadInputFailsWithOneLineReason) {
       {{"acs", "OUT", "IN"}, "a\t\xF0\x9F\x98\x80\n", "line 1: text cannot be written in code page 950"},
       {{"acs", "OUT", "IN"}, "a\t\xC3\n", "line 1: not valid UTF-8"},
       {{"acs", "OUT", "IN"}, "\tb\n", "line 1: empty key"},
+      {{"acs", "OUT", "IN"}, std::string("k\tr\0x\n", 6), "line 1: replacement holds a zero byte"},
       {{"acs", "OUT", "IN"}, "k\t" + std::string(200, 'r') + "\n", "line 1: replacement is 200 bytes"},
       {{"sdb", "OUT", "IN"}, "ok\n" + std::string(254, 'a') + "\n" + longLine + "\n", "line 3: 256 bytes"},
       {{"sdb", "OUT", "IN"}, "\xE2\x82\xAC\xF0\x9F\x98\x80\n", "line 1: text cannot"},
