@@ -163,6 +163,8 @@ void TWFile::Flush() {
 
 void TWFile::FlushContent() { handle_.Sync(); }
 
+void TWFile::StartWriteback() { plat::StartWriteback(native_); }
+
 // ---- whole-file operations ----
 
 void DeleteIfFile(const TPath& path) {

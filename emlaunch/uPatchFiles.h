@@ -52,8 +52,9 @@ class TWFile {
   void Write(std::span<const std::uint8_t> bytes);     // every byte or raises
   std::int64_t Seek(std::int64_t offset, int origin);  // origin 0 start, 1 current, 2 end
   std::int64_t Size() const;
-  void Flush();  // to the device, with the entry in its folder
-  void FlushContent();  // to the device; the caller syncs the folder
+  void Flush();           // to the device, with the entry in its folder
+  void FlushContent();    // to the device; the caller syncs the folder
+  void StartWriteback();  // lets the device start on what is written, without waiting for it
   TMode Mode() const { return mode_; }
 
  private:

@@ -57,6 +57,8 @@ void HashPrefix(const TPath& partPath, std::int64_t held, TChunkHasher& hasher) 
   }
 }
 
+constexpr std::size_t kWritebackBytes = 4 << 20;
+
 int FilePercent(std::int64_t held, std::int64_t size) {
   return size > 0 ? static_cast<int>(held * 100 / size) : 100;
 }
@@ -247,26 +249,44 @@ void DownloadFile(const std::string& host, int port, const TEntry& entry, const 
     } catch (const std::exception&) {
       General("Download seek failed");
     }
-    const auto write = [&file](std::span<const std::uint8_t> bytes) {
+    // The device starts on each few megabytes as they are written, so the flush at the end
+    // waits for little more than the last of them.
+    std::size_t unstarted = 0;
+    const auto write = [&file, &unstarted](std::span<const std::uint8_t> bytes) {
       try {
         file.Write(bytes);
       } catch (const std::exception&) {
         General("Download write failed");
       }
+      unstarted += bytes.size();
+      if (unstarted >= kWritebackBytes) {
+        file.StartWriteback();
+        unstarted = 0;
+      }
     };
     {
-      TChunkHasher pipeline(kChunkSize, entry.Size > static_cast<std::int64_t>(kChunkSize), write);
+      const auto blockSize = static_cast<std::size_t>(std::clamp<std::int64_t>(entry.Size, 1, kDownloadBlockSize));
+      TChunkHasher pipeline(blockSize, entry.Size > static_cast<std::int64_t>(kChunkSize), write);
       HashPrefix(partPath, held, pipeline);
       const std::int64_t bodyStart = NetNowMs();
       while (held < entry.Size) {
-        if (NetNowMs() - bodyStart >= kBodyBudget) General("Download duration exceeded");
-        const std::size_t n =
-            static_cast<std::size_t>(std::min<std::int64_t>(entry.Size - held, kChunkSize));
-        const std::span<std::uint8_t> piece = pipeline.Acquire().first(n);
-        ReceiveExact(socket, piece, kChunkBudget);
-        pipeline.Submit(piece);
-        held += static_cast<std::int64_t>(n);
-        if (progress) progress(entry.Path, FilePercent(held, entry.Size), held);
+        const std::span<std::uint8_t> block = pipeline.Acquire();
+        std::size_t filled = 0;
+        try {
+          while (held < entry.Size && filled < block.size()) {
+            if (NetNowMs() - bodyStart >= kBodyBudget) General("Download duration exceeded");
+            const std::size_t n =
+                static_cast<std::size_t>(std::min<std::int64_t>(entry.Size - held, kChunkSize));
+            ReceiveExact(socket, block.subspan(filled, n), kChunkBudget);
+            filled += n;
+            held += static_cast<std::int64_t>(n);
+            if (progress) progress(entry.Path, FilePercent(held, entry.Size), held);
+          }
+        } catch (...) {
+          pipeline.Submit(block.first(filled));  // what arrived is kept for the next attempt
+          throw;
+        }
+        pipeline.Submit(block.first(filled));
       }
       digestHex = pipeline.FinishHex();
     }

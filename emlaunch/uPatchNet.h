@@ -22,6 +22,8 @@ inline constexpr std::uint8_t kRequestFile = 2;
 inline constexpr int kUpdatePort = 3050;
 inline constexpr std::uint32_t kMaxReceive = 8390656;
 inline constexpr std::size_t kChunkSize = 65536;
+// Chunks are received into blocks of several, each written and hashed as one.
+inline constexpr std::int64_t kDownloadBlockSize = 4 * kChunkSize;
 
 // Budgets in milliseconds.
 inline constexpr std::int64_t kConnectBudget = 5000;

@@ -18,10 +18,12 @@ TTimePayClass::TTimePayClass(TimePayOptions options)
   if (options_.kornetHost.empty()) options_.kornetHost = deploy::KornetHost;
   params_[1] = "norvale";
   loop_ = std::make_unique<plat::EventLoop>(options_.clock);
-  socket_ = std::make_unique<plat::StreamSocket>(
-      *loop_, plat::StreamSocket::Handlers{[this] { OnConnect(); },
-                                           [this](std::span<const std::uint8_t> b) { OnRead(b); },
-                                           [this] { OnDisconnect(); }, [this](int code) { OnError(code); }});
+  socket_ = std::make_unique<plat::TcpClient>(*loop_);
+  socket_->OnConnect = [this] { OnConnect(); };
+  socket_->OnRead = [this](std::span<const std::uint8_t> bytes) { OnRead(bytes); };
+  socket_->OnWrite = [this] { Flush(); };
+  socket_->OnClose = [this] { OnDisconnect(); };
+  socket_->OnError = [this](const plat::TcpErrorInfo& error) { OnError(error.sysError); };
   loop_->AddTimer(options_.keepAliveMs, [this] { OnTimer(); });
   thread_ = std::thread([this] { loop_->Run(); });
 }
@@ -126,6 +128,11 @@ long long TTimePayClass::MissCount() const {
 int TTimePayClass::CurrentPort() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return port_;
+}
+
+long long TTimePayClass::ConnectAttempts() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return connectAttempts_;
 }
 
 void TTimePayClass::Fail(const FixedText& text) { FailBytes(std::string(text.cp949)); }

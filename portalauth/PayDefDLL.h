@@ -15,7 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
 #include "platform/Module.h"
-#include "platform/StreamSocket.h"
+#include "platform/TcpClient.h"
 #include "portalauth/BillingMessage.h"
 #include "portalauth/CoLogIn.h"
 #include "portalauth/Log.h"
@@ -57,6 +57,8 @@ class TTimePayClass {
   std::string Identity() const;
   long long MissCount() const;
   int CurrentPort() const;
+  // Connections started so far, retries included.
+  long long ConnectAttempts() const;
   // Lets the event thread look at its timers now (after a test moved its clock) and waits until
   // it has run everything posted before.
   void Sync();
@@ -83,6 +85,8 @@ class TTimePayClass {
   void OnError(int code);
   void OnTimer();
   void SendAll(const Outgoing& out);
+  void Flush();
+  void FailSocketLater(int code);
   void HandleKoreanAnswer(std::span<const std::uint8_t> bytes, std::unique_lock<std::mutex>& lock);
   void AuthenticateModule(std::unique_lock<std::mutex>& lock);
   void AuthenticateLookup(std::unique_lock<std::mutex>& lock);
@@ -113,11 +117,13 @@ class TTimePayClass {
   std::string host_;
   int port_ = 0;
   bool resolve_ = false;
+  long long connectAttempts_ = 0;
 
   // Owned by the event thread.
   TTextMessageReader reader_;
   std::unique_ptr<plat::EventLoop> loop_;
-  std::unique_ptr<plat::StreamSocket> socket_;
+  std::unique_ptr<plat::TcpClient> socket_;
+  std::vector<std::uint8_t> unsent_;  // what the socket could not take yet
   std::thread thread_;
 };
 

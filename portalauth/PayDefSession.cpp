@@ -1,4 +1,5 @@
 // The connection half of TTimePayClass: everything here runs on its event thread.
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -26,15 +27,47 @@ void TTimePayClass::Connect() {
     host = host_;
     port = port_;
     resolve = resolve_;
+    ++connectAttempts_;
   }
+  socket_->Close();
   reader_ = TTextMessageReader();
-  socket_->Connect(host, port, resolve);
+  unsent_.clear();
+  if (port < 1 || port > 65535) return FailSocketLater(EINVAL);
+  socket_->Connect(host, static_cast<std::uint16_t>(port),
+                   resolve ? plat::TcpLookup::Resolve : plat::TcpLookup::AddressOnly);
+}
+
+// Closes the connection and reports `code` as its socket error on a later pass, unless another
+// connection has been started by then.
+void TTimePayClass::FailSocketLater(int code) {
+  socket_->Close();
+  unsent_.clear();
+  long long attempt;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    attempt = connectAttempts_;
+  }
+  loop_->Post([this, attempt, code] {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (attempt != connectAttempts_) return;
+    }
+    OnError(code);
+  });
 }
 
 void TTimePayClass::SendAll(const Outgoing& out) {
-  for (const auto& bytes : out) {
-    if (!socket_->Send(bytes)) return;
-  }
+  if (!socket_->Connected()) return;
+  for (const auto& bytes : out) unsent_.insert(unsent_.end(), bytes.begin(), bytes.end());
+  Flush();
+}
+
+// Sends what the socket takes; the rest goes when it signals room again.
+void TTimePayClass::Flush() {
+  if (unsent_.empty()) return;
+  const int sent = socket_->Send(unsent_);
+  if (sent < 0) return FailSocketLater(EPIPE);
+  unsent_.erase(unsent_.begin(), unsent_.begin() + sent);
 }
 
 void TTimePayClass::OnConnect() {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "client/text/TextLines.h"
+
 namespace portalauth {
 
 // Parameters are numbered 1 to kMaxParams; slot 0 is unused.
@@ -25,6 +27,6 @@ bool SameText(std::string_view a, std::string_view b);
 // The lines of a text file (CR LF, LF or CR end a line; a last line without an end counts);
 // nothing when the file cannot be read.
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
-std::vector<std::string> SplitLines(std::string_view text);
+using client::SplitLines;  // the same line rule as the client's text files
 
 }  // namespace portalauth

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "client/net/uCrypt.h"
 #include "client/net/uPackets.h"
 
 namespace {
@@ -46,6 +47,33 @@ void BM_WireRoundTrip(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * size);
 }
 
+// The codec alone, in plain-packet bytes per second, to see what the framing adds.
+void BM_Encode6(benchmark::State& state) {
+  const std::size_t size = static_cast<std::size_t>(state.range(0));
+  std::vector<std::uint8_t> src(size),
+      dst(static_cast<std::size_t>(client::EncodedSize(static_cast<int>(size))));
+  for (std::size_t i = 0; i < size; ++i) src[i] = static_cast<std::uint8_t>(i * 131 + 7);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(client::Encode6(src, dst));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
+}
+
+void BM_Decode6(benchmark::State& state) {
+  const std::size_t size = static_cast<std::size_t>(state.range(0));
+  std::vector<std::uint8_t> src(size),
+      sym(static_cast<std::size_t>(client::EncodedSize(static_cast<int>(size))));
+  for (std::size_t i = 0; i < size; ++i) src[i] = static_cast<std::uint8_t>(i * 131 + 7);
+  client::Encode6(src, sym);
+  std::vector<std::uint8_t> dst(sym.size() / 4 * 3);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(client::Decode6(sym, dst));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
+}
+
 void BM_Memcpy(benchmark::State& state) {
   const std::size_t size = static_cast<std::size_t>(state.range(0));
   std::vector<std::uint8_t> src(size, 0x5A), dst(size);
@@ -60,5 +88,8 @@ void BM_Memcpy(benchmark::State& state) {
 // Message sizes: a short request, a typical world message, a long chat line, the largest.
 BENCHMARK(BM_WireRoundTrip)->Arg(10)->Arg(64)->Arg(512)->Arg(4094);
 BENCHMARK(BM_Memcpy)->Arg(10)->Arg(64)->Arg(512)->Arg(4094);
+// The largest plain packet.
+BENCHMARK(BM_Encode6)->Arg(4104);
+BENCHMARK(BM_Decode6)->Arg(4104);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // "bmps.dat": the encrypted pack of login, intro and selection pictures, and the "bmps:" names
 // that refer to its entries wherever a bitmap file name is accepted.
 #pragma once
+#include "client/text/EStreamError.h"
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -9,12 +10,6 @@
 #include <vector>
 
 namespace client {
-
-// Errors of stream-like sources (the bitmap pack), carrying the exact message.
-class EStreamError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct TPackImage {
   std::string Name;  // code page 950 bytes

@@ -29,7 +29,7 @@ std::string KeyboardKeyAt(int x, int y);
 // What a key types: its label, or with Shift the upper-case letter or the digit's symbol.
 std::string KeyboardKeyText(const std::string& key, bool shift);
 
-class TFrmLogOn final : public TFormShell, private TLogOnScreens, private TLoginPhaseDispatcher {
+class TFrmLogOn final : public TFormShell, public TLoginPhaseDispatcher, private TLogOnScreens {
  public:
   static constexpr int kMaxTyped = 20;
   static constexpr int kMaxSent = 18;
@@ -53,6 +53,9 @@ class TFrmLogOn final : public TFormShell, private TLogOnScreens, private TLogin
   void FocusChanged(bool focused) override;
   // First activation: the data version check and the first connection.
   void Activated() override;
+
+  // Every verified payload (u16 message length, message); false stops the pump for this tick.
+  bool DispatchLoginPhase(std::span<const std::uint8_t> payload) override;
 
   void LoginClick();
   void NewUserClick();
@@ -107,9 +110,6 @@ class TFrmLogOn final : public TFormShell, private TLogOnScreens, private TLogin
   void ShowBox(const std::string& caption, const std::string& text) override { host_.ShowBox(caption, text); }
   void StopFrameTimer() override { host_.StopFrameTimer(); }
   void CloseMainForm() override { host_.CloseMainForm(); }
-
-  // TLoginPhaseDispatcher
-  bool DispatchLoginPhase(std::span<const std::uint8_t> payload) override;
 
   void CreateControls();
   void LoadServers(const std::string& serverList);

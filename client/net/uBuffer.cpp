@@ -56,10 +56,23 @@ TPacketBuffer::TPacketBuffer(int capacity)
 
 bool TPacketBuffer::Push(const std::uint8_t* data, int length) {
   if (count_ >= kMaxPackets || !data_.Put(data, length)) return false;
+  Record(length);
+  return true;
+}
+
+std::uint8_t* TPacketBuffer::WriteSlot(int length) {
+  return count_ < kMaxPackets ? data_.WriteSlot(length) : nullptr;
+}
+
+void TPacketBuffer::Commit(int length) {
+  data_.Commit(length);
+  Record(length);
+}
+
+void TPacketBuffer::Record(int length) {
   lengths_[writeIndex_] = length;
   writeIndex_ = (writeIndex_ + 1) % kMaxPackets;
   ++count_;
-  return true;
 }
 
 bool TPacketBuffer::Pop(std::span<std::uint8_t> dest, int& length) {

@@ -62,10 +62,17 @@ class TPacketBuffer {
   // Takes the oldest packet into dest and its length into length. Refused (the packet
   // stays queued) when the queue is empty or dest is smaller than the packet.
   bool Pop(std::span<std::uint8_t> dest, int& length);
+  // Room for a packet of up to length bytes in one piece, or null when a push of that many
+  // would be refused or would wrap; Commit(n) then queues the first n bytes written there.
+  // Lets a decoder write its output in place.
+  std::uint8_t* WriteSlot(int length);
+  void Commit(int length);
   int Count() const { return count_; }
   void Clear();
 
  private:
+  void Record(int length);
+
   int count_ = 0;
   int readIndex_ = 0;
   int writeIndex_ = 0;

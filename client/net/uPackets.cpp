@@ -127,7 +127,6 @@ bool TPacketReceiver::ScanOnce() {
   std::uint8_t scratch[kScanWindow];  // used only when the oldest bytes wrap in the ring
   const std::uint8_t* peek = raw_.PeekView(scratch, b);
 
-  std::uint8_t decoded[kMaxPlainPacket];
   int open = -1;  // the last "(" seen since the last ")"
   int pos = 0;
   while (pos < b) {
@@ -144,16 +143,8 @@ bool TPacketReceiver::ScanOnce() {
     if (open < 0) continue;
     const int candidate = open;
     open = -1;
-    const int symbols = end - candidate - 1;
-    if (symbols <= 0 || symbols % 4 != 0 || symbols / 4 * 3 > kMaxPlainPacket) continue;
-    const int c =
-        Decode6(std::span<const std::uint8_t>(peek + candidate + 1, static_cast<std::size_t>(symbols)),
-                std::span<std::uint8_t>(decoded, sizeof decoded));
-    if (c <= 7) continue;  // also the bad-symbol result
-    const int d = decoded[0] | decoded[1] << 8;
-    if (d <= 7 || d > kMaxPlainPacket || c != (d + 2) / 3 * 3) continue;
-    if (!packets_.Push(decoded, d)) {
-      // Queue full: keep this frame for the next update.
+    if (TakeFrame(peek + candidate + 1, end - candidate - 1) == TFrameResult::QueueFull) {
+      // Keep this frame for the next update.
       if (candidate > 0) raw_.Skip(candidate);
       return false;
     }
@@ -167,6 +158,25 @@ bool TPacketReceiver::ScanOnce() {
   if (open == 0) return false;
   raw_.Skip(open);
   return held > b;
+}
+
+TPacketReceiver::TFrameResult TPacketReceiver::TakeFrame(const std::uint8_t* symbols, int count) {
+  if (count <= 0 || count % 4 != 0 || count / 4 * 3 > kMaxPlainPacket) return TFrameResult::Dropped;
+  const int size = count / 4 * 3;
+  // Decode straight into the queue when it has room in one piece; else through the stack.
+  std::uint8_t* slot = packets_.WriteSlot(size);
+  std::uint8_t decoded[kMaxPlainPacket];
+  std::uint8_t* out = slot ? slot : decoded;
+  const int c = Decode6(std::span<const std::uint8_t>(symbols, static_cast<std::size_t>(count)),
+                        std::span<std::uint8_t>(out, static_cast<std::size_t>(size)));
+  if (c <= 7) return TFrameResult::Dropped;  // also the bad-symbol result
+  const int d = out[0] | out[1] << 8;
+  if (d <= 7 || d > kMaxPlainPacket || c != (d + 2) / 3 * 3) return TFrameResult::Dropped;
+  if (slot) {
+    packets_.Commit(d);
+    return TFrameResult::Queued;
+  }
+  return packets_.Push(out, d) ? TFrameResult::Queued : TFrameResult::QueueFull;
 }
 
 }  // namespace client

@@ -88,8 +88,12 @@ class TPacketReceiver {
   void SetLogFolder(std::string folder) { logFolder_ = std::move(folder); }
 
  private:
+  enum class TFrameResult { Dropped, Queued, QueueFull };
+
   // One pass over the oldest bytes; false when the update must stop.
   bool ScanOnce();
+  // Decodes and queues the symbols between one "(" and ")" when they make a good packet.
+  TFrameResult TakeFrame(const std::uint8_t* symbols, int count);
 
   std::string name_;
   TBuffer raw_;

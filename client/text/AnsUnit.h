@@ -1,6 +1,7 @@
 // The text replacement table: fixed interface words are looked up at the moment of use and
 // shown as the table's replacement when it has one ("nemlaunch.acs").
 #pragma once
+#include "client/text/EStreamError.h"
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -10,12 +11,6 @@
 #include <vector>
 
 namespace client {
-
-// A table file shorter than its header says.
-class EStreamError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class TAnsStringClass {
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/text/GameFile.h"
+#include "client/text/TextLines.h"
 #include "client/text/strdb.h"
 
 namespace client {
@@ -15,20 +16,6 @@ int Compare(std::string_view a, std::string_view b) {
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-// Lines split at CR LF, LF or a lone CR, as text files are read everywhere else.
-std::vector<std::string> TextLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
 }
 
 }  // namespace
@@ -72,7 +59,7 @@ void TUserStringDb::LoadFromText(const std::string& fileName, std::string_view t
   fieldNames_.clear();
   lowerNames_.clear();
   names_.Clear();
-  for (auto& l : TextLines(text))
+  for (auto& l : SplitLines(text))
     if (IsTableLine(l)) lines_.push_back(std::move(l));
   if (lines_.empty()) return;
   fieldNames_ = SplitTableLine(lines_.front());

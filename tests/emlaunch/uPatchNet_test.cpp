@@ -261,6 +261,44 @@ TEST_F(DownloadFixture, HostileTransfersFailWithTheirMessages) {
   }
 }
 
+// The part file is written beside the receiving (on another thread for a large file): a
+// failed write still stops the transfer with its message, the chunks written before it stay,
+// and the next attempt resumes after them.
+std::atomic<int> gWrites{0};
+std::atomic<int> gFailAt{0};
+
+TEST_F(DownloadFixture, FailedWriteStopsTheTransferAndKeepsWhatWasWritten) {
+  const TEntry small = served.AddFile("small.bin", emtest::RandomBytes(5000, 8));
+  const TEntry large = served.AddFile("large.bin", emtest::RandomBytes(5 * kDownloadBlockSize + 100, 9));
+  struct Case {
+    const TEntry* target;
+    int failAt;           // the write that fails
+    std::uintmax_t kept;  // bytes left in the part file
+  };
+  const std::vector<Case> cases = {{&small, 1, 0},
+                                   {&entry, 1, 0},
+                                   {&large, 1, 0},
+                                   {&large, 3, 2 * kDownloadBlockSize},
+                                   {&large, 6, 5 * kDownloadBlockSize}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target->Path + " write " + std::to_string(c.failAt));
+    const auto path = stage / (c.target->Digest + ".part");
+    emtest::fs::remove(path);
+    gWrites = 0;
+    gFailAt = c.failAt;
+    SetFaultHooks({nullptr, [] { return ++gWrites == gFailAt; }});
+    const auto raised =
+        Raised([&] { DownloadFile("127.0.0.1", served.Port(), *c.target, {}, emtest::PathOf(path)); });
+    SetFaultHooks({});
+    EXPECT_EQ(raised, std::make_pair(Kind::General, std::string("Download write failed")));
+    ASSERT_TRUE(exists(path));
+    EXPECT_EQ(emtest::fs::file_size(path), c.kept);
+    DownloadFile("127.0.0.1", served.Port(), *c.target, {}, emtest::PathOf(path));
+    EXPECT_EQ(served.Server().Offsets().back(), static_cast<std::int64_t>(c.kept));
+    EXPECT_EQ(static_cast<std::int64_t>(emtest::fs::file_size(path)), c.target->Size);
+  }
+}
+
 TEST_F(DownloadFixture, BadPrefixShowsOnlyAtTheEndAndIsDropped) {
   std::vector<std::uint8_t> prefix(content.begin(), content.begin() + 70000);
   prefix[123] ^= 0xFF;

@@ -162,3 +162,70 @@ TEST(TcpClientTest, AStaleFailureDoesNotHitTheNextAttempt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TcpClientTest, HandleIsTheConnectedDescriptorAndGoesWithTheConnection) {
+  plat::EventLoop loop;
+  Server server(loop);
+  plat::TcpClient client(loop);
+  bool closed = false;
+  client.OnClose = [&] { closed = true; };
+  EXPECT_EQ(client.Handle(), -1);
+  ASSERT_TRUE(client.Connect("127.0.0.1", server.listener.Port(), plat::TcpLookup::AddressOnly));
+  ASSERT_TRUE(Pump(loop, [&] { return client.Connected() && !server.conns.empty(); }));
+  ASSERT_GE(client.Handle(), 0);
+  EXPECT_EQ(server.conns[0]->PeerAddress(), "127.0.0.1");
+  server.conns[0].reset();
+  ASSERT_TRUE(Pump(loop, [&] { return closed; }));
+  EXPECT_EQ(client.Handle(), -1);
+}
+
+TEST(TcpClientTest, AddressOnlyRefusesNamesButResolveLooksThemUp) {
+  plat::EventLoop loop;
+  std::uint16_t freePort;
+  {
+    Server probe(loop);
+    freePort = probe.listener.Port();
+  }
+  struct Case {
+    std::string host;
+    plat::TcpLookup lookup;
+    plat::TcpError code;
+  } cases[] = {
+      {"localhost", plat::TcpLookup::AddressOnly, plat::TcpError::Resolve},
+      {"", plat::TcpLookup::AddressOnly, plat::TcpError::Resolve},
+      {"127.0.0.1", plat::TcpLookup::AddressOnly, plat::TcpError::Refused},
+      {"localhost", plat::TcpLookup::Resolve, plat::TcpError::Refused},
+  };
+  for (const auto& c : cases) {
+    plat::TcpClient client(loop);
+    std::vector<plat::TcpError> errors;
+    client.OnError = [&](const plat::TcpErrorInfo& e) { errors.push_back(e.code); };
+    ASSERT_TRUE(client.Connect(c.host, freePort, c.lookup));
+    EXPECT_TRUE(errors.empty());  // never from inside Connect
+    ASSERT_TRUE(Pump(loop, [&] { return !errors.empty(); })) << c.host;
+    EXPECT_EQ(errors, std::vector<plat::TcpError>{c.code}) << c.host;
+    EXPECT_EQ(client.Handle(), -1);
+  }
+}
+
+TEST(TcpClientTest, CloseSilencesAPendingAddressFailureAndSending) {
+  plat::EventLoop loop;
+  Server server(loop);
+  plat::TcpClient client(loop);
+  std::vector<std::string> events;
+  client.OnConnect = [&] { events.push_back("connect"); };
+  client.OnError = [&](const plat::TcpErrorInfo& e) { events.push_back("error " + e.text); };
+  client.OnClose = [&] { events.push_back("close"); };
+  ASSERT_TRUE(client.Connect("localhost", server.listener.Port(), plat::TcpLookup::AddressOnly));
+  client.Close();  // its failure is still queued, and dropped
+  ASSERT_TRUE(client.Connect("127.0.0.1", server.listener.Port(), plat::TcpLookup::AddressOnly));
+  ASSERT_TRUE(Pump(loop, [&] { return client.Connected(); }));
+  client.Close();
+  for (int i = 0; i < 5; ++i) loop.RunOnce(5);
+  EXPECT_EQ(events, std::vector<std::string>{"connect"});
+  EXPECT_EQ(client.Send(Bytes{1}), -1);
+}
+
+}  // namespace

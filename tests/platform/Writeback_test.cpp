@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 TEST(Writeback, StartsForFilesAndRefusesLinksAndMissingFiles) {
   const char* out = std::getenv("EON_TEST_OUTPUT");
-  const fs::path dir = fs::path(out ? out : fs::temp_directory_path().string()) /
-                       ("writeback-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::path(out ? out : fs::temp_directory_path().string()) / ("writeback-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path file = dir / "data.bin";

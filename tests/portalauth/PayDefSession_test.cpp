@@ -192,13 +192,13 @@ TEST_F(PayDefSession, EachLostConnectionHasItsOwnText) {
     ASSERT_TRUE(WaitFor([&] { return t->CheckNixConnect() == 0; }));
     EXPECT_EQ(t->ErrorMssage(), std::string(kTextLostOnSocketError.cp949));
   }
-  // A host name where an address is expected is a socket error too.
-  {
+  // A host name where an address is expected, or a port out of range, is a socket error too.
+  for (const std::string& line : {"moya localhost " + Port(), std::string("moya 127.0.0.1 70000")}) {
     auto t = Make();
-    Convert(*t, "moya localhost " + Port());
+    Convert(*t, line);
     ASSERT_TRUE(t->checkCompany());
-    ASSERT_TRUE(WaitFor([&] { return t->CheckNixConnect() == 0; }));
-    EXPECT_EQ(t->ErrorMssage(), std::string(kTextLostOnSocketError.cp949));
+    ASSERT_TRUE(WaitFor([&] { return t->CheckNixConnect() == 0; })) << line;
+    EXPECT_EQ(t->ErrorMssage(), std::string(kTextLostOnSocketError.cp949)) << line;
   }
 }
 

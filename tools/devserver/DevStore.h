@@ -16,7 +16,7 @@ struct TDevCharacter {
   bool female = false;
   std::string birthplace;
   std::uint16_t x = 0, y = 0;
-  std::string server;  // the server it lives on; empty for characters made before servers were kept
+  std::string server = {};  // the server it lives on; empty for characters made before servers were kept
 };
 
 enum class TCreateResult { Created, NameTaken, TooMany, AccountMissing };

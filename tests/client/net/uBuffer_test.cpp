@@ -70,21 +70,17 @@ TEST(TBufferTest, KeepsOrderAcrossTheWrap) {
 TEST(TBufferTest, ViewsAndSlotsInPlaceOnlyWhereTheBytesLieInOnePiece) {
   struct Case {
     const char* name;
-    int skipFirst;   // moves the positions: put and skip this many bytes first
-    int held;        // then put this many bytes
-    int view;        // PeekView length
-    bool inPlace;    // the view points into the ring, not at scratch
-    int slot;        // WriteSlot length
+    int skipFirst;  // moves the positions: put and skip this many bytes first
+    int held;       // then put this many bytes
+    int view;       // PeekView length
+    bool inPlace;   // the view points into the ring, not at scratch
+    int slot;       // WriteSlot length
     bool slotGiven;
   } cases[] = {
-      {"from the start", 0, 5, 5, true, 3, true},
-      {"up to the end of storage", 3, 5, 5, true, 3, true},
-      {"view across the wrap", 5, 5, 5, false, 2, true},
-      {"part before the wrap", 5, 5, 3, true, 3, true},
-      {"slot across the wrap", 6, 1, 1, true, 2, false},
-      {"slot larger than free", 0, 6, 6, true, 3, false},
-      {"nothing held", 2, 0, 1, false, 0, false},
-      {"more than held", 0, 4, 5, false, 8, false},
+      {"from the start", 0, 5, 5, true, 3, true},        {"up to the end of storage", 3, 5, 5, true, 3, true},
+      {"view across the wrap", 5, 5, 5, false, 2, true}, {"part before the wrap", 5, 5, 3, true, 3, true},
+      {"slot across the wrap", 6, 1, 1, true, 2, false}, {"slot larger than free", 0, 6, 6, true, 3, false},
+      {"nothing held", 2, 0, 1, false, 0, false},        {"more than held", 0, 4, 5, false, 8, false},
   };
   for (const auto& c : cases) {
     client::TBuffer ring(8);
@@ -95,7 +91,9 @@ TEST(TBufferTest, ViewsAndSlotsInPlaceOnlyWhereTheBytesLieInOnePiece) {
     }
     Bytes held(c.held);
     std::iota(held.begin(), held.end(), 1);
-    if (c.held > 0) ASSERT_TRUE(ring.Put(held.data(), c.held));
+    if (c.held > 0) {
+      ASSERT_TRUE(ring.Put(held.data(), c.held));
+    }
     std::uint8_t scratch[8] = {};
     const std::uint8_t* v = ring.PeekView(scratch, c.view);
     const bool refused = c.view > c.held;
@@ -148,6 +146,26 @@ TEST(TPacketBufferTest, RefusesWhenTheRingLacksRoomOrDestIsSmall) {
   EXPECT_EQ(Bytes(big, big + len), a);
   ASSERT_TRUE(queue.Pop(big, len));
   EXPECT_EQ(Bytes(big, big + len), Bytes(b.begin(), b.begin() + 4));
+}
+
+TEST(TPacketBufferTest, SlotsQueueWhatWasWrittenInPlace) {
+  client::TPacketBuffer queue(10);
+  std::uint8_t* slot = queue.WriteSlot(6);
+  ASSERT_NE(slot, nullptr);
+  for (int i = 0; i < 6; ++i) slot[i] = static_cast<std::uint8_t>(i + 1);
+  queue.Commit(5);  // a packet may be shorter than the room it was written in
+  EXPECT_EQ(queue.Count(), 1);
+  EXPECT_EQ(queue.WriteSlot(6), nullptr);  // only 5 bytes left before the end of storage
+  EXPECT_EQ(queue.WriteSlot(0), nullptr);
+  std::uint8_t out[16];
+  int len = 0;
+  ASSERT_TRUE(queue.Pop(out, len));
+  EXPECT_EQ(Bytes(out, out + len), (Bytes{1, 2, 3, 4, 5}));
+
+  client::TPacketBuffer full(1 << 16);
+  const std::uint8_t one = 1;
+  for (int i = 0; i < client::TPacketBuffer::kMaxPackets; ++i) ASSERT_TRUE(full.Push(&one, 1));
+  EXPECT_EQ(full.WriteSlot(1), nullptr);  // no length slot left
 }
 
 }  // namespace

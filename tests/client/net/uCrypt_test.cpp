@@ -102,7 +102,8 @@ Bytes ReferenceEncode(const Bytes& in, const client::TWireAlphabet& a) {
   Bytes out;
   for (std::size_t i = 0; i < padded.size(); i += 3) {
     const int b0 = padded[i], b1 = padded[i + 1], b2 = padded[i + 2];
-    for (int v : {b0 >> 2, (b0 & 3) << 4 | b1 >> 4, (b1 & 15) << 2 | b2 >> 6, b2 & 63}) out.push_back(a.Symbol(v));
+    for (int v : {b0 >> 2, (b0 & 3) << 4 | b1 >> 4, (b1 & 15) << 2 | b2 >> 6, b2 & 63})
+      out.push_back(a.Symbol(v));
   }
   return out;
 }

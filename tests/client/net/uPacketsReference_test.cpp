@@ -114,7 +114,8 @@ Bytes RandomPiece(std::mt19937& rng) {
       break;
     case 3: {  // garbage heavy in parentheses
       Bytes g(static_cast<std::size_t>(1 + pick(40)));
-      for (auto& b : g) b = pick(3) == 0 ? static_cast<std::uint8_t>("()"[pick(2)]) : static_cast<std::uint8_t>(rng());
+      for (auto& b : g)
+        b = pick(3) == 0 ? static_cast<std::uint8_t>("()"[pick(2)]) : static_cast<std::uint8_t>(rng());
       return g;
     }
     case 4: {  // an open that runs near or past the pending limit
@@ -155,10 +156,12 @@ TEST(TPacketReceiverReferenceTest, MatchesThePlainModelOnRandomStreams) {
     }
     std::size_t at = 0;
     for (int step = 0; at < stream.size(); ++step) {
-      const std::size_t n = std::min<std::size_t>(stream.size() - at, rng() % 4 == 0 ? 1 + rng() % 9000 : 1 + rng() % 40);
+      const std::size_t n =
+          std::min<std::size_t>(stream.size() - at, rng() % 4 == 0 ? 1 + rng() % 9000 : 1 + rng() % 40);
       const Bytes read(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at + n));
       at += n;
-      ASSERT_EQ(rx.PutData(read.data(), static_cast<int>(n)), model.PutData(read)) << c.seed << " step " << step;
+      ASSERT_EQ(rx.PutData(read.data(), static_cast<int>(n)), model.PutData(read))
+          << c.seed << " step " << step;
       rx.Update();
       model.Update();
       ASSERT_EQ(rx.Pending(), static_cast<int>(model.raw.size())) << c.seed << " step " << step;

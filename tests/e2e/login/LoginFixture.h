@@ -32,7 +32,7 @@ namespace logintest {
 
 class RecordingHost : public client::TLoginHost {
  public:
-  explicit RecordingHost(const plat::ManualClock& clock) : clock_(clock) {}
+  explicit RecordingHost(const plat::ManualClock& clock) : clock_(&clock) {}
 
   void ShowBox(const std::string& caption, const std::string& text) override {
     boxes.push_back({caption, text});
@@ -62,8 +62,8 @@ class RecordingHost : public client::TLoginHost {
   void RememberServer(const std::string& name) override { remembered = name; }
   std::string FontName() const override { return "Arial"; }
   void SetCaption(const std::string& text) override { caption = text; }
-  std::uint32_t GameTick() const override { return static_cast<std::uint32_t>(clock_.NowMs() / 10); }
-  std::uint32_t NowMs() const override { return static_cast<std::uint32_t>(clock_.NowMs()); }
+  std::uint32_t GameTick() const override { return static_cast<std::uint32_t>(clock_->NowMs() / 10); }
+  std::uint32_t NowMs() const override { return static_cast<std::uint32_t>(clock_->NowMs()); }
   int Random(int n) override { return n > 1 ? randomValue % n : 0; }
 
   bool GameGot(std::uint8_t code) const {
@@ -81,7 +81,7 @@ class RecordingHost : public client::TLoginHost {
   int closes = 0, clicks = 0, randomValue = 0;
 
  private:
-  const plat::ManualClock& clock_;
+  const plat::ManualClock* clock_;
 };
 
 // An uncompressed 8-bit bitmap of one colour with a frame of another.

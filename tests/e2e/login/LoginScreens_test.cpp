@@ -235,6 +235,80 @@ TEST_F(LoginScreens, MissingServerListConnectsNowhere) {
   EXPECT_FALSE(logon_->Connection().ConnectWanted());
 }
 
+// The server's endings of the login phase, and what is left to the game's dispatchers.
+TEST_F(LoginScreens, ServerEndingsAndForwarding) {
+  const auto payload = [](const std::vector<std::uint8_t>& m) {
+    std::vector<std::uint8_t> p = {static_cast<std::uint8_t>(m.size()),
+                                   static_cast<std::uint8_t>(m.size() >> 8)};
+    p.insert(p.end(), m.begin(), m.end());
+    return p;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> message;
+    bool bottomBar;
+    bool answer;          // the dispatcher's answer
+    std::string caption;  // of the box; empty: none
+    std::string text;
+    bool closes, forwarded;
+  } cases[] = {
+      {"kind 5 at login", client::TSmMessage{5, "bye"}.Build(), false, false, nt::kProductName,
+       nt::kConnectionEnded, true, false},
+      {"kind 5 in the world", client::TSmMessage{5, "bye"}.Build(), true, true, "", "", false, true},
+      {"close", client::TSmClose{0, "maintenance"}.Build(), false, true, nt::kProductName, "maintenance",
+       true, false},
+      {"version", client::TSmVersion{1}.Build(), false, true, nt::kVersionError,
+       std::string(nt::kVisitPrefix) + deploy::HomePage + nt::kUpdateSuffix, true, false},
+      {"other code", client::TSmSay{1, 0, "hello"}.Build(), false, true, "", "", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_ = RecordingHost(clock_);
+    MakeScreens({Entry("One", 9)});
+    host_.bottomBar = c.bottomBar;
+    EXPECT_EQ(logon_->DispatchLoginPhase(payload(c.message)), c.answer);
+    RunFor(200);  // the main form closes a moment after the box
+    ASSERT_EQ(host_.boxes.size(), c.caption.empty() ? 0u : 1u);
+    if (!c.caption.empty()) {
+      EXPECT_EQ(host_.boxes[0].first, c.caption);
+      EXPECT_EQ(host_.boxes[0].second, c.text);
+    }
+    EXPECT_EQ(host_.closes > 0, c.closes);
+    EXPECT_EQ(host_.GameGot(c.message[0]), c.forwarded);
+  }
+}
+
+// A connection lost on the selection screen waits for the select button, which starts over.
+TEST_F(LoginScreens, LostOnSelectionStartsOverWithSelect) {
+  auto& server = AddServer(GateOptions("One"));
+  MakeScreens({Entry("One", server.Port())});
+  StartLogin();
+  ASSERT_TRUE(LoginReady());
+  logon_->AccountField().SetText(kAccount);
+  logon_->PasswordField().SetText(kPassword);
+  RunFor(300);
+  logon_->LoginClick();
+  ASSERT_TRUE(RunUntil([&] { return selection_->Visible(); }));
+  const int port = server.Port();
+  servers_.clear();  // the server goes away
+  ASSERT_TRUE(RunUntil([&] { return selection_->InfoText() == nt::kSelectionLost; }))
+      << selection_->InfoText();
+  EXPECT_TRUE(host_.boxes.empty());
+  EXPECT_EQ(host_.closes, 0);
+  EXPECT_TRUE(selection_->Birthplaces().empty());
+  EXPECT_FALSE(selection_->CreateEnabled());
+
+  auto options = GateOptions("One");
+  options.port = static_cast<std::uint16_t>(port);
+  AddServer(options);
+  selection_->SelectClick();
+  EXPECT_TRUE(logon_->Visible());
+  EXPECT_FALSE(selection_->Visible());
+  EXPECT_TRUE(logon_->AccountField().Text().empty());
+  ASSERT_TRUE(LoginReady());
+  EXPECT_EQ(logon_->CurrentServer(), "One");
+}
+
 // Lists, paging and the local refusals, fed as the server's messages would be.
 TEST_F(LoginScreens, SelectionListPagingAndRefusals) {
   auto& server = AddServer(GateOptions("One"));
