@@ -8,6 +8,8 @@
 #include <iterator>
 #include <optional>
 
+#include "platform/AsciiCase.h"
+
 namespace plat {
 namespace {
 
@@ -17,15 +19,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
   return s;
-}
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
 }
 
 struct Parsed {
@@ -111,7 +104,7 @@ struct Range {
 std::optional<Range> FindSection(const Doc& doc, std::string_view section) {
   for (std::size_t i = 0; i < doc.lines.size(); ++i) {
     const Parsed p = ParseLine(doc.lines[i]);
-    if (p.kind != Parsed::kSection || !SameName(p.name, section)) continue;
+    if (p.kind != Parsed::kSection || !SameText(p.name, section)) continue;
     std::size_t j = i + 1;
     while (j < doc.lines.size() && ParseLine(doc.lines[j]).kind != Parsed::kSection) ++j;
     return Range{i, i + 1, j};
@@ -122,7 +115,7 @@ std::optional<Range> FindSection(const Doc& doc, std::string_view section) {
 std::optional<std::size_t> FindKey(const Doc& doc, const Range& r, std::string_view key) {
   for (std::size_t i = r.begin; i < r.end; ++i) {
     const Parsed p = ParseLine(doc.lines[i]);
-    if (p.kind == Parsed::kKey && SameName(p.name, key)) return i;
+    if (p.kind == Parsed::kKey && SameText(p.name, key)) return i;
   }
   return std::nullopt;
 }
@@ -156,8 +149,8 @@ bool ParseIniInteger(std::string_view text, std::int32_t& out) {
     int d;
     if (c >= '0' && c <= '9') {
       d = c - '0';
-    } else if (base == 16 && Lower(c) >= 'a' && Lower(c) <= 'f') {
-      d = Lower(c) - 'a' + 10;
+    } else if (base == 16 && AsciiLower(c) >= 'a' && AsciiLower(c) <= 'f') {
+      d = AsciiLower(c) - 'a' + 10;
     } else {
       return false;
     }

@@ -5,6 +5,9 @@
 #include <openssl/rand.h>
 
 #include <charconv>
+#include <optional>
+
+#include "platform/Crypto.h"
 
 namespace plat {
 namespace {
@@ -15,27 +18,10 @@ constexpr std::size_t kHashBytes = 32;
 // Refuse records that would make a check run for minutes.
 constexpr std::uint32_t kMaxIterations = 10'000'000;
 
-std::string Hex(std::span<const std::uint8_t> bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (std::uint8_t b : bytes) {
-    out.push_back(kDigits[b >> 4]);
-    out.push_back(kDigits[b & 15]);
-  }
-  return out;
-}
-
-bool FromHex(std::string_view text, std::vector<std::uint8_t>& out) {
-  if (text.empty() || text.size() % 2) return false;
-  out.clear();
-  for (std::size_t i = 0; i < text.size(); i += 2) {
-    std::uint8_t v = 0;
-    auto [p, ec] = std::from_chars(text.data() + i, text.data() + i + 2, v, 16);
-    if (ec != std::errc() || p != text.data() + i + 2) return false;
-    out.push_back(v);
-  }
-  return true;
+// A record's salt or hash: hex digits, never empty.
+std::optional<std::vector<std::uint8_t>> FieldBytes(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  return Crypto::HexDecode(text);
 }
 
 std::string_view NextField(std::string_view& rest) {
@@ -64,7 +50,8 @@ std::optional<std::string> MakePasswordRecord(std::string_view password, std::ui
   if (RAND_bytes(salt, sizeof salt) != 1) return std::nullopt;
   const auto hash = Pbkdf2Sha256(password, salt, iterations, kHashBytes);
   if (hash.empty()) return std::nullopt;
-  return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + Hex(salt) + "$" + Hex(hash);
+  return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + Crypto::HexLower(salt) + "$" +
+         Crypto::HexLower(hash);
 }
 
 bool CheckPasswordRecord(std::string_view password, std::string_view record) {
@@ -78,11 +65,12 @@ bool CheckPasswordRecord(std::string_view password, std::string_view record) {
   auto [p, ec] = std::from_chars(iterText.data(), iterText.data() + iterText.size(), iterations);
   if (ec != std::errc() || p != iterText.data() + iterText.size()) return false;
   if (iterations == 0 || iterations > kMaxIterations) return false;
-  std::vector<std::uint8_t> salt, expected;
-  if (!FromHex(saltText, salt) || !FromHex(hashText, expected)) return false;
-  const auto actual = Pbkdf2Sha256(password, salt, iterations, expected.size());
-  return actual.size() == expected.size() &&
-         CRYPTO_memcmp(actual.data(), expected.data(), actual.size()) == 0;
+  const auto salt = FieldBytes(saltText);
+  const auto expected = FieldBytes(hashText);
+  if (!salt || !expected) return false;
+  const auto actual = Pbkdf2Sha256(password, *salt, iterations, expected->size());
+  return actual.size() == expected->size() &&
+         CRYPTO_memcmp(actual.data(), expected->data(), actual.size()) == 0;
 }
 
 }  // namespace plat

@@ -25,6 +25,7 @@ TTimePayClass::TTimePayClass(TimePayOptions options)
   socket_->OnClose = [this] { OnDisconnect(); };
   socket_->OnError = [this](const plat::TcpErrorInfo& error) { OnError(error.sysError); };
   loop_->AddTimer(options_.keepAliveMs, [this] { OnTimer(); });
+  reconnectTimer_ = loop_->AddTimer(options_.reconnectPauseMs, [this] { Reconnect(); }, false);
   thread_ = std::thread([this] { loop_->Run(); });
 }
 

@@ -31,6 +31,9 @@ struct TimePayOptions {
   int kornetPort = 9000;
   std::uint32_t keepAliveMs = 5000;
   std::uint32_t refusedAnswerWaitMs = 500;
+  // Before a retry after a socket error: a refused connect fails at once, so without it the
+  // retries would take a whole core while nobody listens.
+  std::uint32_t reconnectPauseMs = 1000;
   // Shows the parameter file's notice (caption, text, both code page 949) with an OK button.
   std::function<void(const std::string&, const std::string&)> showNotice;
 };
@@ -84,6 +87,7 @@ class TTimePayClass {
   void OnDisconnect();
   void OnError(int code);
   void OnTimer();
+  void Reconnect();
   void SendAll(const Outgoing& out);
   void Flush();
   void FailSocketLater(int code);
@@ -124,6 +128,7 @@ class TTimePayClass {
   std::unique_ptr<plat::EventLoop> loop_;
   std::unique_ptr<plat::TcpClient> socket_;
   std::vector<std::uint8_t> unsent_;  // what the socket could not take yet
+  plat::EventLoop::TimerId reconnectTimer_ = 0;
   std::thread thread_;
 };
 

@@ -29,12 +29,19 @@ void TTimePayClass::Connect() {
     resolve = resolve_;
     ++connectAttempts_;
   }
+  // A new connection replaces the old one and any retry still pending.
+  loop_->SetTimerEnabled(reconnectTimer_, false);
   socket_->Close();
   reader_ = TTextMessageReader();
   unsent_.clear();
   if (port < 1 || port > 65535) return FailSocketLater(EINVAL);
   socket_->Connect(host, static_cast<std::uint16_t>(port),
                    resolve ? plat::TcpLookup::Resolve : plat::TcpLookup::AddressOnly);
+}
+
+void TTimePayClass::Reconnect() {
+  loop_->SetTimerEnabled(reconnectTimer_, false);
+  Connect();
 }
 
 // Closes the connection and reports `code` as its socket error on a later pass, unless another
@@ -231,8 +238,8 @@ void TTimePayClass::OnError(int code) {
   const long long first = client::SafeStrToInt(params_[4]);
   const long long last = first + client::SafeStrToInt(params_[5]);
   if (port_ < last) port_ = static_cast<int>(first + 1);
-  lock.unlock();
-  Connect();
+  // Armed under the lock, so whoever sees the new port sees the retry pending.
+  loop_->SetTimerEnabled(reconnectTimer_, true);
 }
 
 void TTimePayClass::OnTimer() {

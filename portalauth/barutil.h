@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/text/TextLines.h"
+#include "platform/AsciiCase.h"
 
 namespace portalauth {
 
@@ -21,8 +22,7 @@ ParamList SplitParams(std::string_view text);
 const std::string& ParamAt(const ParamList& params, long long index);
 
 bool StartsWith(std::string_view text, std::string_view prefix);
-// Equal ignoring the letter case of ASCII letters.
-bool SameText(std::string_view a, std::string_view b);
+using plat::SameText;  // equal ignoring the case of ASCII letters
 
 // The lines of a text file (CR LF, LF or CR end a line; a last line without an end counts);
 // nothing when the file cannot be read.

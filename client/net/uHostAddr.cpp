@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 
+#include "platform/AsciiCase.h"
 #include "platform/IniFile.h"
 #include "platform/Resolver.h"
 
@@ -19,15 +20,8 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && EqualNoCase(s.substr(0, prefix.size()), prefix);
+  return s.size() >= prefix.size() && plat::SameText(s.substr(0, prefix.size()), prefix);
 }
 
 // A decimal port 1..65535, else 0.
@@ -65,7 +59,7 @@ THostAddressClass::THostAddressClass(const std::string& fileName) {
     e.backupPort = ini.ReadString(section, "BackupPort", e.port);
     if (PortNumber(e.backupPort) == 0 || (e.backupHost == e.host && e.backupPort == e.port))
       e.backupHost.clear();
-    e.gateRoute = EqualNoCase(ini.ReadString(section, "Route", "gate"), "gate");
+    e.gateRoute = plat::SameText(ini.ReadString(section, "Route", "gate"), "gate");
     e.accountService = ini.ReadString(section, "AccountService", "");
     e.badgeImage = Trim(ini.ReadString(section, "BadgeImage", ""));
     e.displayName = Trim(ini.ReadString(section, "DisplayName", name));
@@ -76,7 +70,7 @@ THostAddressClass::THostAddressClass(const std::string& fileName) {
 
 int THostAddressClass::IndexOf(std::string_view name) const {
   for (int i = 0; i < Count(); ++i) {
-    if (EqualNoCase(names_[i], name)) return i;
+    if (plat::SameText(names_[i], name)) return i;
   }
   return -1;
 }
@@ -127,7 +121,7 @@ bool THostAddressClass::SameAccountService(int a, int b) const {
 }
 
 bool IsSameMachine(const std::string& first, const std::string& second) {
-  if (EqualNoCase(first, second)) return true;
+  if (plat::SameText(first, second)) return true;
   if (!plat::IsDottedIPv4(first) || plat::IsDottedIPv4(second) || second.empty()) return false;
   const auto addresses = plat::ResolveIPv4(second, kSameMachineAddresses);
   return std::find(addresses.begin(), addresses.end(), first) != addresses.end();

@@ -19,28 +19,28 @@ int TShellNoticeHost::RunModal(TNotice& notice) {
   TFullscreenView* view = main_.View();
   if (!view || main_.Closed()) return -1;
   main_.PauseForModal(true);
-  TA2Image frame(640, 480);
-  notice.Place({0, 0, 640, 480});
+  plat::Window& window = main_.Window();
+  // The box is drawn over the stretched picture at window resolution, so its text stays sharp.
+  view->SetOverlay([&notice](TA2Image& picture) { notice.Paint(picture); });
+  view->SetSceneImage(&main_.BackScreen(), false);
+  TNoticePlacementTimer timer;
   while (notice.Result() == 0 && !main_.Closed()) {
-    for (const plat::Event& e : main_.Window().PollEvents()) {
-      if (e.type == plat::EventType::Quit) {
+    if (timer.Due(loop_.NowMs())) notice.UpdatePlacement(RecordDialogArea(window), DialogArea(window));
+    for (const plat::Event& e : window.PollEvents()) {
+      if (e.type == plat::EventType::Quit)
         notice.CloseRequest();
-      } else if (e.type == plat::EventType::MouseDown || e.type == plat::EventType::MouseUp ||
-                 e.type == plat::EventType::MouseMove || e.type == plat::EventType::MouseWheel) {
-        if (const auto s = view->ToSurface(e)) notice.HandleEvent(*s);
-      } else {
+      else
         notice.HandleEvent(e);
-      }
       if (notice.Result() != 0) break;
     }
     if (notice.Result() != 0) break;
-    frame.Assign(main_.BackScreen());
-    notice.Paint(frame);
-    view->SetSceneImage(&frame, false);
     view->Paint();
     loop_.RunOnce(kModalIdleMs);
   }
-  if (TFullscreenView* v = main_.View()) v->SetSceneImage(&main_.BackScreen(), false);
+  if (TFullscreenView* v = main_.View()) {
+    v->SetOverlay(nullptr);
+    v->SetSceneImage(&main_.BackScreen(), false);
+  }
   main_.PauseForModal(false);
   return notice.Result();
 }

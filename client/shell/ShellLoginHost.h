@@ -13,8 +13,8 @@
 
 namespace client {
 
-// The game's message box runs modal over the last composed picture; meanwhile the frame and
-// the window's event poll pause and the loop keeps the connection going.
+// The game's message box runs modal over the last composed picture, drawn at the window's scale;
+// meanwhile the frame and the window's event poll pause and the loop keeps the connection going.
 class TShellNoticeHost final : public TNoticeHost {
  public:
   TShellNoticeHost(TMainForm& main, plat::EventLoop& loop) : main_(main), loop_(loop) {}

@@ -121,6 +121,24 @@ void TFullscreenView::ComposeCaptioned() {
   }
 }
 
+bool TFullscreenView::PresentWithOverlay(const TA2Image& picture) {
+  const plat::Point px = window_.PixelSize();
+  if (windowPicture_.Height() != px.y || windowPicture_.Width() < px.x) windowPicture_ = TA2Image(px.x, px.y);
+  windowPicture_.Clear(kBlack);
+  const TViewTransform t = Transform();
+  const plat::Rect d = t.Picture().dest;
+  const TRgbBitmap scaled = StretchHalftone(picture, t.PictureW(), t.PictureH(), d.w, d.h);
+  for (int y = 0; y < scaled.Height; ++y) {
+    std::uint16_t* row = windowPicture_.Row(d.y + y) + d.x;
+    for (int x = 0; x < scaled.Width; ++x) {
+      const std::uint32_t c = scaled.At(x, y);
+      row[x] = MakeRGB555((c >> 19) & 31, (c >> 11) & 31, (c >> 3) & 31);
+    }
+  }
+  overlay_(windowPicture_);
+  return window_.Present(windowPicture_.Bits(), px.x, px.y, windowPicture_.Width());
+}
+
 bool TFullscreenView::Paint() {
   if (!image_ || image_->Empty()) return false;
   const plat::Point px = window_.PixelSize();
@@ -128,8 +146,11 @@ bool TFullscreenView::Paint() {
   bool shown;
   if (captioned_) {
     ComposeCaptioned();
-    shown = window_.Present(composite_.Bits(), surfaceW_ + 2 * ViewFrame, composite_.Height(),
-                            composite_.Width());
+    shown = overlay_ ? PresentWithOverlay(composite_)
+                     : window_.Present(composite_.Bits(), surfaceW_ + 2 * ViewFrame, composite_.Height(),
+                                       composite_.Width());
+  } else if (overlay_) {
+    shown = PresentWithOverlay(*image_);
   } else {
     shown = window_.Present(image_->Bits(), image_->Width(), image_->Height(), image_->Width());
   }

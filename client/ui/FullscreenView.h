@@ -61,6 +61,9 @@ class TFullscreenView {
   // Presents the picture (with the caption bar in windowed mode); false when nothing was shown.
   bool Paint();
   std::function<void()> OnFirstPaint;
+  // While set, the picture is stretched into a window-sized picture in software and this draws
+  // on it at window resolution before it is presented (a box that must stay sharp); null: off.
+  void SetOverlay(std::function<void(TA2Image& windowPicture)> overlay) { overlay_ = std::move(overlay); }
 
   // Windowed mode draws the caption bar with this text.
   void SetCaptioned(bool on);
@@ -95,6 +98,7 @@ class TFullscreenView {
 
  private:
   void ComposeCaptioned();
+  bool PresentWithOverlay(const TA2Image& picture);
   void DrawCaptionStrip();
 
   plat::Window& window_;
@@ -106,6 +110,8 @@ class TFullscreenView {
   std::u16string captionText_, stripText_;
   TA2Image composite_;
   TA2Image captionStrip_;
+  std::function<void(TA2Image&)> overlay_;
+  TA2Image windowPicture_;
   plat::Cursor cursor_ = plat::Cursor::Arrow;
   int cursorSize_ = 0;
   std::unique_ptr<plat::ScaledCursors> cursors_;

@@ -57,16 +57,55 @@ void PaintIcon(TA2Image& img, int x, int y, int aKind) {
   }
 }
 
-void FocusRect(TA2Image& img, const TRect& r) {
+void FocusRect(TRgbBitmap& img, const TRect& r) {
+  auto dot = [&img](int x, int y) {
+    if (x >= 0 && y >= 0 && x < img.Width && y < img.Height) img.At(x, y) = 0;
+  };
   for (int x = r.Left; x < r.Right; x += 2) {
-    img.SetPixel(x, r.Top, kBlack);
-    img.SetPixel(x, r.Bottom - 1, kBlack);
+    dot(x, r.Top);
+    dot(x, r.Bottom - 1);
   }
   for (int y = r.Top; y < r.Bottom; y += 2) {
-    img.SetPixel(r.Left, y, kBlack);
-    img.SetPixel(r.Right - 1, y, kBlack);
+    dot(r.Left, y);
+    dot(r.Right - 1, y);
   }
 }
+
+bool SameRect(const TRect& a, const TRect& b) {
+  return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+}
+
+std::uint16_t To555(std::uint32_t c) { return MakeRGB555((c >> 19) & 31, (c >> 11) & 31, (c >> 3) & 31); }
+
+TRect& DialogAreaMemory() {
+  static TRect area;
+  return area;
+}
+
+}  // namespace
+
+std::optional<TRect> RecordDialogArea(const plat::Window& aWindow) {
+  const plat::Point size = aWindow.Size(), px = aWindow.PixelSize();
+  if (aWindow.IsMinimized() || size.x < 300 || size.y < 180) return std::nullopt;
+  DialogAreaMemory() = {0, 0, px.x, px.y};
+  return DialogAreaMemory();
+}
+
+TRect DialogArea(const plat::Window& aWindow) {
+  const TRect& r = DialogAreaMemory();
+  if (r.Right > r.Left && r.Bottom > r.Top) return r;
+  const plat::Rect d = aWindow.DisplayBounds();
+  const plat::Point at = aWindow.Position();
+  return {d.x - at.x, d.y - at.y, d.x - at.x + d.w, d.y - at.y + d.h};
+}
+
+bool TNoticePlacementTimer::Due(std::uint64_t aNowMs) {
+  if (last_ && aNowMs - *last_ < 120) return false;
+  last_ = aNowMs;
+  return true;
+}
+
+namespace {
 
 }  // namespace
 
@@ -164,15 +203,27 @@ TRect TNotice::ElementRect(int aId) const {
 int TNotice::ElementAt(int x, int y) const {
   for (int id : {kButton1, kButton2, kScrollUp, kScrollDown, kClose}) {
     const TRect r = ElementRect(id);
-    if (x >= r.Left && y >= r.Top && x < r.Right && y < r.Bottom) return id;
+    if (r.Right > r.Left && x >= Scaled(r.Left) && y >= Scaled(r.Top) && x < Scaled(r.Right) &&
+        y < Scaled(r.Bottom))
+      return id;
   }
   return 0;
 }
 
-void TNotice::Place(const TRect& aArea) {
-  pos_ = {aArea.Left + (aArea.Right - aArea.Left - layout_.W) / 2,
-          aArea.Top + (aArea.Bottom - aArea.Top - layout_.H) / 2};
+bool TNotice::Place(const TRect& aArea) {
+  if (placed_ && SameRect(aArea, area_)) return false;
+  area_ = aArea;
+  const int w = aArea.Right - aArea.Left, h = aArea.Bottom - aArea.Top;
+  scale_ = std::max(1, std::min(h, w * 480 / 640));
+  const plat::Point size = ScaledSize();
+  pos_ = {aArea.Left + (w - size.x) / 2, aArea.Top + (h - size.y) / 2};
   placed_ = true;
+  return true;
+}
+
+bool TNotice::UpdatePlacement(const std::optional<TRect>& aOwnerArea, const TRect& aFallback) {
+  if (aOwnerArea) return Place(*aOwnerArea);
+  return placed_ ? false : Place(aFallback);
 }
 
 void TNotice::ScrollBy(int aDelta) { scroll_ = std::clamp(scroll_ + aDelta, 0, layout_.ScrollRange); }
@@ -207,7 +258,7 @@ bool TNotice::HandleEvent(const plat::Event& e) {
       if (const int el = ElementAt(x, y)) {
         pressed_ = hot_ = el;
         if (twoButtons_ && (el == kButton1 || el == kButton2 || el == kClose)) default_ = el;
-      } else if (x >= 0 && y >= 0 && x < layout_.W && y < 27) {
+      } else if (x >= 0 && y >= 0 && x < Scaled(layout_.W) && y < Scaled(27)) {
         dragging_ = true;
         grab_ = {x, y};
       }
@@ -319,20 +370,52 @@ TA2Image TNotice::Render(int aPressed) const {
   for (std::size_t i = 0; i < layout_.Lines.size(); ++i)
     DrawFontText(img, layout_.IconSpace + 14, top + static_cast<int>(i) * lineH, font_, layout_.Lines[i],
                  kBlack, clip, fr_);
-  if (twoButtons_ && (default_ == kButton1 || default_ == kButton2)) {
-    const TRect r = ElementRect(default_);
-    FocusRect(img, {r.Left + 4, r.Top + 4, r.Right - 4, r.Bottom - 4});
-  }
   return img;
 }
 
+TRgbBitmap TNotice::ComposeScaled(int aPressed) const {
+  const int W = layout_.W, H = layout_.H, S = scale_;
+  TRgbBitmap out = StretchHalftone(Render(aPressed), W, H, Scaled(W), Scaled(H));
+  auto sc = [this](const TRect& r) { return TRect{Scaled(r.Left), Scaled(r.Top), Scaled(r.Right), Scaled(r.Bottom)}; };
+  if (S > 480) {
+    // The face as the base picture holds it, so the crisp captions sit on the same grey.
+    const std::uint32_t face = Rgb555ToRgb(RgbTo555(kFaceRgb));
+    for (int y = Scaled(2); y < Scaled(27); ++y)
+      for (int x = Scaled(3); x < Scaled(7); ++x) out.At(x, y) = 0xFFFFFF;
+    DrawSupersampledText(out, sc({6, 2, W - 36, 27}), caption_, 0, 0, 0, 0xFFFFFF, false, false, S, face_, &fr_);
+    const TRect body{layout_.IconSpace + 13, 40, W - 13 - (Scrolling() ? 20 : 0), H - 64};
+    DrawSupersampledText(out, sc(body), layout_.Body, 0, layout_.ScrollRange, scroll_, 0xFFFFFF, true, false, S,
+                         face_, &fr_);
+    for (int id : {kButton1, kButton2}) {
+      const TRect r = ElementRect(id);
+      if (r.Right <= r.Left) continue;
+      const int d = aPressed == id ? 1 : 0;
+      DrawSupersampledText(out, sc({r.Left + d + 16, r.Top + d + 3, r.Right + d - 16, r.Bottom + d - 3}),
+                           ButtonCaption(id), 0, 0, 0, face, false, true, S, face_, &fr_);
+    }
+  }
+  if (twoButtons_ && (default_ == kButton1 || default_ == kButton2)) {
+    const TRect r = sc(ElementRect(default_));
+    const int inset = Scaled(4);
+    FocusRect(out, {r.Left + inset, r.Top + inset, r.Right - inset, r.Bottom - inset});
+  }
+  return out;
+}
+
 void TNotice::Paint(TA2Image& aTarget) const {
-  const long long key = (static_cast<long long>(scroll_) << 16) | (hot_ << 4) | default_;
+  const long long key =
+      (static_cast<long long>(scale_) << 40) | (static_cast<long long>(scroll_) << 16) | (hot_ << 4) | default_;
   if (key != cacheKey_) {
-    cache_ = Render(hot_);
+    cache_ = ComposeScaled(hot_);
     cacheKey_ = key;
   }
-  aTarget.DrawImage(&cache_, pos_.x, pos_.y, false);
+  const int x0 = std::max(0, -pos_.x), y0 = std::max(0, -pos_.y);
+  const int x1 = std::min(cache_.Width, aTarget.Width() - pos_.x);
+  const int y1 = std::min(cache_.Height, aTarget.Height() - pos_.y);
+  for (int y = y0; y < y1; ++y) {
+    std::uint16_t* row = aTarget.Row(pos_.y + y) + pos_.x;
+    for (int x = x0; x < x1; ++x) row[x] = To555(cache_.At(x, y));
+  }
 }
 
 // ---- running it ------------------------------------------------------------------------------

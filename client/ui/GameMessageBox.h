@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,21 @@ std::u16string RewrapNoticeText(std::u16string_view aText, int aWidth, const TTe
 TNoticeLayout LayoutNotice(std::u16string_view aText, int aIconSpace, const TTextWidthFn& aWidthOf,
                            int aLineHeight);
 
+// The area scaled dialogs centre on, in window pixels: the window's client area when the window
+// is shown and at least 300 x 180 (then it is also remembered); nullopt otherwise.
+std::optional<TRect> RecordDialogArea(const plat::Window& aWindow);
+// The last recorded area; before any, the window's display.
+TRect DialogArea(const plat::Window& aWindow);
+
+// The box's placement is checked on creation and again every 120 ms.
+class TNoticePlacementTimer {
+ public:
+  bool Due(std::uint64_t aNowMs);
+
+ private:
+  std::optional<std::uint64_t> last_;
+};
+
 class TNotice {
  public:
   // Element identifiers.
@@ -53,25 +69,36 @@ class TNotice {
   // An element's rectangle inside the box; empty when the box does not have it.
   TRect ElementRect(int aId) const;
 
-  // Where the box stands on the picture; centred on the area when first placed.
-  void Place(const TRect& aArea);
+  // Centres the box on the area at the area's scale, S = min(height, width * 480 / 640); an
+  // area equal to the current one changes nothing (a box the player dragged stays). True when
+  // the box was placed anew.
+  bool Place(const TRect& aArea);
+  // The owner's area when it qualifies; else, only while the box is not placed yet, aFallback.
+  bool UpdatePlacement(const std::optional<TRect>& aOwnerArea, const TRect& aFallback);
   plat::Point Position() const { return pos_; }
+  int ScaleHeight() const { return scale_; }
+  // A base length at the box's scale.
+  int Scaled(int n) const { return MulDiv(n, scale_, 480); }
+  plat::Point ScaledSize() const { return {Scaled(layout_.W), Scaled(layout_.H)}; }
 
   // 0 while the box runs, else the answer.
   int Result() const { return result_; }
-  // Events with mouse positions in picture pixels; true when the box used it.
+  // Events with mouse positions in the placement's pixels; true when the box used it.
   bool HandleEvent(const plat::Event& aEvent);
   // A command as a button sends it (a click, Enter, or the keyboard's cancel as fromWindow false).
   void Command(int aId, bool aFromButtonWindow);
   void CloseRequest();
   void ScrollBy(int aDelta);
 
-  // The box's picture with the given element pressed (0 none).
+  // The box's base picture (W x H) with the given element pressed (0 none).
   TA2Image Render(int aPressed) const;
+  // The base stretched to the scale; above 480 its texts drawn again crisp at that size.
+  TRgbBitmap ComposeScaled(int aPressed) const;
+  // Draws the box at its position, at its scale.
   void Paint(TA2Image& aTarget) const;
 
  private:
-  int ElementAt(int x, int y) const;  // in box coordinates
+  int ElementAt(int x, int y) const;  // in scaled box coordinates
   void PaintFrame(TA2Image& img, const TRect& r, bool aPushed) const;
   void PaintText(TA2Image& img, const TRect& r, std::u16string_view t, std::uint16_t c, bool centre) const;
 
@@ -87,13 +114,15 @@ class TNotice {
   int default_ = 1;
   int result_ = 0;
   bool placed_ = false;
+  TRect area_;
+  int scale_ = 480;
   plat::Point pos_;
   int pressed_ = 0;  // element held with the mouse
   int hot_ = 0;      // the held element while the mouse is over it
   bool dragging_ = false;
   plat::Point grab_;
-  // The last picture drawn and what it showed: the box only changes on input.
-  mutable TA2Image cache_;
+  // The last picture composed and what it showed: the box only changes on input.
+  mutable TRgbBitmap cache_{0, 0};
   mutable long long cacheKey_ = -1;
 };
 

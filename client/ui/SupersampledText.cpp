@@ -129,6 +129,76 @@ std::uint16_t RgbTo555(std::uint32_t c) {
   return v == 0 && c != 0 ? MakeRGB555(0, 0, 1) : v;
 }
 
+std::uint32_t Rgb555ToRgb(std::uint16_t c) {
+  const auto spread = [](unsigned v) { return (v << 3) | (v >> 2); };
+  return (spread((c >> 10) & 31) << 16) | (spread((c >> 5) & 31) << 8) | spread(c & 31);
+}
+
+namespace {
+
+// Per output index, the source indices it covers and their weights in 1/65536 (summing to it).
+struct TSpan {
+  int first = 0;
+  std::vector<int> weights;
+};
+
+std::vector<TSpan> CoverSpans(int aFrom, int aTo) {
+  std::vector<TSpan> spans(static_cast<std::size_t>(aTo));
+  for (int o = 0; o < aTo; ++o) {
+    // The output pixel covers [o * from, (o + 1) * from) in units of 1 / aTo source pixel.
+    const long long a = static_cast<long long>(o) * aFrom, b = a + aFrom;
+    TSpan& s = spans[o];
+    s.first = static_cast<int>(a / aTo);
+    int given = 0;
+    for (long long i = s.first; i * aTo < b; ++i) {
+      const long long lo = std::max(a, i * aTo), hi = std::min(b, (i + 1) * aTo);
+      s.weights.push_back(static_cast<int>((hi - lo) * 65536 / aFrom));
+      given += s.weights.back();
+    }
+    s.weights.back() += 65536 - given;
+  }
+  return spans;
+}
+
+}  // namespace
+
+TRgbBitmap StretchHalftone(const TA2Image& aSource, int aWidth, int aHeight, int aToW, int aToH) {
+  TRgbBitmap out(aToW, aToH, 0);
+  aWidth = std::min(aWidth, aSource.Width());
+  aHeight = std::min(aHeight, aSource.Height());
+  if (aWidth <= 0 || aHeight <= 0 || out.Width == 0 || out.Height == 0) return out;
+  const std::vector<TSpan> xs = CoverSpans(aWidth, out.Width), ys = CoverSpans(aHeight, out.Height);
+  // Rows first: each source row stretched across, as three 16.16 channel sums per pixel.
+  std::vector<std::uint32_t> rows(static_cast<std::size_t>(out.Width) * aHeight * 3);
+  for (int y = 0; y < aHeight; ++y) {
+    const std::uint16_t* src = aSource.Row(y);
+    for (int x = 0; x < out.Width; ++x) {
+      std::uint32_t r = 0, g = 0, b = 0;
+      for (std::size_t k = 0; k < xs[x].weights.size(); ++k) {
+        const std::uint32_t c = Rgb555ToRgb(src[xs[x].first + static_cast<int>(k)]), w = xs[x].weights[k];
+        r += ((c >> 16) & 255) * w;
+        g += ((c >> 8) & 255) * w;
+        b += (c & 255) * w;
+      }
+      std::uint32_t* d = &rows[(static_cast<std::size_t>(y) * out.Width + x) * 3];
+      d[0] = r >> 8, d[1] = g >> 8, d[2] = b >> 8;  // 8.8 fixed point keeps the column sums in range
+    }
+  }
+  for (int y = 0; y < out.Height; ++y)
+    for (int x = 0; x < out.Width; ++x) {
+      std::uint64_t ch[3] = {0, 0, 0};
+      for (std::size_t k = 0; k < ys[y].weights.size(); ++k) {
+        const std::uint32_t* s =
+            &rows[(static_cast<std::size_t>(ys[y].first + static_cast<int>(k)) * out.Width + x) * 3];
+        for (int i = 0; i < 3; ++i) ch[i] += static_cast<std::uint64_t>(s[i]) * ys[y].weights[k];
+      }
+      std::uint32_t v = 0;
+      for (int i = 0; i < 3; ++i) v = (v << 8) | static_cast<std::uint32_t>((ch[i] + (1u << 23)) >> 24);
+      out.At(x, y) = v;
+    }
+  return out;
+}
+
 bool DrawSupersampledText(TRgbBitmap& aTarget, const TRect& aRect, std::u16string_view aText, int aAlignment,
                           int aScrollRange, int aScrollPos, std::uint32_t aBackground, bool aWrap,
                           bool aCentre, int aScaleHeight, const std::string& aFaceName,

@@ -52,5 +52,11 @@ plat::TextExtent DrawFontText(TA2Image& aImage, int x, int y, const plat::FontSp
 
 // 0x00RRGGBB to RGB555, never the transparent key 0 for a colour that is not black.
 std::uint16_t RgbTo555(std::uint32_t aRgb);
+// RGB555 to 0x00RRGGBB with the 5-bit components spread over 8 bits.
+std::uint32_t Rgb555ToRgb(std::uint16_t aColor);
+
+// The top-left aWidth x aHeight of a picture stretched to aToW x aToH, each output pixel the
+// average of the source area it covers (smooth when enlarged and when reduced).
+TRgbBitmap StretchHalftone(const TA2Image& aSource, int aWidth, int aHeight, int aToW, int aToH);
 
 }  // namespace client

@@ -183,11 +183,9 @@ TEST(TcpClientTest, HandleIsTheConnectedDescriptorAndGoesWithTheConnection) {
 
 TEST(TcpClientTest, AddressOnlyRefusesNamesButResolveLooksThemUp) {
   plat::EventLoop loop;
-  std::uint16_t freePort;
-  {
-    Server probe(loop);
-    freePort = probe.listener.Port();
-  }
+  Server closed(loop);
+  const std::uint16_t freePort = closed.listener.Port();
+  closed.listener.Close();  // nobody listens there now
   struct Case {
     std::string host;
     plat::TcpLookup lookup;

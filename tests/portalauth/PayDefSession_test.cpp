@@ -36,6 +36,11 @@ class PayDefSession : public ::testing::Test {
     clock_.Advance(5000);
     t.Sync();
   }
+  // The pause before a retry after a socket error.
+  void Retry(TTimePayClass& t) {
+    clock_.Advance(1000);
+    t.Sync();
+  }
   std::string Port() const { return std::to_string(server_->Port()); }
   void Convert(TTimePayClass& t, const std::string& line) {
     int words = 1;
@@ -296,10 +301,15 @@ TEST_F(PayDefSession, NetsgoStepsToTheNextPortOnceOnSocketErrors) {
     t->ParamConvert(line.c_str(), 8);
     ASSERT_TRUE(t->checkCompany());
     if (c.steps) {
+      ASSERT_TRUE(WaitFor([&] { return t->CurrentPort() == first + 1; }));
+      Retry(*t);
       ASSERT_TRUE(WaitFor([&] { return ports.server->Connections() == 1; }));
       EXPECT_EQ(t->CurrentPort(), first + 1);
     } else {
+      ASSERT_TRUE(WaitFor([&] { return t->ConnectAttempts() == 1; }));
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      Retry(*t);
+      ASSERT_TRUE(WaitFor([&] { return t->ConnectAttempts() == 2; }));
       EXPECT_EQ(t->CurrentPort(), first);
     }
     EXPECT_NE(t->ErrorMssage(), std::string(kTextLostOnSocketError.cp949));
@@ -317,8 +327,38 @@ TEST_F(PayDefSession, NetsgoKeepsRetryingTheStepPort) {
   t->ParamConvert(line.c_str(), 8);
   ASSERT_TRUE(t->checkCompany());
   ASSERT_TRUE(WaitFor([&] { return t->CurrentPort() == first + 1; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Retry(*t);
+  ASSERT_TRUE(WaitFor([&] { return t->ConnectAttempts() == 2; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the second refusal is in
+  Retry(*t);
+  ASSERT_TRUE(WaitFor([&] { return t->ConnectAttempts() == 3; }));
   EXPECT_EQ(t->CurrentPort(), first + 1);
+  EXPECT_EQ(t->CheckNixConnect(), 1);
+}
+
+TEST_F(PayDefSession, NetsgoPausesASecondBeforeEachRetry) {
+  auto refusing = plat::TcpServerSocket::Bind(0, false);
+  ASSERT_TRUE(refusing);
+  const int port = refusing->Port();
+  auto t = Make();
+  // Parameter 5 of 0 leaves no port to step to: every retry meets the same refusal.
+  const std::string line = "l n 127.0.0.1 " + std::to_string(port) + " 0 netsgo 1 x";
+  t->ParamConvert(line.c_str(), 8);
+  ASSERT_TRUE(t->checkCompany());
+  ASSERT_TRUE(WaitFor([&] { return t->ConnectAttempts() == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the refusal is in by now
+  EXPECT_EQ(t->ConnectAttempts(), 1);
+  for (long long next = 2; next <= 3; ++next) {
+    clock_.Advance(999);
+    t->Sync();
+    EXPECT_EQ(t->ConnectAttempts(), next - 1);
+    clock_.Advance(1);
+    t->Sync();
+    ASSERT_TRUE(WaitFor([&] { return t->ConnectAttempts() == next; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(t->ConnectAttempts(), next);
+  }
+  EXPECT_EQ(t->CurrentPort(), port);
   EXPECT_EQ(t->CheckNixConnect(), 1);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace client {
 namespace {
 
@@ -88,6 +90,34 @@ TEST(SupersampledText, DrawsGreyTextOnTheBackgroundInsideTheRectangle) {
   ASSERT_TRUE(
       DrawSupersampledText(right, {10, 2, 70, 22}, u"Hello", 2, 0, 0, 0xC0C0C0, false, false, 480, "Arial"));
   EXPECT_EQ(right.At(11, 12), 0xC0C0C0u);
+}
+
+TEST(SupersampledText, StretchAveragesTheCoveredSourceArea) {
+  const std::uint16_t white = MakeRGB555(31, 31, 31), blue = MakeRGB555(0, 0, 16);
+  EXPECT_EQ(Rgb555ToRgb(white), 0xFFFFFFu);
+  EXPECT_EQ(Rgb555ToRgb(blue), 0x000084u);  // 16 spread over 8 bits
+  TA2Image src(3, 1);
+  src.SetPixel(0, 0, white);
+  src.SetPixel(1, 0, 0);
+  src.SetPixel(2, 0, blue);
+  struct Case {
+    int toW;
+    std::vector<std::uint32_t> row;
+  } cases[] = {
+      {3, {0xFFFFFF, 0, 0x000084}},                                 // same size: copied
+      {6, {0xFFFFFF, 0xFFFFFF, 0, 0, 0x000084, 0x000084}},          // doubled: each twice
+      {2, {0xAAAAAA, 0x000058}},                                    // 3 to 2: 2/3 + 1/3 of each pair
+      {1, {0x555581}},                                              // all three averaged
+  };
+  for (const Case& c : cases) {
+    const TRgbBitmap out = StretchHalftone(src, 3, 1, c.toW, 2);
+    ASSERT_EQ(out.Width, c.toW);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < c.toW; ++x) EXPECT_EQ(out.At(x, y), c.row[x]) << c.toW << " at " << x << "," << y;
+  }
+  // Only the given part of a wider picture is stretched.
+  const TRgbBitmap part = StretchHalftone(src, 2, 1, 1, 1);
+  EXPECT_EQ(part.At(0, 0), 0x808080u);
 }
 
 }  // namespace
