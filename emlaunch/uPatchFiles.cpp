@@ -228,8 +228,6 @@ void CopyToFile(const TPath& source, const TPath& destination, bool createNew) {
 }
 
 void FlushFiles(const std::vector<TPath>& paths) {
-  // Every write is started first, so the flushes below mostly find their data on disk.
-  for (const TPath& path : paths) plat::StartWriteback(NativePath(path));
   std::vector<TPath> folders;
   for (const TPath& path : paths) {
     TWFile::OpenRead(path).FlushContent();

@@ -71,6 +71,7 @@ void WriteNewFile(const TPath& path, std::span<const std::uint8_t> bytes);
 void AtomicWrite(const TPath& path, std::span<const std::uint8_t> bytes);
 void CopyToFile(const TPath& source, const TPath& destination, bool createNew);
 // Brings files written without a flush to the device: each file, then each folder once.
+// Faster when the writer started each file's writeback (TWFile::StartWriteback) on closing it.
 void FlushFiles(const std::vector<TPath>& paths);
 void MoveReplace(const TPath& from, const TPath& to);
 // Moves `from` to `to`, failing when `to` exists.

@@ -148,11 +148,18 @@ std::vector<std::uint8_t> ReceiveExact(plat::BlockingSocket& socket, std::int64_
 
 void SendAll(plat::BlockingSocket& socket, std::span<const std::uint8_t> bytes, std::int64_t budgetMs) {
   const std::int64_t start = NetNowMs();
+  bool waited = false;  // as in ReceiveExact: room in the send buffer is used without a wait
   while (!bytes.empty()) {
-    WaitSocket(socket, true, start, budgetMs);
+    if (waited) {
+      WaitSocket(socket, true, start, budgetMs);
+    } else {
+      if (tCancelHook) tCancelHook();
+      if (NetNowMs() - start >= budgetMs) Network("Network timeout");
+    }
     std::size_t sent = 0;
     const plat::SocketResult r = socket.Send(bytes, sent);
-    if (r == plat::SocketResult::WouldBlock) continue;
+    waited = r == plat::SocketResult::WouldBlock;
+    if (waited) continue;
     if (r != plat::SocketResult::Ok) Network("Connection closed while sending");
     bytes = bytes.subspan(sent);
   }
@@ -290,7 +297,11 @@ void DownloadFile(const std::string& host, int port, const TEntry& entry, const 
       }
       digestHex = pipeline.FinishHex();
     }
-    if (flushNow) file.Flush();
+    if (flushNow) {
+      file.Flush();
+    } else {
+      file.StartWriteback();  // the device works on it while the next files arrive
+    }
   }
   if (digestHex != entry.Digest) {
     DeleteIfFile(partPath);

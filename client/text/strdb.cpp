@@ -5,6 +5,7 @@
 #include "client/text/GameFile.h"
 #include "client/text/SafeStrToInt.h"
 #include "client/text/TextNotice.h"
+#include "platform/AsciiCase.h"
 
 namespace client {
 namespace {
@@ -14,15 +15,6 @@ constexpr char kMissingKo[] = "\xC0\xCC \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9.";
 constexpr char kBadSizeKo[] = "\xC0\xC7 \xC5\xA9\xB1\xE2\xB0\xA1 \xC6\xB2\xB8\xB3\xB4\xCF\xB4\xD9.";
 constexpr int kKoreanCodePage = 949;
 constexpr int kGameCodePage = 950;
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -106,7 +98,7 @@ void TStringDb::CommitRecord() {
 
 int TStringDb::FieldIndex(std::string_view fieldName) const {
   for (std::size_t i = 0; i < fieldNames_.size(); ++i)
-    if (SameIgnoringCase(fieldNames_[i], fieldName)) return static_cast<int>(i);
+    if (plat::SameText(fieldNames_[i], fieldName)) return static_cast<int>(i);
   return -1;
 }
 

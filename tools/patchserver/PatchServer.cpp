@@ -207,17 +207,24 @@ void TPatchServer::ServeFile(plat::BlockingSocket& socket, const TPatchRequest& 
     SendBytes(socket, Status(1));
     return;
   }
-  if (!SendBytes(socket, Status(0))) return;
   const std::int64_t length = size - request.offset + (mode == THostileMode::LongerLength ? 1 : 0);
+  std::vector<std::uint8_t> head = Status(0);
   std::vector<std::uint8_t> header;
   plat::ByteWriter(header).I64(length);
-  if (!PauseFor(pace.headerMs)) return;
-  if (!SendBytes(socket, header)) return;
-  SendBody(socket, path, request.offset, size - request.offset, mode, pace.chunkMs);
+  if (pace.headerMs > 0) {
+    if (!SendBytes(socket, head)) return;
+    if (!PauseFor(pace.headerMs)) return;
+    if (!SendBytes(socket, header)) return;
+    head.clear();
+  } else {
+    head.insert(head.end(), header.begin(), header.end());  // one send with the first chunk
+  }
+  SendBody(socket, path, request.offset, size - request.offset, mode, pace.chunkMs, head);
 }
 
 bool TPatchServer::SendBody(plat::BlockingSocket& socket, const std::string& path, std::int64_t offset,
-                            std::int64_t length, THostileMode mode, std::int64_t chunkPauseMs) {
+                            std::int64_t length, THostileMode mode, std::int64_t chunkPauseMs,
+                            const std::vector<std::uint8_t>& head) {
   std::ifstream in(path, std::ios::binary);
   in.seekg(offset);
   const std::int64_t half = length / 2;
@@ -225,19 +232,24 @@ bool TPatchServer::SendBody(plat::BlockingSocket& socket, const std::string& pat
       (mode == THostileMode::ShortBody || mode == THostileMode::Reset) ? half : length;
   // Paced bodies keep the client's chunk size, so every pause falls between two of its reads.
   const std::size_t step = chunkPauseMs > 0 ? kChunk : kBulkChunk;
-  std::vector<std::uint8_t> chunk(step);
+  // The head (status and length, when not paced) leaves with the first chunk.
+  std::size_t lead = head.size();
+  std::vector<std::uint8_t> chunk(lead + step);
+  std::copy(head.begin(), head.end(), chunk.begin());
   std::int64_t sent = 0;
   while (sent < stopAt && in) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(stopAt - sent, step));
-    in.read(reinterpret_cast<char*>(chunk.data()), static_cast<std::streamsize>(n));
+    in.read(reinterpret_cast<char*>(chunk.data() + lead), static_cast<std::streamsize>(n));
     if (static_cast<std::size_t>(in.gcount()) != n) return false;
     if (mode == THostileMode::CorruptByte && sent <= half && half < sent + static_cast<std::int64_t>(n)) {
-      chunk[static_cast<std::size_t>(half - sent)] ^= 0x5A;
+      chunk[lead + static_cast<std::size_t>(half - sent)] ^= 0x5A;
     }
     if (!PauseFor(chunkPauseMs)) return false;
-    if (!plat::SendAllWithin(socket, std::span(chunk.data(), n), kSendBudgetMs)) return false;
+    if (!plat::SendAllWithin(socket, std::span(chunk.data(), lead + n), kSendBudgetMs)) return false;
+    lead = 0;
     sent += static_cast<std::int64_t>(n);
   }
+  if (lead > 0 && !plat::SendAllWithin(socket, std::span(chunk.data(), lead), kSendBudgetMs)) return false;
   if (mode == THostileMode::LongerLength) return SendBytes(socket, {0});
   if (mode == THostileMode::Reset) socket.Abort();
   return true;

@@ -78,7 +78,8 @@ class TPatchServer {
   TPace Pace() const;
   bool PauseFor(std::int64_t ms);  // false when stopping
   bool SendBody(plat::BlockingSocket& socket, const std::string& path, std::int64_t offset,
-                std::int64_t length, THostileMode mode, std::int64_t chunkPauseMs);
+                std::int64_t length, THostileMode mode, std::int64_t chunkPauseMs,
+                const std::vector<std::uint8_t>& head);
 
   TPatchServerOptions options_;
   plat::BlockingListener listener_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TempFolder.h"
 #include "platform/ProgramPath.h"
 
@@ -39,15 +41,15 @@ TEST_F(ShellLoginHostTest, AModalBoxPausesTheFrameAndAnswersTheButtonClicked) {
   client::TShellNoticeHost host(*main_, loop_);
   ASSERT_TRUE(main_->FrameTimerEnabled());
   client::TNotice notice(u"\u9023\u7dda\u5931\u6557", u"Eonmark", client::MB_OKCANCEL, true);
-  notice.Place({0, 0, 640, 480});
   const client::TRect ok = notice.ElementRect(client::TNotice::kButton1);
-  const plat::Point at = main_->View()->Transform().SurfaceToView(
-      {notice.Position().x + (ok.Left + ok.Right) / 2, notice.Position().y + (ok.Top + ok.Bottom) / 2});
   bool pausedWhileShown = false;
-  // Timers run while the box is up (the frame's is not among them); the click comes from one.
+  // Timers run while the box is up (the frame's is not among them); the click comes from one,
+  // at the OK button of the box as placed on the window.
   const auto probe = loop_.AddTimer(1, [&] {
     if (pausedWhileShown) return;
     pausedWhileShown = !main_->FrameTimerEnabled();
+    const plat::Point at{notice.Position().x + notice.Scaled((ok.Left + ok.Right) / 2),
+                         notice.Position().y + notice.Scaled((ok.Top + ok.Bottom) / 2)};
     for (EventType t : {EventType::MouseMove, EventType::MouseDown, EventType::MouseUp}) {
       Event e;
       e.type = t;
@@ -62,7 +64,9 @@ TEST_F(ShellLoginHostTest, AModalBoxPausesTheFrameAndAnswersTheButtonClicked) {
   loop_.RemoveTimer(probe);
   EXPECT_TRUE(pausedWhileShown);
   EXPECT_TRUE(main_->FrameTimerEnabled());
-  EXPECT_EQ(window_.LastPictureSize(), (plat::Point{642, 508}));  // drawn through the view
+  // Drawn through the view at the window's resolution, centred at the window's scale.
+  EXPECT_EQ(window_.LastPictureSize(), window_.PixelSize());
+  EXPECT_EQ(notice.ScaleHeight(), std::min(window_.PixelSize().y, window_.PixelSize().x * 480 / 640));
 }
 
 TEST_F(ShellLoginHostTest, ConfigurationVisibilityAndTheDataVersion) {

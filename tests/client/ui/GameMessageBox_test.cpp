@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "A2TestUtil.h"
+#include "client/ui/FullscreenView.h"
 
 namespace client {
 namespace {
@@ -222,6 +228,205 @@ TEST(GameMessageBox, GameMessagesGoThroughTheHost) {
   EXPECT_EQ(ShowGameMessageBytes("\xA4\xA4", "\xA4\xA4", MB_OK), IDOK);
   EXPECT_EQ(host.caption, u"中");
   GameMessageHost() = nullptr;
+}
+
+// A composed box as a picture a person can look at.
+std::string SaveRgb(const TRgbBitmap& b, const std::string& name) {
+  TA2Image img(b.Width, b.Height);
+  for (int y = 0; y < b.Height; ++y)
+    for (int x = 0; x < b.Width; ++x) {
+      const std::uint32_t c = b.At(x, y);
+      img.SetPixel(x, y, MakeRGB555((c >> 19) & 31, (c >> 11) & 31, (c >> 3) & 31));
+    }
+  return test::SaveFrame(img, name);
+}
+
+TRect Scaled(const TNotice& n, const TRect& r) {
+  return {n.Scaled(r.Left), n.Scaled(r.Top), n.Scaled(r.Right), n.Scaled(r.Bottom)};
+}
+
+TEST(GameMessageBox, PlacementScalesToTheAreaAndKeepsADraggedBox) {
+  struct Case {
+    TRect area;
+    int scale;
+  } cases[] = {
+      {{0, 0, 640, 480}, 480},     {{0, 0, 1280, 960}, 960}, {{0, 0, 1920, 1080}, 1080},
+      {{0, 0, 1000, 1080}, 750},   {{100, 50, 740, 530}, 480}, {{0, 0, 1, 1}, 1},
+  };
+  for (const Case& c : cases) {
+    TNotice n(u"Hello", u"Caption", MB_OK, false);
+    ASSERT_TRUE(n.Place(c.area));
+    EXPECT_EQ(n.ScaleHeight(), c.scale);
+    const plat::Point size = n.ScaledSize();
+    EXPECT_EQ(size.x, MulDiv(n.Layout().W, c.scale, 480));
+    EXPECT_EQ(size.y, MulDiv(n.Layout().H, c.scale, 480));
+    const int w = c.area.Right - c.area.Left, h = c.area.Bottom - c.area.Top;
+    EXPECT_EQ(n.Position(), (plat::Point{c.area.Left + (w - size.x) / 2, c.area.Top + (h - size.y) / 2}));
+  }
+
+  TNotice n(u"Hello", u"Caption", MB_OK, false);
+  const TRect area{0, 0, 1280, 960}, other{0, 0, 640, 480};
+  EXPECT_TRUE(n.UpdatePlacement(std::nullopt, area));
+  EXPECT_EQ(n.ScaleHeight(), 960);  // not placed yet: the fallback area
+  const plat::Point start = n.Position();
+  // Drag by the caption band (scaled): the same area again leaves the box where it was put.
+  const int bandY = start.y + n.Scaled(27) - 1;
+  n.HandleEvent(Mouse(EventType::MouseDown, start.x + 10, bandY));
+  n.HandleEvent(Mouse(EventType::MouseMove, start.x + 40, bandY + 20, plat::MouseButton::None));
+  n.HandleEvent(Mouse(EventType::MouseUp, start.x + 40, bandY + 20));
+  const plat::Point dragged{start.x + 30, start.y + 20};
+  EXPECT_EQ(n.Position(), dragged);
+  EXPECT_FALSE(n.UpdatePlacement(area, other));
+  EXPECT_FALSE(n.UpdatePlacement(std::nullopt, other));  // owner gone: the box stays
+  EXPECT_EQ(n.Position(), dragged);
+  EXPECT_TRUE(n.UpdatePlacement(other, area));  // the owner changed size: placed anew
+  EXPECT_EQ(n.ScaleHeight(), 480);
+  EXPECT_EQ(n.Position(), (plat::Point{(640 - n.Layout().W) / 2, (480 - n.Layout().H) / 2}));
+}
+
+TEST(GameMessageBox, ScaledBoxAnswersAtItsScaledButtons) {
+  TNotice n(u"text", u"cap", MB_OKCANCEL, false);
+  n.Place({0, 0, 1280, 960});
+  const plat::Point p = n.Position();
+  const TRect base = n.ElementRect(TNotice::kButton2), cancel = Scaled(n, base);
+  // Where the button would be unscaled is another part of the scaled box.
+  n.HandleEvent(Mouse(EventType::MouseDown, p.x + base.Left + 2, p.y + base.Top + 2));
+  n.HandleEvent(Mouse(EventType::MouseUp, p.x + base.Left + 2, p.y + base.Top + 2));
+  EXPECT_EQ(n.Result(), 0);
+  const int cx = p.x + (cancel.Left + cancel.Right) / 2, cy = p.y + (cancel.Top + cancel.Bottom) / 2;
+  n.HandleEvent(Mouse(EventType::MouseDown, cx, cy));
+  n.HandleEvent(Mouse(EventType::MouseUp, cx, cy));
+  EXPECT_EQ(n.Result(), IDCANCEL);
+}
+
+TEST(GameMessageBox, ComposedAboveScale480RedrawsItsTextsCrisp) {
+  const std::u16string body = u"A message long enough to need two lines in the box, drawn again sharp.";
+  TNotice n(body, u"Caption", MB_OKCANCEL | MB_ICONWARNING, false);
+  const int W = n.Layout().W, H = n.Layout().H;
+
+  // At the picture's own scale the composition is the base picture plus the focus rectangle.
+  n.Place({0, 0, 640, 480});
+  const TA2Image base = n.Render(0);
+  const TRgbBitmap same = n.ComposeScaled(0);
+  const TRect ok = n.ElementRect(TNotice::kButton1);
+  const TRect focus{ok.Left + 4, ok.Top + 4, ok.Right - 4, ok.Bottom - 4};
+  int differing = 0, focusDots = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const bool onFocus = (y == focus.Top || y == focus.Bottom - 1 || x == focus.Left || x == focus.Right - 1) &&
+                           x >= focus.Left && x < focus.Right && y >= focus.Top && y < focus.Bottom;
+      if (onFocus)
+        focusDots += same.At(x, y) == 0;
+      else
+        differing += same.At(x, y) != Rgb555ToRgb(base.Pixel(x, y));
+    }
+  EXPECT_EQ(differing, 0) << SaveRgb(same, "notice-480");
+  EXPECT_GT(focusDots, 0);
+
+  // Doubled: the frame is 2 pixels, and caption, body and button captions are exactly what the
+  // crisp renderer draws at that size in their scaled rectangles.
+  n.Place({0, 0, 1280, 960});
+  const TRgbBitmap big = n.ComposeScaled(0);
+  ASSERT_EQ(big.Width, 2 * W);
+  ASSERT_EQ(big.Height, 2 * H);
+  std::string failure;
+  for (plat::Point q : {plat::Point{0, 0}, {1, 1}, {2 * W - 2, 2 * H - 1}})
+    if (big.At(q.x, q.y) != 0) failure += "frame " + std::to_string(q.x) + "," + std::to_string(q.y) + " ";
+  if (big.At(2, 2 * H - 3) != Rgb555ToRgb(RgbTo555(0xF0F0F0))) failure += "face ";
+  struct Text {
+    const char* name;
+    TRect rect;
+    std::u16string text;
+    std::uint32_t background;
+    bool wrap, centre;
+  };
+  const std::uint32_t face = Rgb555ToRgb(RgbTo555(0xF0F0F0));
+  const TRect cancel = n.ElementRect(TNotice::kButton2);
+  const Text texts[] = {
+      {"caption", {12, 4, 2 * (W - 36), 54}, u"Caption", 0xFFFFFF, false, false},
+      {"body", {2 * (34 + 13), 80, 2 * (W - 13), 2 * (H - 64)}, n.Layout().Body, 0xFFFFFF, true, false},
+      {"ok", Scaled(n, {ok.Left + 16, ok.Top + 3, ok.Right - 16, ok.Bottom - 3}), n.ButtonCaption(1), face, false,
+       true},
+      {"cancel", Scaled(n, {cancel.Left + 16, cancel.Top + 3, cancel.Right - 16, cancel.Bottom - 3}),
+       n.ButtonCaption(2), face, false, true},
+  };
+  for (const Text& t : texts) {
+    TRgbBitmap want(big.Width, big.Height, 0x123456);
+    ASSERT_TRUE(DrawSupersampledText(want, t.rect, t.text, 0, 0, 0, t.background, t.wrap, t.centre, 960,
+                                     n.FaceName()))
+        << t.name;
+    int off = 0, dark = 0;
+    for (int y = t.rect.Top; y < t.rect.Bottom; ++y)
+      for (int x = t.rect.Left; x < t.rect.Right; ++x) {
+        const bool onFocus = t.name == std::string("ok") && big.At(x, y) == 0 && want.At(x, y) != 0;
+        off += !onFocus && big.At(x, y) != want.At(x, y);
+        dark += (want.At(x, y) & 255) < 128;
+      }
+    if (off) failure += std::string(t.name) + " ";
+    EXPECT_GT(dark, 0) << t.name;
+  }
+  EXPECT_EQ(failure, "") << SaveRgb(big, "notice-960");
+}
+
+TEST(GameMessageBox, BoxDrawnOverTheViewAtWindowResolution) {
+  plat::NullWindow window({"t", 1280, 960});
+  TFullscreenView view(window);
+  TA2Image scene(640, 480);
+  const std::uint16_t sea = MakeRGB555(3, 9, 20);
+  scene.Clear(sea);
+  TNotice n(u"Hello", u"Caption", MB_OK | MB_ICONINFORMATION, false);
+  n.Place({0, 0, 1280, 960});
+  view.SetSceneImage(&scene, false);
+  view.SetOverlay([&n](TA2Image& picture) { n.Paint(picture); });
+  ASSERT_TRUE(view.Paint());
+  ASSERT_EQ(window.LastPictureSize(), (plat::Point{1280, 960}));
+  const std::vector<std::uint16_t>& shown = window.LastPicture();
+  const TRgbBitmap box = n.ComposeScaled(0);
+  const plat::Point p = n.Position();
+  int off = 0;
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      const bool inBox = x >= p.x && y >= p.y && x < p.x + box.Width && y < p.y + box.Height;
+      const std::uint32_t c = inBox ? box.At(x - p.x, y - p.y) : Rgb555ToRgb(sea);
+      off += shown[static_cast<std::size_t>(y) * 1280 + x] != MakeRGB555((c >> 19) & 31, (c >> 11) & 31, (c >> 3) & 31);
+    }
+  if (off) {
+    TA2Image img(1280, 960);
+    std::copy(shown.begin(), shown.end(), img.Bits());
+    ADD_FAILURE() << off << " pixels differ " << test::SaveFrame(img, "notice-window");
+  }
+  // Without the overlay the picture goes to the window at its own size again.
+  view.SetOverlay(nullptr);
+  ASSERT_TRUE(view.Paint());
+  EXPECT_EQ(window.LastPictureSize(), (plat::Point{640, 480}));
+}
+
+TEST(GameMessageBox, DialogAreaIsTheLastWindowThatQualified) {
+  plat::NullWindow window({"t", 800, 600});
+  ASSERT_TRUE(RecordDialogArea(window).has_value());
+  struct Case {
+    int w, h;
+    bool qualifies;
+  } cases[] = {{299, 400, false}, {400, 179, false}, {300, 180, true}, {1024, 768, true}};
+  TRect last{0, 0, 800, 600};
+  for (const Case& c : cases) {
+    window.SetSize(c.w, c.h);
+    const std::optional<TRect> area = RecordDialogArea(window);
+    EXPECT_EQ(area.has_value(), c.qualifies) << c.w << "x" << c.h;
+    if (area) last = *area;
+    const TRect fallback = DialogArea(window);
+    EXPECT_EQ(fallback.Right, last.Right) << c.w << "x" << c.h;
+    EXPECT_EQ(fallback.Bottom, last.Bottom) << c.w << "x" << c.h;
+  }
+  EXPECT_EQ(last.Right, 1024);
+  EXPECT_EQ(last.Bottom, 768);
+}
+
+TEST(GameMessageBox, PlacementTimerFiresAtOnceThenEvery120Ms) {
+  TNoticePlacementTimer timer;
+  const std::pair<std::uint64_t, bool> ticks[] = {{5000, true}, {5060, false}, {5119, false},
+                                                  {5120, true}, {5200, false}, {5400, true}};
+  for (const auto& [now, due] : ticks) EXPECT_EQ(timer.Due(now), due) << now;
 }
 
 }  // namespace
