@@ -43,6 +43,18 @@ std::int64_t HeldBytes(const TPath& partPath, const TEntry& entry) {
   return held;
 }
 
+// Bytes already queued, or room already free, are used without a wait; the hook and the
+// budget still see every turn, so a cancel or a trickling peer is noticed as before.
+void BeginTurn(plat::BlockingSocket& socket, bool forWriting, bool mustWait, std::int64_t start,
+               std::int64_t budgetMs) {
+  if (mustWait) {
+    WaitSocket(socket, forWriting, start, budgetMs);
+    return;
+  }
+  if (tCancelHook) tCancelHook();
+  if (NetNowMs() - start >= budgetMs) Network("Network timeout");
+}
+
 // The part file's first bytes, kept from an earlier attempt.
 void HashPrefix(const TPath& partPath, std::int64_t held, TChunkHasher& hasher) {
   if (held == 0) return;
@@ -120,16 +132,9 @@ void WaitSocket(plat::BlockingSocket& socket, bool forWriting, std::int64_t star
 void ReceiveExact(plat::BlockingSocket& socket, std::span<std::uint8_t> into, std::int64_t budgetMs) {
   if (into.size() > kMaxReceive) General("Receive size invalid");
   const std::int64_t start = NetNowMs();
-  // Bytes already queued are taken without a wait; the hook and the budget still see every
-  // turn, so a cancel or a trickling peer is noticed as before.
   bool waited = false;
   while (!into.empty()) {
-    if (waited) {
-      WaitSocket(socket, false, start, budgetMs);
-    } else {
-      if (tCancelHook) tCancelHook();
-      if (NetNowMs() - start >= budgetMs) Network("Network timeout");
-    }
+    BeginTurn(socket, false, waited, start, budgetMs);
     std::size_t got = 0;
     const plat::SocketResult r = socket.Receive(into, got);
     waited = r == plat::SocketResult::WouldBlock;
@@ -148,14 +153,9 @@ std::vector<std::uint8_t> ReceiveExact(plat::BlockingSocket& socket, std::int64_
 
 void SendAll(plat::BlockingSocket& socket, std::span<const std::uint8_t> bytes, std::int64_t budgetMs) {
   const std::int64_t start = NetNowMs();
-  bool waited = false;  // as in ReceiveExact: room in the send buffer is used without a wait
+  bool waited = false;
   while (!bytes.empty()) {
-    if (waited) {
-      WaitSocket(socket, true, start, budgetMs);
-    } else {
-      if (tCancelHook) tCancelHook();
-      if (NetNowMs() - start >= budgetMs) Network("Network timeout");
-    }
+    BeginTurn(socket, true, waited, start, budgetMs);
     std::size_t sent = 0;
     const plat::SocketResult r = socket.Send(bytes, sent);
     waited = r == plat::SocketResult::WouldBlock;
@@ -272,7 +272,8 @@ void DownloadFile(const std::string& host, int port, const TEntry& entry, const 
       }
     };
     {
-      const auto blockSize = static_cast<std::size_t>(std::clamp<std::int64_t>(entry.Size, 1, kDownloadBlockSize));
+      const auto blockSize =
+          static_cast<std::size_t>(std::clamp<std::int64_t>(entry.Size, 1, kDownloadBlockSize));
       TChunkHasher pipeline(blockSize, entry.Size > static_cast<std::int64_t>(kChunkSize), write);
       HashPrefix(partPath, held, pipeline);
       const std::int64_t bodyStart = NetNowMs();

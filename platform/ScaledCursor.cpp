@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 namespace plat {
@@ -20,6 +21,14 @@ constexpr std::string_view kIBeam[] = {"ooo ooo", "oXXoXXo", "ooXXXoo", "  oXo  
                                        "  oXo  ", "  oXo  ", "  oXo  ", "  oXo  ", "  oXo  ", "  oXo  ",
                                        "  oXo  ", "ooXXXoo", "oXXoXXo", "ooo ooo"};
 
+// The pointing hand; its hot spot is the fingertip.
+constexpr std::string_view kHand[] = {"     XX",          "    XooX",         "    XooX",        "    XooX",
+                                      "    XooX",         "    XooXXX",       "    XooXooXXX",   "    XooXooXooXX",
+                                      " XX XooXooXooXoX", "XooXXooooooooXoX", "XooooooooooooooX", " XoooooooooooooX",
+                                      "  XooooooooooooX", "  XoooooooooooX",  "   XooooooooooX", "   XoooooooooX",
+                                      "    XooooooooX",   "    XooooooooX",   "    XXXXXXXXXX"};
+constexpr int kHandTipX = 5;
+
 std::uint32_t Rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
   std::uint32_t v;
   const std::uint8_t bytes[4] = {r, g, b, a};
@@ -30,9 +39,9 @@ std::uint32_t Rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t 
 }  // namespace
 
 CursorImage DrawCursor(Cursor shape, int cellPixels) {
-  const bool ibeam = shape == Cursor::IBeam;
-  const std::string_view* rows = ibeam ? kIBeam : kArrow;
-  const int rowCount = ibeam ? static_cast<int>(std::size(kIBeam)) : static_cast<int>(std::size(kArrow));
+  const bool ibeam = shape == Cursor::IBeam, hand = shape == Cursor::Hand;
+  const std::span<const std::string_view> rows = ibeam ? std::span(kIBeam) : hand ? std::span(kHand) : std::span(kArrow);
+  const int rowCount = static_cast<int>(rows.size());
   int baseW = 0;
   for (int i = 0; i < rowCount; ++i) baseW = std::max(baseW, static_cast<int>(rows[i].size()));
   const int cell = std::max(1, cellPixels);
@@ -49,8 +58,8 @@ CursorImage DrawCursor(Cursor shape, int cellPixels) {
       const std::uint8_t v = c == 'X' ? 0 : 255;
       img.rgba[static_cast<std::size_t>(y) * img.width + x] = Rgba(v, v, v, 255);
     }
-  // The arrow's tip, the I-beam's middle; kept inside the picture.
-  img.hotX = ibeam ? img.width / 2 : 0;
+  // The arrow's tip, the I-beam's middle, the hand's fingertip; kept inside the picture.
+  img.hotX = ibeam ? img.width / 2 : hand ? std::min(img.width - 1, kHandTipX * cell / kCell) : 0;
   img.hotY = ibeam ? img.height / 2 : 0;
   return img;
 }

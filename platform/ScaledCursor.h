@@ -1,4 +1,4 @@
-// The arrow and I-beam pointers drawn at a size of our choosing, so that the pointer grows with
+// The arrow, I-beam and hand pointers drawn at a size of our choosing, so that the pointer grows with
 // the scaled game picture. Shapes are ours (no system theme needed).
 #pragma once
 #include <cstdint>

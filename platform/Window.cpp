@@ -138,6 +138,7 @@ class SdlWindow final : public Window {
     }
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     ibeam_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
+    hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     // Text input starts only when the game asks for it (a chat field gets the focus).
     SDL_StopTextInput();
   }
@@ -206,7 +207,7 @@ class SdlWindow final : public Window {
   Rect DisplayUsableBounds() const override { return Display(true); }
 
   void SetCursor(Cursor cursor) override {
-    SDL_Cursor* c = cursor == Cursor::IBeam ? ibeam_ : arrow_;
+    SDL_Cursor* c = cursor == Cursor::IBeam ? ibeam_ : cursor == Cursor::Hand ? hand_ : arrow_;
     if (c) SDL_SetCursor(c);
   }
   void StartTextInput() override { SDL_StartTextInput(); }
@@ -373,10 +374,11 @@ class SdlWindow final : public Window {
     if (win_) SDL_DestroyWindow(win_);
     if (arrow_) SDL_FreeCursor(arrow_);
     if (ibeam_) SDL_FreeCursor(ibeam_);
+    if (hand_) SDL_FreeCursor(hand_);
     tex_ = nullptr;
     ren_ = nullptr;
     win_ = nullptr;
-    arrow_ = ibeam_ = nullptr;
+    arrow_ = ibeam_ = hand_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -385,6 +387,7 @@ class SdlWindow final : public Window {
   SDL_Texture* tex_ = nullptr;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* ibeam_ = nullptr;
+  SDL_Cursor* hand_ = nullptr;
   Point picture_;
   bool keepAspect_;
   int dragBand_ = 0;

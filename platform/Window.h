@@ -65,7 +65,7 @@ constexpr std::uint16_t Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Co
 
 enum Modifier : std::uint8_t { kModShift = 1, kModCtrl = 2, kModAlt = 4 };
 enum class MouseButton : std::uint8_t { None, Left, Middle, Right };
-enum class Cursor : std::uint8_t { Arrow, IBeam };
+enum class Cursor : std::uint8_t { Arrow, IBeam, Hand };
 
 enum class EventType {
   KeyDown,      // vk, mods, repeat

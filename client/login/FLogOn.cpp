@@ -237,6 +237,7 @@ void TFrmLogOn::CreateControls() {
       KeyboardPress(x - keyboardOrigin_.x, y - keyboardOrigin_.y, (mods & plat::kModShift) != 0);
   };
   form_.OnMouseUp = [this](plat::MouseButton, std::uint8_t, int, int) { pressedKey_.clear(); };
+  form_.OnAdxPaintStart = [this](TA2Image& surface) { PaintDisabledFields(surface); };
   form_.OnAdxPaint = [this](TA2Image& surface) { PaintKeyboard(surface); };
 }
 
@@ -440,6 +441,13 @@ void TFrmLogOn::KeyboardPress(int x, int y, bool shift) {
     text += KeyboardKeyText(key, shift);
   }
   edPass_->SetText(text);
+}
+
+// While a connection is being made the fields cannot be typed into; they show it black.
+void TFrmLogOn::PaintDisabledFields(TA2Image& surface) {
+  for (const TA2Edit* e : {edId_, edPass_}) {
+    if (!e->Enabled()) surface.FillRect(e->SurfaceRect(), 0);
+  }
 }
 
 void TFrmLogOn::PaintKeyboard(TA2Image& surface) {

@@ -49,6 +49,7 @@ class TFrmLogOn final : public TFormShell, public TLoginPhaseDispatcher, private
   void Paint(TA2Image& backScreen) override;
   bool Input(const plat::Event& e) override;
   bool WantsTextInput() const override;
+  plat::Cursor CursorAt(plat::Point surfacePoint) const override;
   TRect CaretRect() const override;
   void FocusChanged(bool focused) override;
   // First activation: the data version check and the first connection.
@@ -123,6 +124,7 @@ class TFrmLogOn final : public TFormShell, public TLoginPhaseDispatcher, private
   void PasswordEnter();
   void ShowKeyboard(bool shown);
   void KeyboardPress(int x, int y, bool shift);
+  void PaintDisabledFields(TA2Image& surface);
   void PaintKeyboard(TA2Image& surface);
   void SetLine(const std::string& gameText) { pnInfo_->SetCaption(gameText); }
 

@@ -19,6 +19,7 @@ constexpr std::uint16_t kTextColour = 32767;
 constexpr int kCardLeft = 193, kCardTop = 38, kCardWidth = 72, kCardHeight = 120;
 constexpr int kPortraitX = 308, kPortraitY = 190;
 constexpr std::size_t kCardRecord = 331;
+constexpr unsigned kBig5CodePage = 950;
 
 std::string Lookup(std::string_view text) { return LookupText(text); }
 
@@ -130,6 +131,7 @@ void TFrmSelChar::CreateControls() {
   comboServer_ = form_.Add<TA2ComboBox>();
   comboServer_->SetBounds(186, 253, 81, 23);
   comboServer_->DrawGameTextList = true;
+  comboServer_->GameTextCodePage = host_.BirthplaceBig5() ? kBig5CodePage : 0;
   editChar_ = form_.Add<TA2Edit>();
   editChar_->SetBounds(187, 285, 80, 17);
   editChar_->MaxLength = 18;

@@ -61,6 +61,8 @@ class TFrmSelChar final : public TFormShell {
   void Paint(TA2Image& backScreen) override;
   bool Input(const plat::Event& e) override;
   bool WantsTextInput() const override;
+  // The hand over the server badge and the creation portrait, else the control's own shape.
+  plat::Cursor CursorAt(plat::Point surfacePoint) const override;
   TRect CaretRect() const override;
 
   // From the login-phase dispatcher.

@@ -42,6 +42,9 @@ class TLoginHost {
   virtual void RememberServer(const std::string& name) = 0;
   // [FONT] FontName.
   virtual std::string FontName() const = 0;
+  // The "birthplace-big5" switch: the creation screen's birthplace names are read as code
+  // page 950 instead of through the game-text decoding.
+  virtual bool BirthplaceBig5() const { return false; }
   // Code page 950 bytes to UTF-8, for the window caption.
   virtual void SetCaption(const std::string& gameText) = 0;
 

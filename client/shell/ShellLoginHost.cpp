@@ -25,7 +25,11 @@ int TShellNoticeHost::RunModal(TNotice& notice) {
   view->SetSceneImage(&main_.BackScreen(), false);
   TNoticePlacementTimer timer;
   while (notice.Result() == 0 && !main_.Closed()) {
-    if (timer.Due(loop_.NowMs())) notice.UpdatePlacement(RecordDialogArea(window), DialogArea(window));
+    if (timer.Due(loop_.NowMs())) {
+      notice.UpdatePlacement(RecordDialogArea(window), DialogArea(window));
+      const TRect& a = notice.Area();
+      view->SetCursorCell(plat::Cursor::Arrow, ScaledArrowCell(a.Right - a.Left, a.Bottom - a.Top));
+    }
     for (const plat::Event& e : window.PollEvents()) {
       if (e.type == plat::EventType::Quit)
         notice.CloseRequest();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "client/ui/SupersampledText.h"
 #include "platform/FontRenderer.h"
@@ -123,18 +124,28 @@ void TFullscreenView::ComposeCaptioned() {
 
 bool TFullscreenView::PresentWithOverlay(const TA2Image& picture) {
   const plat::Point px = window_.PixelSize();
-  if (windowPicture_.Height() != px.y || windowPicture_.Width() < px.x) windowPicture_ = TA2Image(px.x, px.y);
-  windowPicture_.Clear(kBlack);
   const TViewTransform t = Transform();
   const plat::Rect d = t.Picture().dest;
-  const TRgbBitmap scaled = StretchHalftone(picture, t.PictureW(), t.PictureH(), d.w, d.h);
-  for (int y = 0; y < scaled.Height; ++y) {
-    std::uint16_t* row = windowPicture_.Row(d.y + y) + d.x;
-    for (int x = 0; x < scaled.Width; ++x) {
-      const std::uint32_t c = scaled.At(x, y);
-      row[x] = MakeRGB555((c >> 19) & 31, (c >> 11) & 31, (c >> 3) & 31);
+  // The picture stands still while a modal box runs: stretch it again only when it changed.
+  std::vector<std::uint16_t> source;
+  for (int y = 0; y < std::min(t.PictureH(), picture.Height()); ++y)
+    source.insert(source.end(), picture.Row(y), picture.Row(y) + std::min(t.PictureW(), picture.Width()));
+  if (overlayBase_.Height() != px.y || overlayBase_.Width() < px.x || !(d == overlayDest_) ||
+      source != overlaySource_) {
+    overlayBase_ = TA2Image(px.x, px.y);
+    overlayBase_.Clear(kBlack);
+    const TRgbBitmap scaled = StretchHalftone(picture, t.PictureW(), t.PictureH(), d.w, d.h);
+    for (int y = 0; y < scaled.Height; ++y) {
+      std::uint16_t* row = overlayBase_.Row(d.y + y) + d.x;
+      for (int x = 0; x < scaled.Width; ++x) {
+        const std::uint32_t c = scaled.At(x, y);
+        row[x] = MakeRGB555((c >> 19) & 31, (c >> 11) & 31, (c >> 3) & 31);
+      }
     }
+    overlayDest_ = d;
+    overlaySource_ = std::move(source);
   }
+  windowPicture_.Assign(overlayBase_);
   overlay_(windowPicture_);
   return window_.Present(windowPicture_.Bits(), px.x, px.y, windowPicture_.Width());
 }
@@ -192,7 +203,10 @@ int TFullscreenView::ScaledCursorSize(plat::Cursor cursor, int base) const {
 }
 
 void TFullscreenView::SetCursorShape(plat::Cursor cursor) {
-  const int size = ScaledCursorSize(cursor, 32);
+  SetCursorCell(cursor, ScaledCursorSize(cursor, 32));
+}
+
+void TFullscreenView::SetCursorCell(plat::Cursor cursor, int size) {
   if (cursor == cursor_ && size == cursorSize_) return;
   cursor_ = cursor;
   cursorSize_ = size;

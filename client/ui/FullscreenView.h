@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "client/image/A2Img.h"
 #include "platform/ScaledCursor.h"
@@ -88,6 +89,8 @@ class TFullscreenView {
   // The cursor shape for the pointer's control, drawn at the view's scale (the system's own
   // cursor when a scaled one cannot be made).
   void SetCursorShape(plat::Cursor cursor);
+  // The shape drawn in a cell of the given pixels (32 unscaled), for a size the caller chose.
+  void SetCursorCell(plat::Cursor cursor, int cellPixels);
   plat::Cursor CursorShape() const { return cursor_; }
   // The pixel size a cursor of `base` pixels is drawn at: scaled, the I-beam at most 4/3 of it.
   int ScaledCursorSize(plat::Cursor cursor, int base) const;
@@ -111,7 +114,9 @@ class TFullscreenView {
   TA2Image composite_;
   TA2Image captionStrip_;
   std::function<void(TA2Image&)> overlay_;
-  TA2Image windowPicture_;
+  TA2Image windowPicture_, overlayBase_;
+  std::vector<std::uint16_t> overlaySource_;
+  plat::Rect overlayDest_;
   plat::Cursor cursor_ = plat::Cursor::Arrow;
   int cursorSize_ = 0;
   std::unique_ptr<plat::ScaledCursors> cursors_;

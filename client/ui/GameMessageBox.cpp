@@ -99,15 +99,18 @@ TRect DialogArea(const plat::Window& aWindow) {
   return {d.x - at.x, d.y - at.y, d.x - at.x + d.w, d.y - at.y + d.h};
 }
 
+int ScaledArrowCell(int aWidth, int aHeight) {
+  constexpr int kArrowCell = 32;
+  const long long w = aWidth, h = aHeight;
+  const long long n = w * 480 > h * 640 ? kArrowCell * h / 480 : kArrowCell * w / 640;
+  return static_cast<int>(std::max(1LL, n));
+}
+
 bool TNoticePlacementTimer::Due(std::uint64_t aNowMs) {
   if (last_ && aNowMs - *last_ < 120) return false;
   last_ = aNowMs;
   return true;
 }
-
-namespace {
-
-}  // namespace
 
 std::u16string RewrapNoticeText(std::u16string_view aText, int aWidth, const TTextWidthFn& aWidthOf) {
   std::u16string out;
@@ -376,16 +379,19 @@ TA2Image TNotice::Render(int aPressed) const {
 TRgbBitmap TNotice::ComposeScaled(int aPressed) const {
   const int W = layout_.W, H = layout_.H, S = scale_;
   TRgbBitmap out = StretchHalftone(Render(aPressed), W, H, Scaled(W), Scaled(H));
-  auto sc = [this](const TRect& r) { return TRect{Scaled(r.Left), Scaled(r.Top), Scaled(r.Right), Scaled(r.Bottom)}; };
+  auto sc = [this](const TRect& r) {
+    return TRect{Scaled(r.Left), Scaled(r.Top), Scaled(r.Right), Scaled(r.Bottom)};
+  };
   if (S > 480) {
     // The face as the base picture holds it, so the crisp captions sit on the same grey.
     const std::uint32_t face = Rgb555ToRgb(RgbTo555(kFaceRgb));
     for (int y = Scaled(2); y < Scaled(27); ++y)
       for (int x = Scaled(3); x < Scaled(7); ++x) out.At(x, y) = 0xFFFFFF;
-    DrawSupersampledText(out, sc({6, 2, W - 36, 27}), caption_, 0, 0, 0, 0xFFFFFF, false, false, S, face_, &fr_);
+    DrawSupersampledText(out, sc({6, 2, W - 36, 27}), caption_, 0, 0, 0, 0xFFFFFF, false, false, S, face_,
+                         &fr_);
     const TRect body{layout_.IconSpace + 13, 40, W - 13 - (Scrolling() ? 20 : 0), H - 64};
-    DrawSupersampledText(out, sc(body), layout_.Body, 0, layout_.ScrollRange, scroll_, 0xFFFFFF, true, false, S,
-                         face_, &fr_);
+    DrawSupersampledText(out, sc(body), layout_.Body, 0, layout_.ScrollRange, scroll_, 0xFFFFFF, true, false,
+                         S, face_, &fr_);
     for (int id : {kButton1, kButton2}) {
       const TRect r = ElementRect(id);
       if (r.Right <= r.Left) continue;
@@ -403,8 +409,8 @@ TRgbBitmap TNotice::ComposeScaled(int aPressed) const {
 }
 
 void TNotice::Paint(TA2Image& aTarget) const {
-  const long long key =
-      (static_cast<long long>(scale_) << 40) | (static_cast<long long>(scroll_) << 16) | (hot_ << 4) | default_;
+  const long long key = (static_cast<long long>(scale_) << 40) | (static_cast<long long>(scroll_) << 16) |
+                        (hot_ << 8) | default_;
   if (key != cacheKey_) {
     cache_ = ComposeScaled(hot_);
     cacheKey_ = key;

@@ -1,5 +1,6 @@
-// The game's own message box, drawn into the game picture: caption, icon, wrapped (and when
-// long, scrolled) text, OK / OK-Cancel / Yes-No buttons and a close cross. It runs modal on the
+// The game's own message box: caption, icon, wrapped (and when long, scrolled) text, OK /
+// OK-Cancel / Yes-No buttons and a close cross. It is laid out at 640 x 480 units and drawn at
+// the scale of the area it is centred on, its texts sharp above scale 480. It runs modal on the
 // caller's event loop through a host; without one the system's message box stands in.
 #pragma once
 #include <cstdint>
@@ -40,6 +41,10 @@ std::optional<TRect> RecordDialogArea(const plat::Window& aWindow);
 // The last recorded area; before any, the window's display.
 TRect DialogArea(const plat::Window& aWindow);
 
+// The arrow's cell (32 pixels unscaled) enlarged for an area: by its height when the area is
+// relatively wider than 640 x 480, else by its width; at least 1.
+int ScaledArrowCell(int aWidth, int aHeight);
+
 // The box's placement is checked on creation and again every 120 ms.
 class TNoticePlacementTimer {
  public:
@@ -76,6 +81,7 @@ class TNotice {
   // The owner's area when it qualifies; else, only while the box is not placed yet, aFallback.
   bool UpdatePlacement(const std::optional<TRect>& aOwnerArea, const TRect& aFallback);
   plat::Point Position() const { return pos_; }
+  const TRect& Area() const { return area_; }
   int ScaleHeight() const { return scale_; }
   // A base length at the box's scale.
   int Scaled(int n) const { return MulDiv(n, scale_, 480); }

@@ -21,6 +21,7 @@ TEST(ScaledCursorTest, ShapesGrowWithTheCellAndKeepTheirHotSpot) {
   const Case cases[] = {
       {plat::Cursor::Arrow, 32, 11, 19}, {plat::Cursor::Arrow, 64, 22, 38}, {plat::Cursor::Arrow, 48, 17, 29},
       {plat::Cursor::IBeam, 32, 7, 16},  {plat::Cursor::IBeam, 42, 10, 21}, {plat::Cursor::Arrow, 0, 1, 1},
+      {plat::Cursor::Hand, 32, 16, 19},  {plat::Cursor::Hand, 64, 32, 38},  {plat::Cursor::Hand, 0, 1, 1},
   };
   for (const Case& c : cases) {
     const plat::CursorImage img = plat::DrawCursor(c.shape, c.cell);
@@ -37,6 +38,14 @@ TEST(ScaledCursorTest, ShapesGrowWithTheCellAndKeepTheirHotSpot) {
   EXPECT_EQ(Alpha(arrow, arrow.width - 1, 0), 0);
   const plat::CursorImage ibeam = plat::DrawCursor(plat::Cursor::IBeam, 32);
   EXPECT_EQ(Alpha(ibeam, ibeam.hotX, ibeam.hotY), 255);
+  // The hand points with its fingertip, not with the arrow's corner.
+  for (const int cell : {32, 64}) {
+    const plat::CursorImage hand = plat::DrawCursor(plat::Cursor::Hand, cell);
+    EXPECT_EQ(hand.hotX, 5 * cell / 32) << cell;
+    EXPECT_EQ(hand.hotY, 0) << cell;
+    EXPECT_EQ(Alpha(hand, hand.hotX, 0), 255) << cell;
+    EXPECT_EQ(Alpha(hand, 0, 0), 0) << cell;
+  }
 }
 
 }  // namespace

@@ -251,6 +251,7 @@ TEST_F(SdlWindowTest, SettingsAreApplied) {
   window_->StopTextInput();
   EXPECT_FALSE(window_->TextInputActive());
   window_->SetCursor(plat::Cursor::IBeam);
+  window_->SetCursor(plat::Cursor::Hand);
   window_->SetDragBand(27);
   window_->SetDragBand(0);
   window_->SetFullScreen(true);

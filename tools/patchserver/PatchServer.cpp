@@ -211,13 +211,13 @@ void TPatchServer::ServeFile(plat::BlockingSocket& socket, const TPatchRequest& 
   std::vector<std::uint8_t> head = Status(0);
   std::vector<std::uint8_t> header;
   plat::ByteWriter(header).I64(length);
-  if (pace.headerMs > 0) {
+  if (pace.headerMs > 0 || pace.chunkMs > 0) {  // a paced reply keeps every part on its own
     if (!SendBytes(socket, head)) return;
     if (!PauseFor(pace.headerMs)) return;
     if (!SendBytes(socket, header)) return;
     head.clear();
   } else {
-    head.insert(head.end(), header.begin(), header.end());  // one send with the first chunk
+    head.insert(head.end(), header.begin(), header.end());  // leaves with the first chunk
   }
   SendBody(socket, path, request.offset, size - request.offset, mode, pace.chunkMs, head);
 }

@@ -250,8 +250,8 @@ TEST(GameMessageBox, PlacementScalesToTheAreaAndKeepsADraggedBox) {
     TRect area;
     int scale;
   } cases[] = {
-      {{0, 0, 640, 480}, 480},     {{0, 0, 1280, 960}, 960}, {{0, 0, 1920, 1080}, 1080},
-      {{0, 0, 1000, 1080}, 750},   {{100, 50, 740, 530}, 480}, {{0, 0, 1, 1}, 1},
+      {{0, 0, 640, 480}, 480},   {{0, 0, 1280, 960}, 960},   {{0, 0, 1920, 1080}, 1080},
+      {{0, 0, 1000, 1080}, 750}, {{100, 50, 740, 530}, 480}, {{0, 0, 1, 1}, 1},
   };
   for (const Case& c : cases) {
     TNotice n(u"Hello", u"Caption", MB_OK, false);
@@ -313,8 +313,9 @@ TEST(GameMessageBox, ComposedAboveScale480RedrawsItsTextsCrisp) {
   int differing = 0, focusDots = 0;
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
-      const bool onFocus = (y == focus.Top || y == focus.Bottom - 1 || x == focus.Left || x == focus.Right - 1) &&
-                           x >= focus.Left && x < focus.Right && y >= focus.Top && y < focus.Bottom;
+      const bool onFocus =
+          (y == focus.Top || y == focus.Bottom - 1 || x == focus.Left || x == focus.Right - 1) &&
+          x >= focus.Left && x < focus.Right && y >= focus.Top && y < focus.Bottom;
       if (onFocus)
         focusDots += same.At(x, y) == 0;
       else
@@ -345,8 +346,8 @@ TEST(GameMessageBox, ComposedAboveScale480RedrawsItsTextsCrisp) {
   const Text texts[] = {
       {"caption", {12, 4, 2 * (W - 36), 54}, u"Caption", 0xFFFFFF, false, false},
       {"body", {2 * (34 + 13), 80, 2 * (W - 13), 2 * (H - 64)}, n.Layout().Body, 0xFFFFFF, true, false},
-      {"ok", Scaled(n, {ok.Left + 16, ok.Top + 3, ok.Right - 16, ok.Bottom - 3}), n.ButtonCaption(1), face, false,
-       true},
+      {"ok", Scaled(n, {ok.Left + 16, ok.Top + 3, ok.Right - 16, ok.Bottom - 3}), n.ButtonCaption(1), face,
+       false, true},
       {"cancel", Scaled(n, {cancel.Left + 16, cancel.Top + 3, cancel.Right - 16, cancel.Bottom - 3}),
        n.ButtonCaption(2), face, false, true},
   };
@@ -372,28 +373,31 @@ TEST(GameMessageBox, BoxDrawnOverTheViewAtWindowResolution) {
   plat::NullWindow window({"t", 1280, 960});
   TFullscreenView view(window);
   TA2Image scene(640, 480);
-  const std::uint16_t sea = MakeRGB555(3, 9, 20);
-  scene.Clear(sea);
   TNotice n(u"Hello", u"Caption", MB_OK | MB_ICONINFORMATION, false);
   n.Place({0, 0, 1280, 960});
   view.SetSceneImage(&scene, false);
   view.SetOverlay([&n](TA2Image& picture) { n.Paint(picture); });
-  ASSERT_TRUE(view.Paint());
-  ASSERT_EQ(window.LastPictureSize(), (plat::Point{1280, 960}));
-  const std::vector<std::uint16_t>& shown = window.LastPicture();
   const TRgbBitmap box = n.ComposeScaled(0);
   const plat::Point p = n.Position();
-  int off = 0;
-  for (int y = 0; y < 960; ++y)
-    for (int x = 0; x < 1280; ++x) {
-      const bool inBox = x >= p.x && y >= p.y && x < p.x + box.Width && y < p.y + box.Height;
-      const std::uint32_t c = inBox ? box.At(x - p.x, y - p.y) : Rgb555ToRgb(sea);
-      off += shown[static_cast<std::size_t>(y) * 1280 + x] != MakeRGB555((c >> 19) & 31, (c >> 11) & 31, (c >> 3) & 31);
+  // A changed scene between paints shows through around the box.
+  for (const std::uint16_t sea : {MakeRGB555(3, 9, 20), MakeRGB555(20, 2, 2)}) {
+    scene.Clear(sea);
+    ASSERT_TRUE(view.Paint());
+    ASSERT_EQ(window.LastPictureSize(), (plat::Point{1280, 960}));
+    const std::vector<std::uint16_t>& shown = window.LastPicture();
+    int off = 0;
+    for (int y = 0; y < 960; ++y)
+      for (int x = 0; x < 1280; ++x) {
+        const bool inBox = x >= p.x && y >= p.y && x < p.x + box.Width && y < p.y + box.Height;
+        const std::uint32_t c = inBox ? box.At(x - p.x, y - p.y) : Rgb555ToRgb(sea);
+        off += shown[static_cast<std::size_t>(y) * 1280 + x] !=
+               MakeRGB555((c >> 19) & 31, (c >> 11) & 31, (c >> 3) & 31);
+      }
+    if (off) {
+      TA2Image img(1280, 960);
+      std::copy(shown.begin(), shown.end(), img.Bits());
+      ADD_FAILURE() << off << " pixels differ " << test::SaveFrame(img, "notice-window");
     }
-  if (off) {
-    TA2Image img(1280, 960);
-    std::copy(shown.begin(), shown.end(), img.Bits());
-    ADD_FAILURE() << off << " pixels differ " << test::SaveFrame(img, "notice-window");
   }
   // Without the overlay the picture goes to the window at its own size again.
   view.SetOverlay(nullptr);
@@ -427,6 +431,14 @@ TEST(GameMessageBox, PlacementTimerFiresAtOnceThenEvery120Ms) {
   const std::pair<std::uint64_t, bool> ticks[] = {{5000, true}, {5060, false}, {5119, false},
                                                   {5120, true}, {5200, false}, {5400, true}};
   for (const auto& [now, due] : ticks) EXPECT_EQ(timer.Due(now), due) << now;
+}
+
+TEST(GameMessageBox, ArrowCellFollowsTheNarrowerSideOfTheArea) {
+  struct Case {
+    int w, h, cell;
+  } cases[] = {{640, 480, 32},  {1280, 960, 64}, {1920, 1080, 72}, {800, 1200, 40},
+               {1024, 768, 51}, {300, 180, 12},  {1, 1, 1},        {0, 0, 1}};
+  for (const Case& c : cases) EXPECT_EQ(ScaledArrowCell(c.w, c.h), c.cell) << c.w << "x" << c.h;
 }
 
 }  // namespace

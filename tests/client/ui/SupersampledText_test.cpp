@@ -104,10 +104,10 @@ TEST(SupersampledText, StretchAveragesTheCoveredSourceArea) {
     int toW;
     std::vector<std::uint32_t> row;
   } cases[] = {
-      {3, {0xFFFFFF, 0, 0x000084}},                                 // same size: copied
-      {6, {0xFFFFFF, 0xFFFFFF, 0, 0, 0x000084, 0x000084}},          // doubled: each twice
-      {2, {0xAAAAAA, 0x000058}},                                    // 3 to 2: 2/3 + 1/3 of each pair
-      {1, {0x555581}},                                              // all three averaged
+      {3, {0xFFFFFF, 0, 0x000084}},                         // same size: copied
+      {6, {0xFFFFFF, 0xFFFFFF, 0, 0, 0x000084, 0x000084}},  // doubled: each twice
+      {2, {0xAAAAAA, 0x000058}},                            // 3 to 2: 2/3 + 1/3 of each pair
+      {1, {0x555581}},                                      // all three averaged
   };
   for (const Case& c : cases) {
     const TRgbBitmap out = StretchHalftone(src, 3, 1, c.toW, 2);

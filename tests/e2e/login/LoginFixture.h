@@ -61,6 +61,7 @@ class RecordingHost : public client::TLoginHost {
   }
   void RememberServer(const std::string& name) override { remembered = name; }
   std::string FontName() const override { return "Arial"; }
+  bool BirthplaceBig5() const override { return birthplaceBig5; }
   void SetCaption(const std::string& text) override { caption = text; }
   std::uint32_t GameTick() const override { return static_cast<std::uint32_t>(clock_->NowMs() / 10); }
   std::uint32_t NowMs() const override { return static_cast<std::uint32_t>(clock_->NowMs()); }
@@ -77,7 +78,7 @@ class RecordingHost : public client::TLoginHost {
   std::vector<std::string> pages;
   std::string remembered, caption;
   bool answerOk = true, quit = false, intro = false, bottomBar = false, presented = true,
-       characterWindow = false, dataVersionOk = true, frameStopped = false;
+       characterWindow = false, dataVersionOk = true, frameStopped = false, birthplaceBig5 = false;
   int closes = 0, clicks = 0, randomValue = 0;
 
  private:

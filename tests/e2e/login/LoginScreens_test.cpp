@@ -411,5 +411,54 @@ TEST_F(LoginScreens, OtherServerOfTheAccountServiceLogsInAgain) {
   EXPECT_EQ(CountCode(client::CM_SELCHAR, 0), 0);
 }
 
+// The birthplace chooser reads its names as code page 950 only with the "birthplace-big5" switch;
+// otherwise the game-text decoding applies.
+TEST_F(LoginScreens, BirthplaceCodePageFollowsTheSwitch) {
+  auto& server = AddServer(GateOptions("One"));
+  client::TSmBirthplaces places;
+  places.count = 2;
+  places.names[0] = "\xA4\xA4\xC3\x63";  // two Big5 characters
+  places.names[1] = "Harbour";
+  const auto message = places.Build();
+  for (const bool big5 : {false, true}) {
+    host_.birthplaceBig5 = big5;
+    MakeScreens({Entry("One", server.Port())});
+    selection_->CardMessage(message);
+    ASSERT_EQ(selection_->Birthplaces(), (std::vector<std::string>{places.names[0], "Harbour"})) << big5;
+    auto& box = selection_->BirthplaceBox();
+    EXPECT_EQ(box.GameTextCodePage, big5 ? 950u : 0u) << big5;
+    EXPECT_EQ(box.DecodeItem(places.names[0]), u"\u4E2D\u58E2") << big5;
+    EXPECT_EQ(box.Text(), places.names[0]) << big5;
+  }
+}
+
+// While a connection to another server is being made the fields are disabled and drawn black.
+TEST_F(LoginScreens, DisabledFieldsAreBlack) {
+  auto& one = AddServer(GateOptions("One"));
+  auto silent = GateOptions("Two");
+  silent.misbehave.silentGate = true;
+  auto& two = AddServer(silent);
+  MakeScreens({Entry("One", one.Port()), Entry("Two", two.Port())});
+  StartLogin();
+  ASSERT_TRUE(LoginReady());
+  struct Probe {
+    const char* what;
+    int x, y;
+  };
+  const Probe probes[] = {{"account", 240, 300}, {"password", 220, 333}};
+  const client::TA2Image ready = Frame(*logon_);
+  for (const auto& p : probes)
+    EXPECT_EQ(ready.Pixel(p.x, p.y), kLoginFill) << p.what << SavePng(ready, "fields-enabled");
+
+  logon_->PickServer("Two");
+  RunFor(100);
+  ASSERT_FALSE(logon_->AccountField().Enabled());
+  const client::TA2Image connecting = Frame(*logon_);
+  for (const auto& p : probes)
+    EXPECT_EQ(connecting.Pixel(p.x, p.y), 0) << p.what << SavePng(connecting, "fields-disabled");
+  // Outside the fields the picture stays.
+  EXPECT_EQ(connecting.Pixel(400, 420), kLoginFill) << SavePng(connecting, "fields-disabled");
+}
+
 }  // namespace
 }  // namespace logintest

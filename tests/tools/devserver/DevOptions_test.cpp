@@ -48,6 +48,48 @@ TEST(DevOptions, CommandLines) {
   for (const auto& args : bad) EXPECT_NE(ParseDevCommandLine(args).error, "") << args.back();
 }
 
+TEST(DevOptions, AlsoServersAndCards) {
+  using Also = std::vector<std::pair<std::string, std::uint16_t>>;
+  const Args base = {"--db", "x.db", "--port", "7000", "--name", "Main"};
+  struct Case {
+    Args extra;
+    Also also;
+    bool cards;
+  };
+  const Case good[] = {
+      {{}, {}, false},
+      {{"--cards"}, {}, true},
+      {{"--also", "Second:7001"}, {{"Second", 7001}}, false},
+      // Repeated servers keep their order; the name is everything before the last ":".
+      {{"--also", "B:7002", "--cards", "--also", "a:b:65535"}, {{"B", 7002}, {"a:b", 65535}}, true},
+  };
+  for (const auto& c : good) {
+    Args args = base;
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const auto got = ParseDevCommandLine(args);
+    const std::string what = c.extra.empty() ? "(none)" : c.extra.back();
+    ASSERT_EQ(got.error, "") << what;
+    EXPECT_EQ(got.also, c.also) << what;
+    EXPECT_EQ(got.options.announceCards, c.cards) << what;
+    EXPECT_EQ(got.options.name, "Main") << what;
+    EXPECT_EQ(got.options.port, 7000) << what;
+  }
+  const Args bad[] = {
+      {"--also"},
+      {"--also", "Second"},
+      {"--also", ":7001"},
+      {"--also", "Second:"},
+      {"--also", "Second:0"},
+      {"--also", "Second:65536"},
+      {"--also", "Second:70x1"},
+  };
+  for (const auto& extra : bad) {
+    Args args = base;
+    args.insert(args.end(), extra.begin(), extra.end());
+    EXPECT_EQ(ParseDevCommandLine(args).error, "--also needs NAME:PORT") << extra.back();
+  }
+}
+
 TEST(DevWorld, FolderOverridesDefaults) {
   const auto dir = std::filesystem::temp_directory_path() / "devworld-test";
   std::filesystem::create_directories(dir);
