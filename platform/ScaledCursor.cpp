@@ -22,11 +22,11 @@ constexpr std::string_view kIBeam[] = {"ooo ooo", "oXXoXXo", "ooXXXoo", "  oXo  
                                        "  oXo  ", "ooXXXoo", "oXXoXXo", "ooo ooo"};
 
 // The pointing hand; its hot spot is the fingertip.
-constexpr std::string_view kHand[] = {"     XX",          "    XooX",         "    XooX",        "    XooX",
-                                      "    XooX",         "    XooXXX",       "    XooXooXXX",   "    XooXooXooXX",
-                                      " XX XooXooXooXoX", "XooXXooooooooXoX", "XooooooooooooooX", " XoooooooooooooX",
-                                      "  XooooooooooooX", "  XoooooooooooX",  "   XooooooooooX", "   XoooooooooX",
-                                      "    XooooooooX",   "    XooooooooX",   "    XXXXXXXXXX"};
+constexpr std::string_view kHand[] = {
+    "     XX",          "    XooX",         "    XooX",         "    XooX",         "    XooX",
+    "    XooXXX",       "    XooXooXXX",    "    XooXooXooXX",  " XX XooXooXooXoX", "XooXXooooooooXoX",
+    "XooooooooooooooX", " XoooooooooooooX", "  XooooooooooooX", "  XoooooooooooX",  "   XooooooooooX",
+    "   XoooooooooX",   "    XooooooooX",   "    XooooooooX",   "    XXXXXXXXXX"};
 constexpr int kHandTipX = 5;
 
 std::uint32_t Rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
@@ -40,7 +40,8 @@ std::uint32_t Rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t 
 
 CursorImage DrawCursor(Cursor shape, int cellPixels) {
   const bool ibeam = shape == Cursor::IBeam, hand = shape == Cursor::Hand;
-  const std::span<const std::string_view> rows = ibeam ? std::span(kIBeam) : hand ? std::span(kHand) : std::span(kArrow);
+  using Rows = std::span<const std::string_view>;
+  const Rows rows = ibeam ? Rows(kIBeam) : hand ? Rows(kHand) : Rows(kArrow);
   const int rowCount = static_cast<int>(rows.size());
   int baseW = 0;
   for (int i = 0; i < rowCount; ++i) baseW = std::max(baseW, static_cast<int>(rows[i].size()));

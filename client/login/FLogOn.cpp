@@ -276,6 +276,10 @@ bool TFrmLogOn::Input(const plat::Event& e) {
   return input_.HandleEvent(e);
 }
 
+plat::Cursor TFrmLogOn::CursorAt(plat::Point surfacePoint) const {
+  return input_.CursorAt(surfacePoint.x, surfacePoint.y);
+}
+
 bool TFrmLogOn::WantsTextInput() const {
   const TA2Control* focus = const_cast<TA2Input&>(input_).FocusedControl();
   return focus && focus->WantsTextInput();

@@ -190,6 +190,18 @@ void TFrmSelChar::Paint(TA2Image& backScreen) {
 
 bool TFrmSelChar::Input(const plat::Event& e) { return input_.HandleEvent(e); }
 
+plat::Cursor TFrmSelChar::CursorAt(plat::Point surfacePoint) const {
+  const plat::Cursor own = input_.CursorAt(surfacePoint.x, surfacePoint.y);
+  if (const TA2Popup* popup = input_.Popup()) {
+    const TRect b = popup->Bounds();
+    if (surfacePoint.x >= b.Left && surfacePoint.y >= b.Top && surfacePoint.x < b.Right &&
+        surfacePoint.y < b.Bottom)
+      return own;
+  }
+  const TA2Control* c = form_.ControlAt(surfacePoint.x - form_.Left, surfacePoint.y - form_.Top);
+  return c && (c == badge_ || c == portraitHit_) ? plat::Cursor::Hand : own;
+}
+
 bool TFrmSelChar::WantsTextInput() const {
   const TA2Control* focus = const_cast<TA2Input&>(input_).FocusedControl();
   return focus && focus->WantsTextInput();

@@ -65,6 +65,7 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
   {
     TMainForm main(*window, loop, forms, switches.windowed);
     TShellLoginHost loginHost(main, forms, loop);
+    loginHost.SetBirthplaceBig5(switches.birthplaceBig5);
     TShellNoticeHost noticeHost(main, loop);
     TShellServices services{loop, main, loginHost};
     if (startup.setUpGameForms) startup.setUpGameForms(forms, services);

@@ -47,6 +47,8 @@ class TShellLoginHost final : public TLoginHost {
   std::string RememberedServer(const std::string& def) const override;
   void RememberServer(const std::string& name) override;
   std::string FontName() const override;
+  bool BirthplaceBig5() const override { return birthplaceBig5_; }
+  void SetBirthplaceBig5(bool on) { birthplaceBig5_ = on; }
   // The login form's own caption; the main window keeps its per-frame caption.
   void SetCaption(const std::string& gameText) override { loginCaption_ = gameText; }
   std::uint32_t GameTick() const override;
@@ -63,6 +65,7 @@ class TShellLoginHost final : public TLoginHost {
   TClientForms& forms_;
   plat::EventLoop& loop_;
   std::string loginCaption_;
+  bool birthplaceBig5_ = false;  // the "birthplace-big5" switch
   std::mt19937 random_{std::random_device{}()};
 };
 

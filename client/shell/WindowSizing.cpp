@@ -111,6 +111,8 @@ void TWindowSizing::SetWindowed(TClientSize size) {
   // The drawn caption drags the window; the band is in drawable pixels.
   const plat::Point s = window_.Size(), px = window_.PixelSize();
   window_.SetDragBand(s.y > 0 ? captionHeight_ * px.y / s.y : captionHeight_);
+  // Boxes opened later are placed over the window as it is now.
+  RecordDialogArea(window_);
 }
 
 void TWindowSizing::Changed() {

@@ -460,5 +460,35 @@ TEST_F(LoginScreens, DisabledFieldsAreBlack) {
   EXPECT_EQ(connecting.Pixel(400, 420), kLoginFill) << SavePng(connecting, "fields-disabled");
 }
 
+// The pointer over the screens: the hand over the server badge and the creation portrait, the
+// I-beam over the fields, the arrow elsewhere.
+TEST_F(LoginScreens, PointerShapes) {
+  auto& server = AddServer(GateOptions("One"));
+  MakeScreens({Entry("One", server.Port())});
+  StartLogin();
+  selection_->SetVisible(true);
+  // The portrait is part of the creation panel: no hand while the panel is hidden.
+  ASSERT_FALSE(selection_->CreatePanelVisible());
+  EXPECT_EQ(selection_->CursorAt({318, 200}), plat::Cursor::Arrow);
+  selection_->CharList("");  // no characters: the panel invites creation
+  ASSERT_TRUE(selection_->CreatePanelVisible());
+  struct Case {
+    const char* what;
+    client::TFormShell* form;
+    int x, y;
+    plat::Cursor want;
+  };
+  const Case cases[] = {
+      {"badge", selection_.get(), 86 + 50, 50 + 50, plat::Cursor::Hand},
+      {"portrait", selection_.get(), 308 + 10, 190 + 10, plat::Cursor::Hand},
+      {"name field", selection_.get(), 187 + 10, 285 + 8, plat::Cursor::IBeam},
+      {"select button", selection_.get(), 122 + 10, 384 + 10, plat::Cursor::Arrow},
+      {"account", logon_.get(), 120 + 10, 298 + 8, plat::Cursor::IBeam},
+      {"password", logon_.get(), 120 + 10, 331 + 8, plat::Cursor::IBeam},
+      {"login button", logon_.get(), 53 + 10, 362 + 10, plat::Cursor::Arrow},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.form->CursorAt({c.x, c.y}), c.want) << c.what;
+}
+
 }  // namespace
 }  // namespace logintest
