@@ -183,6 +183,9 @@ class NullWindow final : public Window {
   Rect TextInputRect() const { return textRect_; }
   int DragBand() const { return dragBand_; }
   bool Bordered() const { return bordered_; }
+  // Focus and minimised state as the tests want them (no events are made).
+  void SetFocus(bool on) { focus_ = on; }
+  void SetMinimized(bool on) { minimized_ = on; }
 
   bool Present(const std::uint16_t* rgb555, int width, int height, int pitchWords) override;
   std::vector<Event> PollEvents() override;
@@ -200,8 +203,8 @@ class NullWindow final : public Window {
   Point Position() const override { return position_; }
   void SetCaption(const std::string& utf8) override { caption_ = utf8; }
   std::string Caption() const override { return caption_; }
-  bool HasFocus() const override { return true; }
-  bool IsMinimized() const override { return false; }
+  bool HasFocus() const override { return focus_; }
+  bool IsMinimized() const override { return minimized_; }
   Rect DisplayBounds() const override { return display_; }
   Rect DisplayUsableBounds() const override { return usable_; }
   void SetCursor(Cursor cursor) override { cursor_ = cursor; }
@@ -232,6 +235,8 @@ class NullWindow final : public Window {
   bool textInput_ = false;
   Rect textRect_;
   std::string clipboard_;
+  bool focus_ = true;
+  bool minimized_ = false;
 };
 
 }  // namespace plat

@@ -178,6 +178,7 @@ TFrmLogOn::TFrmLogOn(plat::EventLoop& loop, TLoginHost& host, const std::string&
       loop_, servers_, static_cast<TLogOnScreens&>(*this), [&host] { return host.GameTick(); },
       std::move(settings));
   connection_->SetDispatcher(static_cast<TLoginPhaseDispatcher*>(this));
+  host_.SetSendGate([this](std::span<const std::uint8_t> message) { return Send(message); });
   machineId_ = MakeMachineId();
   view_ = std::make_unique<TEtcNvzClass>(".\\ect\\view.nvz");
   CreateControls();
@@ -188,6 +189,7 @@ TFrmLogOn::TFrmLogOn(plat::EventLoop& loop, TLoginHost& host, const std::string&
 
 TFrmLogOn::~TFrmLogOn() {
   if (closeTimer_ != 0) loop_.RemoveTimer(closeTimer_);
+  host_.SetSendGate(nullptr);
   connection_->SetDispatcher(nullptr);
   input_.Detach(&form_);
 }

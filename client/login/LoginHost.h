@@ -34,6 +34,9 @@ class TLoginHost {
 
   // Every message the login phase does not handle, for the in-game dispatchers.
   virtual void DispatchToGame(std::span<const std::uint8_t> payload) = 0;
+  // The login form owns the only connection; the rest of the game sends through this gate
+  // while the form exists (null when it goes).
+  virtual void SetSendGate(std::function<bool(std::span<const std::uint8_t>)> gate) { (void)gate; }
 
   virtual void PlayClick() = 0;
   virtual void OpenWebPage(const std::string& url) = 0;

@@ -86,6 +86,7 @@ RequestBytes BuildQueryReply() {
   return TMessageWriter(CM_QUERYREPLY, 11).U32(0).U32(0).WordString("").Take();
 }
 RequestBytes BuildCaptureNotice() { return TMessageWriter(CM_CAPTURENOTICE, 3).U16(0).Take(); }
+RequestBytes BuildProbeAnswer() { return TMessageWriter(CM_PROBEANSWER, 1).Take(); }
 RequestBytes BuildCardRequest(std::int16_t requestNumber) {
   return TMessageWriter(CM_CARDREQ, 4).U8(1).I16(requestNumber).Take();
 }

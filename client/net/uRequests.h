@@ -74,6 +74,8 @@ RequestBytes BuildCheckFiles(std::uint8_t subKind, std::uint32_t value);
 RequestBytes BuildSkillWindow();
 RequestBytes BuildQueryReply();
 RequestBytes BuildCaptureNotice();
+// The probe's answer never leaves the client: the send gate only restarts the walk counter.
+RequestBytes BuildProbeAnswer();
 RequestBytes BuildCardRequest(std::int16_t requestNumber);
 
 struct TCmLogin {

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "client/net/uRequests.h"
 #include "client/shell/FrmIntro.h"
 #include "platform/CodePage.h"
 
@@ -29,10 +30,7 @@ TMainForm::TMainForm(plat::Window& window, plat::EventLoop& loop, TClientForms& 
       kFrameMs, [this] { Frame(); }, false);
   pollTimer_ = loop_.AddTimer(
       kEventPollMs, [this] { PumpEvents(); }, true);
-  activityTimer_ = loop_.AddTimer(kActivityReportMs, [this] {
-    if (OnActivityReport) OnActivityReport(counters_);
-    counters_.fill(0);
-  });
+  activityTimer_ = loop_.AddTimer(kActivityReportMs, [this] { ReportActivity(); });
   TFrameSteps& s = frame_.Steps;
   s.refreshCaption = [this] { RefreshCaption(); };
   s.quitRequested = [] { return QuitRequest(); };
@@ -167,8 +165,14 @@ bool TMainForm::HookKey(const plat::Event& e) {
     if (!e.repeat && sizing_) sizing_->ToggleFullScreen();
     return true;
   }
-  if (e.vk == plat::vk::Snapshot && window_.HasFocus() && OnScreenCapture) OnScreenCapture();
+  // A modal box polls the window itself, so this runs only while the main form is the active one.
+  if (e.vk == plat::vk::Snapshot && window_.HasFocus()) Send(BuildCaptureNotice());
   return false;
+}
+
+void TMainForm::ReportActivity() {
+  Send(BuildInputReport(counters_));
+  counters_.fill(0);
 }
 
 void TMainForm::CountMouse(const plat::Event& e) {

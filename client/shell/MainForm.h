@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "client/image/A2Img.h"
@@ -66,12 +67,16 @@ class TMainForm {
   std::uint8_t ClickModifiers() const { return clickMods_; }
   const MouseCounters& Counters() const { return counters_; }
 
+  // The login form's send gate, which every request of the game passes; the main form forwards
+  // to it (false with no gate or when the gate refused the message).
+  using SendGate = std::function<bool(std::span<const std::uint8_t>)>;
+  void SetSendGate(SendGate gate) { sendGate_ = std::move(gate); }
+  bool Send(std::span<const std::uint8_t> message) const { return sendGate_ && sendGate_(message); }
+
   // Hooks of the subsystems around the main form.
   std::function<void()> OnLoginScreenPresented;          // the connection's "login screen shown"
   std::function<void(const plat::Event&)> OnWorldMouse;  // mouse over the world view
-  std::function<void()> OnScreenCapture;                 // Print Screen while the main form is active
-  std::function<void(const MouseCounters&)> OnActivityReport;
-  std::function<void(bool active)> OnActiveChanged;  // the sound focus rule
+  std::function<void(bool active)> OnActiveChanged;      // the sound focus rule
 
  private:
   void CreateView();
@@ -79,6 +84,7 @@ class TMainForm {
   void ShowLogin();
   bool HookKey(const plat::Event& e);
   void CountMouse(const plat::Event& e);
+  void ReportActivity();
   void RefreshCaption();
   void Present(bool loginDrawn);
   void UpdateTextInput();
@@ -105,6 +111,7 @@ class TMainForm {
   bool closed_ = false;
   std::uint8_t clickMods_ = 0;
   MouseCounters counters_{};
+  SendGate sendGate_;
 };
 
 }  // namespace client

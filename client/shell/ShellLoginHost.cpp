@@ -81,9 +81,6 @@ bool TShellLoginHost::DataVersionOk() const {
   return frm && frm->Animater().HasAction(51);
 }
 
-// The in-game dispatchers come with the world; until then these messages have no receiver.
-void TShellLoginHost::DispatchToGame(std::span<const std::uint8_t>) {}
-
 void TShellLoginHost::OpenWebPage(const std::string& url) { plat::OpenWebPage(url); }
 
 std::string TShellLoginHost::RememberedServer(const std::string& def) const {

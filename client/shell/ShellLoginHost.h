@@ -8,6 +8,7 @@
 #include "client/image/NvzCls.h"
 #include "client/login/LoginHost.h"
 #include "client/shell/ClientForms.h"
+#include "client/shell/MainDispatch.h"
 #include "client/shell/MainForm.h"
 #include "client/ui/GameMessageBox.h"
 
@@ -41,7 +42,10 @@ class TShellLoginHost final : public TLoginHost {
   bool LoginScreenPresented() const override { return main_.LoginScreenPresented(); }
   void ShowCharacterWindow() override;
   bool DataVersionOk() const override;
-  void DispatchToGame(std::span<const std::uint8_t> payload) override;
+  void DispatchToGame(std::span<const std::uint8_t> payload) override { mainDispatcher_.Dispatch(payload); }
+  void SetSendGate(std::function<bool(std::span<const std::uint8_t>)> gate) override {
+    main_.SetSendGate(std::move(gate));
+  }
   void PlayClick() override {}
   void OpenWebPage(const std::string& url) override;
   std::string RememberedServer(const std::string& def) const override;
@@ -64,6 +68,7 @@ class TShellLoginHost final : public TLoginHost {
   TMainForm& main_;
   TClientForms& forms_;
   plat::EventLoop& loop_;
+  TMainDispatcher mainDispatcher_{main_};
   std::string loginCaption_;
   bool birthplaceBig5_ = false;  // the "birthplace-big5" switch
   std::mt19937 random_{std::random_device{}()};

@@ -4,10 +4,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "TempFolder.h"
+#include "client/net/uRequests.h"
+#include "client/net/uServerMessages.h"
+#include "client/shell/MainDispatch.h"
 #include "client/shell/FrmIntro.h"
 #include "platform/Png.h"
 #include "platform/ProgramPath.h"
@@ -268,6 +273,96 @@ TEST_F(MainFormTest, TheWorldGetsTheMouseWhereNoWindowIsAndNothingFromTheCaption
   main_->PumpEvents();
   EXPECT_EQ(world, std::vector<plat::Point>{(plat::Point{320, 240})});
   EXPECT_EQ(main_->Counters()[0], 2u);  // both moves count for the activity report
+}
+
+}  // namespace
+
+namespace {
+
+// What the main form hands to the login form's send gate.
+struct SentMessages {
+  std::vector<std::vector<std::uint8_t>> messages;
+  client::TMainForm::SendGate Gate() {
+    return [this](std::span<const std::uint8_t> m) {
+      messages.emplace_back(m.begin(), m.end());
+      return true;
+    };
+  }
+};
+
+TEST_F(MainFormTest, TheActivityReportCarriesTheMouseCountersAndClearsThem) {
+  Start(true);
+  SentMessages sent;
+  main_->SetSendGate(sent.Gate());
+  Event e;
+  e.x = 10;
+  e.y = 40;
+  const std::vector<std::tuple<EventType, plat::MouseButton, int>> mouse = {
+      {EventType::MouseMove, plat::MouseButton::None, 0},  {EventType::MouseMove, plat::MouseButton::None, 0},
+      {EventType::MouseDown, plat::MouseButton::Left, 1},  {EventType::MouseUp, plat::MouseButton::Left, 1},
+      {EventType::MouseDown, plat::MouseButton::Left, 2},  {EventType::MouseDown, plat::MouseButton::Right, 1},
+      {EventType::MouseUp, plat::MouseButton::Middle, 1},  {EventType::MouseDown, plat::MouseButton::Middle, 2},
+  };
+  for (const auto& [type, button, clicks] : mouse) {
+    e.type = type;
+    e.button = button;
+    e.clicks = static_cast<std::uint8_t>(clicks);
+    window_.PushEvent(e);
+  }
+  main_->PumpEvents();
+  Advance(client::TMainForm::kActivityReportMs - 1);
+  EXPECT_TRUE(sent.messages.empty());
+  Advance(1);
+  ASSERT_EQ(sent.messages.size(), 1u);
+  const std::array<std::uint32_t, 10> expected = {2, 1, 1, 1, 1, 0, 0, 0, 1, 1};
+  EXPECT_EQ(sent.messages[0], client::BuildInputReport(expected));
+  EXPECT_EQ(sent.messages[0].size(), 41u);
+  EXPECT_EQ(main_->Counters(), client::TMainForm::MouseCounters{});
+  // The next report starts from zero.
+  Advance(client::TMainForm::kActivityReportMs);
+  ASSERT_EQ(sent.messages.size(), 2u);
+  EXPECT_EQ(sent.messages[1], client::BuildInputReport({}));
+}
+
+TEST_F(MainFormTest, PrintScreenSendsTheCaptureNoticeOnlyWhileTheMainFormIsActive) {
+  Start(true);
+  Advance(7000);
+  // Without a connection there is no gate; nothing breaks.
+  window_.PushEvent(Key(plat::vk::Snapshot, 0));
+  main_->PumpEvents();
+  SentMessages sent;
+  main_->SetSendGate(sent.Gate());
+  window_.PushEvent(Key(plat::vk::Snapshot, 0));
+  main_->PumpEvents();
+  ASSERT_EQ(sent.messages.size(), 1u);
+  EXPECT_EQ(sent.messages[0], (std::vector<std::uint8_t>{50, 0, 0}));
+  window_.SetFocus(false);
+  window_.PushEvent(Key(plat::vk::Snapshot, 0));
+  main_->PumpEvents();
+  EXPECT_EQ(sent.messages.size(), 1u);
+}
+
+TEST_F(MainFormTest, TheProbeRestartsTheWalkCounterThroughTheGateAndShortOnesAreIgnored) {
+  Start(true);
+  SentMessages sent;
+  main_->SetSendGate(sent.Gate());
+  client::TMainDispatcher dispatcher(*main_);
+  const auto payload = [](std::vector<std::uint8_t> m) {
+    std::vector<std::uint8_t> p{static_cast<std::uint8_t>(m.size()), static_cast<std::uint8_t>(m.size() >> 8)};
+    p.insert(p.end(), m.begin(), m.end());
+    return p;
+  };
+  std::vector<std::uint8_t> probe(25, 0);
+  probe[0] = client::SM_PROBE;
+  dispatcher.Dispatch(payload(probe));
+  ASSERT_EQ(sent.messages.size(), 1u);
+  EXPECT_EQ(sent.messages[0], (std::vector<std::uint8_t>{36}));
+  probe.resize(24);
+  dispatcher.Dispatch(payload(probe));
+  std::vector<std::uint8_t> other(25, 0);
+  other[0] = 57;
+  dispatcher.Dispatch(payload(other));
+  EXPECT_EQ(sent.messages.size(), 1u);
 }
 
 }  // namespace

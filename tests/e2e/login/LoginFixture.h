@@ -54,6 +54,7 @@ class RecordingHost : public client::TLoginHost {
     const auto m = client::MessageOfPayload(payload);
     game.emplace_back(m.begin(), m.end());
   }
+  void SetSendGate(std::function<bool(std::span<const std::uint8_t>)> gate) override { sendGate = std::move(gate); }
   void PlayClick() override { ++clicks; }
   void OpenWebPage(const std::string& url) override { pages.push_back(url); }
   std::string RememberedServer(const std::string& def) const override {
@@ -76,6 +77,7 @@ class RecordingHost : public client::TLoginHost {
   std::vector<std::pair<std::string, std::string>> boxes, questions;
   std::vector<std::vector<std::uint8_t>> game;
   std::vector<std::string> pages;
+  std::function<bool(std::span<const std::uint8_t>)> sendGate;
   std::string remembered, caption;
   bool answerOk = true, quit = false, intro = false, bottomBar = false, presented = true,
        characterWindow = false, dataVersionOk = true, frameStopped = false, birthplaceBig5 = false;

@@ -90,6 +90,13 @@ TEST_F(LoginScreens, TypedLoginCreateAndSelectEntersTheWorld) {
   EXPECT_FALSE(selection_->Visible());
   EXPECT_TRUE(RunUntil([&] { return host_.GameGot(client::SM_NEWMAP); }));
   EXPECT_EQ(CountCode(client::CM_SELCHAR), 1);
+  // The rest of the game sends through the login form's gate, on the same connection.
+  ASSERT_TRUE(host_.sendGate);
+  EXPECT_TRUE(host_.sendGate(client::BuildCaptureNotice()));
+  EXPECT_TRUE(RunUntil([&] { return CountCode(client::CM_CAPTURENOTICE) == 1; }));
+  selection_.reset();
+  logon_.reset();
+  EXPECT_FALSE(host_.sendGate);
 }
 
 TEST_F(LoginScreens, LocalLoginChecks) {

@@ -1,0 +1,23 @@
+// The main form's share of the server's world messages. The login phase hands on every code it
+// does not handle; the main form acts on its own codes, the game windows' handlers see the rest.
+#pragma once
+#include <cstdint>
+#include <span>
+
+namespace client {
+
+class TMainForm;
+
+class TMainDispatcher {
+ public:
+  explicit TMainDispatcher(TMainForm& main) : main_(main) {}
+  // A queued payload: u16 message length, then the message.
+  void Dispatch(std::span<const std::uint8_t> payload);
+
+ private:
+  void Probe(std::span<const std::uint8_t> message);
+
+  TMainForm& main_;
+};
+
+}  // namespace client
