@@ -159,6 +159,43 @@ class SdlWindow final : public Window {
     return true;
   }
 
+  bool SetLayer(int id, const Layer& layer) override {
+    const Rect& r = layer.dest;
+    if (r.w <= 0 || r.h <= 0 || layer.argb.size() != static_cast<std::size_t>(r.w) * r.h) {
+      RemoveLayer(id);
+      return false;
+    }
+    SdlLayer& l = layers_[id];
+    if (!l.tex || l.size.x != r.w || l.size.y != r.h) {
+      if (l.tex) SDL_DestroyTexture(l.tex);
+      l.tex = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
+      if (!l.tex) {
+        layers_.erase(id);
+        return false;
+      }
+      SDL_SetTextureBlendMode(l.tex, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(l.tex, SDL_ScaleModeNearest);
+      l.size = {r.w, r.h};
+    }
+    l.dest = r;
+    if (SDL_UpdateTexture(l.tex, nullptr, layer.argb.data(), r.w * 4) != 0) {
+      RemoveLayer(id);
+      return false;
+    }
+    return true;
+  }
+  void RemoveLayer(int id) override {
+    const auto it = layers_.find(id);
+    if (it == layers_.end()) return;
+    if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+    layers_.erase(it);
+  }
+  std::vector<int> LayerIds() const override {
+    std::vector<int> ids;
+    for (const auto& [id, layer] : layers_) ids.push_back(id);
+    return ids;
+  }
+
   std::vector<Event> PollEvents() override {
     std::vector<Event> out;
     SDL_Event e;
@@ -245,7 +282,12 @@ class SdlWindow final : public Window {
     if (!tex_) return true;
     const Rect d = Transform().dest;
     const SDL_Rect dest{d.x, d.y, d.w, d.h};
-    return SDL_RenderCopy(ren_, tex_, nullptr, &dest) == 0;
+    if (SDL_RenderCopy(ren_, tex_, nullptr, &dest) != 0) return false;
+    for (const auto& [id, l] : layers_) {
+      const SDL_Rect r{l.dest.x, l.dest.y, l.dest.w, l.dest.h};
+      if (SDL_RenderCopy(ren_, l.tex, nullptr, &r) != 0) return false;
+    }
+    return true;
   }
 
   // Window points to drawable pixels and back; equal unless the display is high-DPI.
@@ -369,6 +411,9 @@ class SdlWindow final : public Window {
   }
 
   void Release() {
+    for (auto& [id, l] : layers_)
+      if (l.tex) SDL_DestroyTexture(l.tex);
+    layers_.clear();
     if (tex_) SDL_DestroyTexture(tex_);
     if (ren_) SDL_DestroyRenderer(ren_);
     if (win_) SDL_DestroyWindow(win_);
@@ -382,8 +427,15 @@ class SdlWindow final : public Window {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
+  struct SdlLayer {
+    Rect dest;
+    Point size;
+    SDL_Texture* tex = nullptr;
+  };
+
   SDL_Window* win_ = nullptr;
   SDL_Renderer* ren_ = nullptr;
+  std::map<int, SdlLayer> layers_;
   SDL_Texture* tex_ = nullptr;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* ibeam_ = nullptr;

@@ -5,6 +5,7 @@
 // are in the desktop's screen units.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -102,6 +103,17 @@ struct Event {
   int height = 0;
 };
 
+// A small picture drawn 1:1 above the scaled game picture, at window pixels: what must look
+// sharp at the window's resolution (a hint, a menu) without stretching the whole picture.
+struct Layer {
+  Rect dest;                        // window pixels; argb holds dest.w * dest.h values, rows top first
+  std::vector<std::uint32_t> argb;  // 0xAARRGGBB, straight alpha: 0 shows the picture, 255 covers it
+};
+
+// What a layer over a picture looks like where it is drawn (also the reference the tests use):
+// each channel (src * a + dst * (255 - a) + 127) / 255. dst is 0x00RRGGBB.
+std::uint32_t BlendLayerPixel(std::uint32_t dst, std::uint32_t argb);
+
 struct WindowOptions {
   std::string caption;  // UTF-8
   int width = 640;      // screen units
@@ -123,6 +135,13 @@ class Window {
   virtual bool Present(const std::uint16_t* rgb555, int width, int height, int pitchWords) = 0;
   // Everything that happened since the last call, oldest first.
   virtual std::vector<Event> PollEvents() = 0;
+
+  // Layers are drawn after the picture by every Present (and Capture), lowest id first, until
+  // removed; setting an id again replaces it. False (and nothing kept) when the rectangle is
+  // empty or the pixel count does not match it. Parts outside the window are cut off.
+  virtual bool SetLayer(int id, const Layer& layer) = 0;
+  virtual void RemoveLayer(int id) = 0;
+  virtual std::vector<int> LayerIds() const = 0;
 
   virtual void SetKeepAspect(bool keep) = 0;
   virtual bool KeepAspect() const = 0;
@@ -187,8 +206,14 @@ class NullWindow final : public Window {
   void SetFocus(bool on) { focus_ = on; }
   void SetMinimized(bool on) { minimized_ = on; }
 
+  // The layer kept under an id; null when there is none.
+  const Layer* FindLayer(int id) const;
+
   bool Present(const std::uint16_t* rgb555, int width, int height, int pitchWords) override;
   std::vector<Event> PollEvents() override;
+  bool SetLayer(int id, const Layer& layer) override;
+  void RemoveLayer(int id) override { layers_.erase(id); }
+  std::vector<int> LayerIds() const override;
   void SetKeepAspect(bool keep) override { keepAspect_ = keep; }
   bool KeepAspect() const override { return keepAspect_; }
   PictureTransform Transform() const override;
@@ -219,6 +244,7 @@ class NullWindow final : public Window {
 
  private:
   std::vector<Event> events_;
+  std::map<int, Layer> layers_;
   std::vector<std::uint16_t> picture_;
   Point pictureSize_;
   int presents_ = 0;

@@ -22,6 +22,16 @@ int FloorDiv(std::int64_t n, std::int64_t d) {
 
 }  // namespace
 
+std::uint32_t BlendLayerPixel(std::uint32_t dst, std::uint32_t argb) {
+  const std::uint32_t a = argb >> 24;
+  std::uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const std::uint32_t s = (argb >> shift) & 255, d = (dst >> shift) & 255;
+    out |= ((s * a + d * (255 - a) + 127) / 255) << shift;
+  }
+  return out;
+}
+
 PictureTransform FitPicture(int windowW, int windowH, int pictureW, int pictureH, bool keepAspect) {
   PictureTransform t;
   t.pictureW = pictureW;

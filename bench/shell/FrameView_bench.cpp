@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "client/ui/A2Input.h"
+#include "client/ui/A2Label.h"
 #include "client/ui/FullscreenView.h"
 
 namespace {
@@ -31,6 +33,47 @@ void BM_ViewPaint(benchmark::State& state, bool captioned) {
 }
 BENCHMARK_CAPTURE(BM_ViewPaint, windowed, true);
 BENCHMARK_CAPTURE(BM_ViewPaint, full_screen, false);
+
+// The same present while a control's hint shows at the window's resolution: every frame the
+// form posts the hint again, as the frame loop does, and the view hands it to the window.
+void BM_ViewPaintWithHint(benchmark::State& state) {
+  plat::WindowOptions o;
+  o.width = 1026;
+  o.height = 812;
+  plat::NullWindow window(o);
+  client::TFullscreenView view(window);
+  client::TA2Image scene = Scene();
+  view.SetCaptioned(true);
+  view.SetCaptionText(u"Eonmark::2026/12/22 01:00:00");
+  view.SetSceneImage(&scene, false);
+  std::uint32_t now = 1000;
+  client::TA2Input input(nullptr, [&now] { return now; });
+  input.SetScaledView(&view);
+  client::TA2Form form;
+  auto* label = form.Add<client::TA2Label>();
+  label->SetBounds(100, 100, 80, 20);
+  label->Hint = "A hint at the window's resolution";
+  label->ShowHint = true;
+  form.Loaded();
+  input.Attach(&form);
+  form.FormShown();
+  plat::Event move;
+  move.type = plat::EventType::MouseMove;
+  const plat::Point over = view.Transform().SurfaceToView({120, 110});
+  move.x = over.x;
+  move.y = over.y;
+  if (auto s = view.ToSurface(move)) input.HandleEvent(*s);
+  now += 500;
+  input.Tick();
+  if (!input.Hints().Showing()) state.SkipWithError("the hint did not show");
+  for (auto _ : state) {
+    input.DrawPopups(scene);
+    view.CommitLayers();
+    benchmark::DoNotOptimize(view.Paint());
+  }
+  state.SetBytesProcessed(state.iterations() * 640 * 480 * 2);
+}
+BENCHMARK(BM_ViewPaintWithHint);
 
 // The same bytes copied twice (into the composite and into the window's copy).
 void BM_Memcpy(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include "client/net/uServerMessages.h"
 #include "client/text/AnsUnit.h"
 #include "eon/Deploy.h"
+#include "platform/CodePage.h"
 #include "platform/IniFile.h"
 
 namespace client {
@@ -227,6 +228,7 @@ void TFrmLogOn::CreateControls() {
   edPass_->OnExit = [this](TA2Control&) { ShowKeyboard(false); };
   comboBox_ = form_.Add<TA2ComboBox>();
   comboBox_->SetVisible(false);
+  comboBox_->FontName = LoginFontFace(host_);
   form_.KeyPreview = true;
   form_.OnKeyDown = [this](std::uint16_t& key, std::uint8_t) {
     if (key == plat::vk::F12 && selection_ && selection_->Visible()) {
@@ -241,6 +243,12 @@ void TFrmLogOn::CreateControls() {
   form_.OnMouseUp = [this](plat::MouseButton, std::uint8_t, int, int) { pressedKey_.clear(); };
   form_.OnAdxPaintStart = [this](TA2Image& surface) { PaintDisabledFields(surface); };
   form_.OnAdxPaint = [this](TA2Image& surface) { PaintKeyboard(surface); };
+}
+
+std::string LoginFontFace(const TLoginHost& host) {
+  const std::u16string face = plat::CodePage::DecodeLenient(host.FontName(), plat::CodePage::kBig5);
+  const auto utf8 = plat::CodePage::Utf16ToUtf8(face);
+  return utf8 && !utf8->empty() ? *utf8 : std::string("Arial");
 }
 
 void TFrmLogOn::LoadServers(const std::string&) {

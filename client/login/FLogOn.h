@@ -28,6 +28,8 @@ class TEtcNvzClass;
 std::string KeyboardKeyAt(int x, int y);
 // What a key types: its label, or with Shift the upper-case letter or the digit's symbol.
 std::string KeyboardKeyText(const std::string& key, bool shift);
+// The configured font face (game text in the configuration) as the font renderer takes it.
+std::string LoginFontFace(const TLoginHost& host);
 
 class TFrmLogOn final : public TFormShell, public TLoginPhaseDispatcher, private TLogOnScreens {
  public:

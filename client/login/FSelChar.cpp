@@ -131,6 +131,7 @@ void TFrmSelChar::CreateControls() {
   comboServer_ = form_.Add<TA2ComboBox>();
   comboServer_->SetBounds(186, 253, 81, 23);
   comboServer_->DrawGameTextList = true;
+  comboServer_->FontName = LoginFontFace(host_);
   comboServer_->GameTextCodePage = host_.BirthplaceBig5() ? kBig5CodePage : 0;
   editChar_ = form_.Add<TA2Edit>();
   editChar_->SetBounds(187, 285, 80, 17);

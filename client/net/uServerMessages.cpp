@@ -169,4 +169,12 @@ MessageBytes TSmSayNear::Build() const {
   return TMessageWriter(SM_SAYNEAR, 8).U32(id).At(6).WordString(text).Take();
 }
 
+std::optional<TSmMusic> TSmMusic::Parse(MessageView m) {
+  if (!Is(m, SM_MUSIC, 5)) return std::nullopt;
+  TSmMusic music;
+  if (!TMessageReader(m).At(3).WordString(music.name).Ok()) return std::nullopt;
+  return music;
+}
+MessageBytes TSmMusic::Build() const { return TMessageWriter(SM_MUSIC, 5).At(3).WordString(name).Take(); }
+
 }  // namespace client

@@ -144,4 +144,11 @@ struct TSmSayNear {
   MessageBytes Build() const;
 };
 
+// 39: the background music's file name, empty to stop it.
+struct TSmMusic {
+  std::string name;
+  static std::optional<TSmMusic> Parse(MessageView m);
+  MessageBytes Build() const;
+};
+
 }  // namespace client

@@ -28,6 +28,9 @@ class TClientConfig {
   void SetFontName(std::string name) { fontName_ = std::move(name); }
   std::int32_t BaseVolume() const { return baseVolume_; }
   std::int32_t EffectVolume() const { return effectVolume_; }
+  // The value in use while the sound window's knob moves; written back at the end.
+  void SetBaseVolume(std::int32_t volume) { baseVolume_ = volume; }
+  void SetEffectVolume(std::int32_t volume) { effectVolume_ = volume; }
   // The sound window writes a volume when its slider is released.
   bool WriteBaseVolume(std::int32_t volume);
   bool WriteEffectVolume(std::int32_t volume);

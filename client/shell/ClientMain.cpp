@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 #include "client/net/uCrypt.h"
 #include "client/shell/ClientForms.h"
@@ -15,10 +16,12 @@
 #include "client/shell/MainForm.h"
 #include "client/shell/ScreenshotSwitch.h"
 #include "client/shell/ShellLoginHost.h"
+#include "client/sound/FSound.h"
 #include "client/text/AnsUnit.h"
 #include "client/text/TextNotice.h"
 #include "client/ui/GameMessageBox.h"
 #include "client/ui/GameWindowSizes.h"
+#include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Debugger.h"
@@ -60,8 +63,22 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
   plat::EventLoop loop;
   const std::unique_ptr<plat::Window> window = MakeWindow(startup);
   TClientForms forms;
-  forms.SetFactory("TFrmM", [&] { return std::make_unique<TFrmM>(startup.programFolder); });
+  forms.SetFactory("TFrmM", [&] {
+    TFrmMSound sound;
+    sound.loop = &loop;
+    sound.device = startup.openAudio ? startup.openAudio() : plat::AudioDevice::OpenDefault();
+    sound.active = window->HasFocus() && !window->IsMinimized();
+    return std::make_unique<TFrmM>(startup.programFolder, std::move(sound));
+  });
   forms.SetFactory("TFrmIntro", [&] { return std::make_unique<TFrmIntro>(loop); });
+  forms.SetFactory("TFrmSound", [&] {
+    auto* frm = dynamic_cast<TFrmM*>(forms.Find("TFrmM"));
+    if (!frm) throw std::logic_error("the sound window needs the main form");
+    auto sound = std::make_unique<TFrmSound>(frm->Music(), *frm,
+                                             [&loop] { return static_cast<std::uint32_t>(loop.NowMs()); });
+    sound->OnBringToFront = [&forms, form = sound.get()] { forms.Registry().BringToFront(form); };
+    return sound;
+  });
   {
     TMainForm main(*window, loop, forms, switches.windowed);
     TShellLoginHost loginHost(main, forms, loop);
@@ -95,6 +112,11 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
       ~DestroyForms() { f.DestroyAll(); }
     } destroyForms{forms};
     forms.CreateAll();
+    // The sound focus rule follows the window's focus and minimised state (looked up each
+    // time: the main form goes before the window side does).
+    main.OnActiveChanged = [&forms](bool active) {
+      if (auto* frm = dynamic_cast<TFrmM*>(forms.Find("TFrmM"))) frm->ApplySoundFocus(active);
+    };
     if (startup.setUpMainForm) startup.setUpMainForm(main);
     InstallScreenshotSwitch(main);
     main.Show();

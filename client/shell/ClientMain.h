@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace plat {
+class AudioDevice;
 class EventLoop;
 class Window;
 struct WindowOptions;
@@ -37,6 +38,9 @@ struct TStartup {
   std::function<void(TMainForm&)> setUpMainForm;
   // The game window; the SDL window when not set (tests give a window without a display).
   std::function<std::unique_ptr<plat::Window>(const plat::WindowOptions&)> makeWindow;
+  // The sound device; the system's default output when not set (tests give a silent one).
+  // Returning null leaves the client without sound.
+  std::function<std::unique_ptr<plat::AudioDevice>()> openAudio;
 };
 
 // Returns the process exit code.

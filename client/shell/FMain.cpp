@@ -7,17 +7,57 @@
 
 namespace client {
 
-TFrmM::TFrmM(const std::string& programFolder)
+TFrmM::TFrmM(const std::string& programFolder, TFrmMSound sound)
     : TFormShell("TFrmM"),
       folderSet_(plat::SetCurrentFolder(programFolder)),
       config_(std::make_unique<TClientConfig>(TClientConfig::kFileName)),
-      animater_(std::make_unique<TAnimater>(".")) {
+      animater_(std::make_unique<TAnimater>(".")),
+      audio_(std::move(sound.device)) {
   // All game text takes the configured face.
   const std::u16string face = plat::CodePage::DecodeLenient(config_->FontName(), plat::CodePage::kBig5);
   A2FontClass().SetFontName(plat::CodePage::Utf16ToUtf8(face).value_or("Arial"));
+  music_ = std::make_unique<TBaseSound>(audio_.get(), sound.loop);
+  waveLib_ = std::make_unique<TNVWaveLib>(audio_.get(), sound.loop);
+  waveLib_->LoadLibraryFile(kEffectLibrary);
+  music_->SetMusicVolume(config_->BaseVolume());
+  ApplySoundFocus(sound.active);
+  music_->PlayMusic(kLoginMusic, true);
 }
 
-TFrmM::~TFrmM() { config_->WriteBack(); }
+TFrmM::~TFrmM() {
+  // The sound goes first, before the device it plays on.
+  music_.reset();
+  waveLib_.reset();
+  audio_.reset();
+  config_->WriteBack();
+}
+
+void TFrmM::ApplySoundFocus(bool active) {
+  active_ = active;
+  if (active)
+    music_->ResumeAllMusic();
+  else
+    music_->PauseAllMusic();
+}
+
+void TFrmM::PlayEffect(const std::string& name, int pan) {
+  waveLib_->PlayEffect(name, pan, config_->EffectVolume());
+}
+
+void TFrmM::PlayServerMusic(const std::string& name) {
+  if (name.empty()) {
+    music_->StopAllMusic();
+    return;
+  }
+  // The name comes from the server and becomes a path.
+  if (!IsPlainSoundName(name)) return;
+  music_->PlayMusic("wav\\" + name, true);
+}
+
+void TFrmM::PlayServerEffect(const std::string& name, int pan) {
+  if (!active_) return;
+  PlayEffect(name, pan);
+}
 
 std::string MainCaption(std::string_view characterName, std::time_t now) {
   return "Eonmark:" + std::string(characterName) + ":" + plat::FormatLocalDateTime(now);

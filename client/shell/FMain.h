@@ -12,13 +12,30 @@
 #include "client/image/NvzCls.h"
 #include "client/shell/ClientConfig.h"
 #include "client/shell/ClientForms.h"
+#include "client/sound/FSound.h"
+#include "client/sound/uDSound.h"
+#include "client/sound/uSoundManager.h"
+#include "platform/Audio.h"
+#include "platform/EventLoop.h"
 
 namespace client {
 
-class TFrmM : public TFormShell {
+// What the main form's music and effects run on. Without a device nothing sounds; without a
+// loop no track loops and the effect pool is not recycled.
+struct TFrmMSound {
+  plat::EventLoop* loop = nullptr;
+  std::unique_ptr<plat::AudioDevice> device;
+  bool active = true;  // the game window is the foreground one and not minimised
+};
+
+class TFrmM : public TFormShell, public TSoundVolumes {
  public:
+  static constexpr char kEffectLibrary[] = "wav\\effect.nvw";
+  static constexpr char kLoginMusic[] = "wav\\logon.wav";
+  static constexpr char kClickSound[] = "click.wav";
+
   // programFolder becomes the current folder; ClientIni.ini is opened there.
-  explicit TFrmM(const std::string& programFolder);
+  explicit TFrmM(const std::string& programFolder, TFrmMSound sound = {});
   ~TFrmM() override;
 
   TClientConfig& Config() { return *config_; }
@@ -26,10 +43,38 @@ class TFrmM : public TFormShell {
   // The animation tables of the program folder.
   const TAnimater& Animater() const { return *animater_; }
 
+  TBaseSound& Music() { return *music_; }
+  TNVWaveLib& WaveLib() { return *waveLib_; }
+  // The sound focus rule: music pauses while the window is not the active one or minimised.
+  void ApplySoundFocus(bool active);
+  bool ApplicationActive() const { return active_; }
+  // Buttons of the login, selection and other windows.
+  void PlayClick() { PlayEffect(kClickSound, 0); }
+  // An effect at the effect volume.
+  void PlayEffect(const std::string& name, int pan);
+  // The server's music message: an empty name stops all music, any other plays
+  // "wav\<name>" repeating. A name that is not a plain file name plays nothing.
+  void PlayServerMusic(const std::string& name);
+  // The server's sound message, pan from EffectPan: only while the application is active.
+  void PlayServerEffect(const std::string& name, int pan);
+
+  // TSoundVolumes
+  int BaseVolume() const override { return config_->BaseVolume(); }
+  int EffectVolume() const override { return config_->EffectVolume(); }
+  void SetBaseVolume(int volume) override { config_->SetBaseVolume(volume); }
+  void SetEffectVolume(int volume) override { config_->SetEffectVolume(volume); }
+  void WriteBaseVolume(int volume) override { config_->WriteBaseVolume(volume); }
+  void WriteEffectVolume(int volume) override { config_->WriteEffectVolume(volume); }
+
  private:
   bool folderSet_;
   std::unique_ptr<TClientConfig> config_;
   std::unique_ptr<TAnimater> animater_;
+  // The device outlives the players and buffers it made.
+  std::unique_ptr<plat::AudioDevice> audio_;
+  std::unique_ptr<TBaseSound> music_;
+  std::unique_ptr<TNVWaveLib> waveLib_;
+  bool active_ = true;
 };
 
 // The main window's caption: "Eonmark", ":", the character's name (empty before the world is

@@ -3,6 +3,8 @@
 #include "client/net/uMessages.h"
 #include "client/net/uRequests.h"
 #include "client/net/uServerMessages.h"
+#include "client/shell/ClientForms.h"
+#include "client/shell/FMain.h"
 #include "client/shell/MainForm.h"
 
 namespace client {
@@ -19,6 +21,9 @@ void TMainDispatcher::Dispatch(std::span<const std::uint8_t> payload) {
     case SM_PROBE:
       Probe(message);
       return;
+    case SM_MUSIC:
+      Music(message);
+      return;
     default:
       return;
   }
@@ -28,6 +33,12 @@ void TMainDispatcher::Dispatch(std::span<const std::uint8_t> payload) {
 void TMainDispatcher::Probe(std::span<const std::uint8_t> message) {
   if (message.size() < kProbeSize) return;
   main_.Send(BuildProbeAnswer());
+}
+
+void TMainDispatcher::Music(std::span<const std::uint8_t> message) {
+  const auto music = TSmMusic::Parse(message);
+  auto* frm = dynamic_cast<TFrmM*>(forms_.Find("TFrmM"));
+  if (music && frm) frm->PlayServerMusic(music->name);
 }
 
 }  // namespace client

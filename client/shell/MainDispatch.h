@@ -6,18 +6,21 @@
 
 namespace client {
 
+class TClientForms;
 class TMainForm;
 
 class TMainDispatcher {
  public:
-  explicit TMainDispatcher(TMainForm& main) : main_(main) {}
+  TMainDispatcher(TMainForm& main, TClientForms& forms) : main_(main), forms_(forms) {}
   // A queued payload: u16 message length, then the message.
   void Dispatch(std::span<const std::uint8_t> payload);
 
  private:
   void Probe(std::span<const std::uint8_t> message);
+  void Music(std::span<const std::uint8_t> message);
 
   TMainForm& main_;
+  TClientForms& forms_;
 };
 
 }  // namespace client

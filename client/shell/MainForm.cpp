@@ -42,6 +42,7 @@ TMainForm::TMainForm(plat::Window& window, plat::EventLoop& loop, TClientForms& 
 }
 
 TMainForm::~TMainForm() {
+  if (ActiveView() == view_.get() || ActiveView() == retiredView_.get()) SetActiveView(nullptr);
   loop_.RemoveTimer(frameTimer_);
   loop_.RemoveTimer(pollTimer_);
   loop_.RemoveTimer(activityTimer_);
@@ -80,6 +81,8 @@ void TMainForm::CreateView() {
   auto* frm = dynamic_cast<TFrmM*>(Form("TFrmM"));
   if (!frm) throw std::logic_error("the main form is missing");
   view_ = std::make_unique<TFullscreenView>(window_, kSurface.w, kSurface.h);
+  // The game windows' popups and hints are drawn at this view's scale.
+  SetActiveView(view_.get());
   sizing_ = std::make_unique<TWindowSizing>(window_, frm->Config());
   sizing_->OnChanged = [this] { ViewChanged(); };
   sizing_->OnBeforeChange = [this] { DropTransient(); };
@@ -142,6 +145,7 @@ void TMainForm::Close() {
   // Closing can come from inside a paint or a modal box drawing through the view, so the view
   // lives on, unused, until the main form goes.
   retiredView_ = std::move(view_);
+  if (ActiveView() == retiredView_.get()) SetActiveView(nullptr);
   loop_.Quit();
 }
 
@@ -235,6 +239,11 @@ void TMainForm::HandleEvent(const plat::Event& e) {
   if (!IsMouse(e.type)) return;
   CountMouse(e);
   if (!view_) return;
+  // An open menu at the window's resolution takes the mouse before anything on the picture.
+  if (view_->RouteWindowMouse(e)) {
+    if (e.type == plat::EventType::MouseMove) view_->SetCursorShape(plat::Cursor::Arrow);
+    return;
+  }
   const auto surface = view_->ToSurface(e);
   if (!surface) return;
   // Over the caption, the frame or the bars only a window holding the capture hears of it.
@@ -250,6 +259,7 @@ void TMainForm::HandleEvent(const plat::Event& e) {
 }
 
 void TMainForm::DropTransient() {
+  if (view_) view_->CancelMouseTarget();
   for (TFormShell* f : forms_.Registry().Order()) f->DropTransient();
 }
 
@@ -272,6 +282,8 @@ void TMainForm::Present(bool loginDrawn) {
   TFormShell* intro = Form("TFrmIntro");
   const bool introHidden = !(intro && intro->Visible());
   view_->SetSceneImage(&backScreen_, loginDrawn && introHidden);
+  // What the windows posted while they painted this frame (a popup, a hint) goes over the picture.
+  view_->CommitLayers();
   view_->Paint();
   if (loginDrawn && introHidden) {
     loginPresented_ = true;

@@ -81,6 +81,10 @@ bool TShellLoginHost::DataVersionOk() const {
   return frm && frm->Animater().HasAction(51);
 }
 
+void TShellLoginHost::PlayClick() {
+  if (auto* frm = dynamic_cast<TFrmM*>(forms_.Find("TFrmM"))) frm->PlayClick();
+}
+
 void TShellLoginHost::OpenWebPage(const std::string& url) { plat::OpenWebPage(url); }
 
 std::string TShellLoginHost::RememberedServer(const std::string& def) const {

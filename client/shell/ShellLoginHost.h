@@ -46,7 +46,7 @@ class TShellLoginHost final : public TLoginHost {
   void SetSendGate(std::function<bool(std::span<const std::uint8_t>)> gate) override {
     main_.SetSendGate(std::move(gate));
   }
-  void PlayClick() override {}
+  void PlayClick() override;
   void OpenWebPage(const std::string& url) override;
   std::string RememberedServer(const std::string& def) const override;
   void RememberServer(const std::string& name) override;
@@ -68,7 +68,7 @@ class TShellLoginHost final : public TLoginHost {
   TMainForm& main_;
   TClientForms& forms_;
   plat::EventLoop& loop_;
-  TMainDispatcher mainDispatcher_{main_};
+  TMainDispatcher mainDispatcher_{main_, forms_};
   std::string loginCaption_;
   bool birthplaceBig5_ = false;  // the "birthplace-big5" switch
   std::mt19937 random_{std::random_device{}()};

@@ -4,7 +4,10 @@
 
 #include "client/ui/A2Label.h"
 #include "client/ui/A2ListBox.h"
+#include "client/ui/FullscreenView.h"
 #include "client/ui/GameDisplayText.h"
+#include "client/ui/ScaledImage.h"
+#include "client/ui/SupersampledText.h"
 #include "platform/CodePage.h"
 
 namespace client {
@@ -35,7 +38,7 @@ std::string ShortenGameTextToFit(std::string_view aText, int aWidth) {
 }
 
 // The open list of a combo box.
-class TA2ComboList final : public TA2Popup {
+class TA2ComboList final : public TA2Popup, public TScaledPopup {
  public:
   explicit TA2ComboList(TA2ComboBox& aBox) : box_(aBox) {
     Place();
@@ -87,10 +90,11 @@ class TA2ComboList final : public TA2Popup {
   bool InBar(int x) const { return HasBar() && x >= bounds_.Right - kFrame - kBarWidth; }
   void Scroll(int aTop) { top_ = std::clamp(aTop, 0, std::max(0, Count() - rows_)); }
 
-  void Paint(TA2Image& t) override {
-    t.FillRect(bounds_, kText);
-    t.FillRect({bounds_.Left + kFrame, bounds_.Top + kFrame, bounds_.Right - kFrame, bounds_.Bottom - kFrame},
-               kWindow);
+  // The list drawn with its top-left at (ox, oy).
+  void Render(TA2Image& t, int ox, int oy) {
+    const int w = bounds_.Right - bounds_.Left, h = bounds_.Bottom - bounds_.Top;
+    t.FillRect({ox, oy, ox + w, oy + h}, kText);
+    t.FillRect({ox + kFrame, oy + kFrame, ox + w - kFrame, oy + h - kFrame}, kWindow);
     const int ih = std::max(box_.ItemHeight, 1), iw = ItemW();
     if (iw > 0) {
       TA2Image item(iw, ih);
@@ -98,16 +102,15 @@ class TA2ComboList final : public TA2Popup {
         const int index = top_ + r;
         const bool sel = index == hover_;
         item.Clear(sel ? kHighlight : kWindow);
-        const std::u16string text = ShortenToFit(box_.DecodeItem(box_.DisplayItem(index)), iw - 2);
-        WTextOut(item, 2, std::max(0, (ih - WTextHeight(u"Mg")) / 2), sel ? kWindow : kText, text);
-        DrawImagePart(t, item, bounds_.Left + kFrame, bounds_.Top + kFrame + r * ih, iw, ih, false);
+        DrawItemText(item, iw, box_.DecodeItem(box_.DisplayItem(index)), sel ? kWindow : kText);
+        DrawImagePart(t, item, ox + kFrame, oy + kFrame + r * ih, iw, ih, false);
       }
     }
     if (HasBar()) {
-      const int x = bounds_.Right - kFrame - kBarWidth, y0 = bounds_.Top + kFrame;
+      const int x = ox + w - kFrame - kBarWidth, y0 = oy + kFrame;
       const TRect up{x, y0, x + kBarWidth, y0 + 16},
-          down{x, bounds_.Bottom - kFrame - 16, x + kBarWidth, bounds_.Bottom - kFrame};
-      t.FillRect({x, y0, x + kBarWidth, bounds_.Bottom - kFrame}, MakeRGB555(28, 28, 28));
+          down{x, oy + h - kFrame - 16, x + kBarWidth, oy + h - kFrame};
+      t.FillRect({x, y0, x + kBarWidth, oy + h - kFrame}, MakeRGB555(28, 28, 28));
       const TRect thumb{x, up.Bottom + ThumbTop(), x + kBarWidth, up.Bottom + ThumbTop() + Thumb()};
       for (const TRect& r : {up, down, thumb}) {
         t.FillRect(r, MakeRGB555(24, 24, 24));
@@ -116,6 +119,48 @@ class TA2ComboList final : public TA2Popup {
       DrawArrow(t, up, true, kText);
       DrawArrow(t, down, false, kText);
     }
+  }
+
+  // The item's text in the box's face (another face when that one lacks the first character),
+  // 2 pixels from the left, vertically centred, cut with "..." when too long.
+  void DrawItemText(TA2Image& item, int width, const std::u16string& text, std::uint16_t colour) {
+    if (text.empty()) return;
+    plat::FontRenderer& fr = plat::SharedFontRenderer();
+    TTextCanvas canvas{plat::FontSpec{box_.FontName, 0, 9}};
+    SelectFontFor(canvas, text[0]);
+    const auto widthOf = [&](std::u16string_view s) { return fr.MeasureText(canvas.Font, s).cx; };
+    const std::u16string shown = EllipsisText(text, width - 4, widthOf);
+    const int th = fr.MeasureText(canvas.Font, u"Mg").cy;
+    DrawFontText(item, 2, std::max(0, (item.Height() - th) / 2), canvas.Font, shown, colour,
+                 {0, 0, width, item.Height()}, fr);
+  }
+
+  void Paint(TA2Image& t) override { Render(t, bounds_.Left, bounds_.Top); }
+
+  // Drawn at the picture's size and filtered into its window rectangle.
+  bool PostScaled(TFullscreenView& aView) override {
+    const TViewTransform tr = aView.Transform();
+    const plat::Point a = tr.SurfaceToView({bounds_.Left, bounds_.Top});
+    const plat::Point b = tr.SurfaceToView({bounds_.Right, bounds_.Bottom});
+    const plat::Rect dest{a.x, a.y, b.x - a.x, b.y - a.y};
+    if (dest.w <= 0 || dest.h <= 0) return false;
+    const std::uint64_t revision =
+        static_cast<std::uint64_t>(top_) << 32 | static_cast<std::uint32_t>(hover_ + 1);
+    aView.PostLayer(ViewPopupLayer, this, revision, dest, [&] {
+      const int w = bounds_.Right - bounds_.Left, h = bounds_.Bottom - bounds_.Top;
+      TA2Image img(w, h);
+      Render(img, 0, 0);
+      return SmoothScale(img, w, h, dest.w, dest.h);
+    });
+    return true;
+  }
+
+  int ItemAt(int x, int y) const {
+    if (InBar(x) || x < bounds_.Left + kFrame || x >= bounds_.Right - kFrame || y < bounds_.Top + kFrame ||
+        y >= bounds_.Bottom - kFrame)
+      return -1;
+    const int row = RowAt(y);
+    return row >= 0 && row < rows_ && top_ + row < Count() ? top_ + row : -1;
   }
 
   void MouseDown(plat::MouseButton aButton, int x, int y) override {
@@ -288,6 +333,8 @@ void TA2ComboBox::Choose(int aIndex) {
 }
 
 TRect TA2ComboBox::ListBounds() const { return list_ ? list_->Bounds() : TRect{}; }
+
+int TA2ComboBox::ListItemAt(int x, int y) const { return list_ ? list_->ItemAt(x, y) : -1; }
 
 void TA2ComboBox::SetDroppedDown(bool aOpen) {
   if (aOpen == DroppedDown()) return;

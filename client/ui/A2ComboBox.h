@@ -1,5 +1,6 @@
-// The drop-down list box painted onto a form's surface. Its list opens as a popup drawn above
-// every form at the picture's scale, below the box (or above it when there is more room).
+// The drop-down list box painted onto a form's surface. Its list opens as a popup above every
+// form, below the box (or above it when there is more room); with a view it is drawn smoothly at
+// the window's resolution, its items in the box's font (the configured face).
 #pragma once
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@ class TA2ComboBox : public TA2Control {
   int DropDownCount = 8;
   int DroppedWidth = 0;
   int ItemHeight = 16;
+  std::string FontName = "Arial";  // UTF-8 face of the list's items
   // Turns an item into UTF-16 for display; without it GameTextCodePage or the game decoding.
   std::function<std::u16string(const std::string& aItem)> TextConverter;
   // Called with the box when its list opens and with null when it closes.
@@ -49,6 +51,8 @@ class TA2ComboBox : public TA2Control {
   void SetDroppedDown(bool aOpen);
   // The open list's place on the picture; empty when closed.
   TRect ListBounds() const;
+  // The item (index) the open list shows at a surface point; -1 for none.
+  int ListItemAt(int x, int y) const;
   // Chooses an item as the user does: ItemIndex, OnChange when it changed.
   void Choose(int aIndex);
 

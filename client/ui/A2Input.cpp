@@ -23,8 +23,9 @@ TA2Input::TA2Input(plat::Clipboard* aClipboard, std::function<std::uint32_t()> a
     : clipboard_(aClipboard), clock_(std::move(aClock)), screen_(aScreen) {}
 
 TA2Input::~TA2Input() {
-  if (popup_) popup_->Dismissed();
+  TA2Popup* p = popup_;
   popup_ = nullptr;
+  if (p) p->Dismissed();
   editMenu_.reset();
   for (TA2Form* f : forms_) f->Host = nullptr;
 }
@@ -100,10 +101,25 @@ void TA2Input::ClosePopup(TA2Popup* aPopup) {
   aPopup->Dismissed();
 }
 
+TFullscreenView* TA2Input::ScaledView() const { return view_ ? view_ : ActiveView(); }
+
 bool TA2Input::ShowEditMenu(TA2Edit& aEdit, plat::Point aSurfacePoint) {
   if (!aEdit.Enabled()) return false;
-  if (!editMenu_) editMenu_ = std::make_unique<TGameEditMenu>();
-  if (!editMenu_->Open(aEdit, aSurfacePoint, TraditionalMenus, screen_)) return false;
+  TFullscreenView* v = ScaledView();
+  const TViewTransform t = v ? v->Transform() : TViewTransform(screen_, screen_.x, screen_.y, false);
+  const plat::Point window = v ? v->WindowPixels() : screen_;
+  // From the keyboard: below the caret of the focused edit, else at the pointer.
+  plat::Point keyboard;
+  const TRect caret = aEdit.CaretRect();
+  if (focus_ == &aEdit && caret.Right > caret.Left) {
+    keyboard = t.SurfaceToView({caret.Left, caret.Bottom});
+  } else {
+    keyboard = v && v->Pointer() ? *v->Pointer() : t.SurfaceToView(lastMouse_);
+  }
+  const plat::Point at = aSurfacePoint.x < 0 ? plat::Point{-1, -1} : t.SurfaceToView(aSurfacePoint);
+  if (popup_ == editMenu_.get() && popup_) ClosePopup(popup_);
+  if (!editMenu_) editMenu_ = std::make_unique<TScaledEditPopup>();
+  if (!editMenu_->Open(aEdit, at, keyboard, TraditionalMenus, t, window, v)) return false;
   OpenPopup(editMenu_.get());
   return true;
 }
@@ -158,6 +174,7 @@ void TA2Input::MouseDown(const plat::Event& e) {
 }
 
 void TA2Input::MouseMove(const plat::Event& e) {
+  lastMouse_ = {e.x, e.y};
   if (popup_ && (popupCapture_ || Inside(popup_->Bounds(), e.x, e.y))) {
     popup_->MouseMove(e.x, e.y);
     return;
@@ -278,7 +295,7 @@ bool TA2Input::HandleEvent(const plat::Event& e) {
 void TA2Input::Tick() {
   for (TA2Form* f : forms_)
     for (const auto& c : f->Controls()) c->Tick();
-  hints_.Tick(NowMs(), screen_);
+  hints_.Tick(NowMs(), screen_, ScaledView());
   UpdateTextInput();
 }
 
@@ -292,8 +309,12 @@ void TA2Input::UpdateTextInput() {
 }
 
 void TA2Input::DrawPopups(TA2Image& aTarget) {
-  if (popup_) popup_->Paint(aTarget);
-  hints_.Paint(aTarget);
+  TFullscreenView* v = ScaledView();
+  if (popup_) {
+    auto* scaled = dynamic_cast<TScaledPopup*>(popup_);
+    if (!(v && scaled && scaled->PostScaled(*v))) popup_->Paint(aTarget);
+  }
+  hints_.Paint(aTarget, v);
 }
 
 }  // namespace client

@@ -11,7 +11,8 @@
 
 namespace client {
 
-class TGameEditMenu;
+class TScaledEditPopup;
+class TFullscreenView;
 
 class TA2Input final : public TA2FormHost {
  public:
@@ -36,8 +37,12 @@ class TA2Input final : public TA2FormHost {
   bool HandleEvent(const plat::Event& aEvent);
   // Once per frame: caret blinking and the input method's caret rectangle.
   void Tick();
-  // Draws the open popup above everything; call after the forms are drawn.
+  // Draws the open popup and the hint above everything; call after the forms are drawn. With a
+  // view they are posted to it at the window's resolution instead of drawn into the picture.
   void DrawPopups(TA2Image& aTarget);
+  // The view popups and hints are shown in; without one the main form's (ActiveView).
+  void SetScaledView(TFullscreenView* aView) { view_ = aView; }
+  TFullscreenView* ScaledView() const;
   TA2Popup* Popup() const { return popup_; }
   TA2Form* FormAt(int x, int y) const;
   // The pointer's shape over a picture point: the I-beam over edits, else the arrow.
@@ -79,7 +84,9 @@ class TA2Input final : public TA2FormHost {
   TA2Control* hover_ = nullptr;
   TA2Popup* popup_ = nullptr;
   bool popupCapture_ = false;
-  std::unique_ptr<TGameEditMenu> editMenu_;
+  std::unique_ptr<TScaledEditPopup> editMenu_;
+  TFullscreenView* view_ = nullptr;
+  plat::Point lastMouse_;
   TGameHintTracker hints_;
   bool textInputOn_ = false;
   TRect textRect_;

@@ -23,7 +23,12 @@ constexpr int kCaptionTextLeft = 6, kCaptionTextRight = 634;
 constexpr char kCaptionFace[] = "Microsoft JhengHei";
 constexpr int kCaptionPixels = 12;
 
+TFullscreenView* activeView = nullptr;
+
 }  // namespace
+
+TFullscreenView* ActiveView() { return activeView; }
+void SetActiveView(TFullscreenView* view) { activeView = view; }
 
 TViewTransform::TViewTransform(plat::Point windowPixels, int surfaceW, int surfaceH, bool captioned)
     : surfaceW_(surfaceW), surfaceH_(surfaceH), captioned_(captioned) {
@@ -75,8 +80,71 @@ plat::Rect TViewTransform::SurfaceRect() const {
   return {a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
+int TViewTransform::ScaleHeight() const {
+  const plat::Rect r = SurfaceRect();
+  return std::max(1, std::min(r.h, static_cast<int>(static_cast<std::int64_t>(r.w) * 480 / 640)));
+}
+
 TFullscreenView::TFullscreenView(plat::Window& window, int surfaceW, int surfaceH)
     : window_(window), surfaceW_(surfaceW), surfaceH_(surfaceH) {}
+
+TFullscreenView::~TFullscreenView() {
+  if (mouseTarget_) mouseTarget_->ViewGone();
+  for (const auto& [id, layer] : layers_)
+    if (layer.uploaded) window_.RemoveLayer(id);
+  if (activeView == this) activeView = nullptr;
+}
+
+void TFullscreenView::PostLayer(int id, const void* owner, std::uint64_t revision, const plat::Rect& dest,
+                                const std::function<std::vector<std::uint32_t>()>& pixels) {
+  if (dest.w <= 0 || dest.h <= 0) return;
+  TLayerCache& c = layers_[id];
+  if (c.owner != owner || c.revision != revision || !(c.dest == dest) || c.argb.empty()) {
+    c.argb = pixels();
+    if (c.argb.size() != static_cast<std::size_t>(dest.w) * dest.h) {
+      layers_.erase(id);
+      return;
+    }
+    c.owner = owner;
+    c.revision = revision;
+    c.dest = dest;
+    c.uploaded = false;
+  }
+  if (std::find(posted_.begin(), posted_.end(), id) == posted_.end()) posted_.push_back(id);
+}
+
+void TFullscreenView::CommitLayers() {
+  shown_ = std::move(posted_);
+  posted_.clear();
+  std::sort(shown_.begin(), shown_.end());
+}
+
+// The window keeps the uploaded layers; only what changed is handed over again. While a modal
+// box is drawn over the stretched picture, no layer may cover it.
+void TFullscreenView::SyncLayers() {
+  for (auto it = layers_.begin(); it != layers_.end();) {
+    const bool shown = !overlay_ && std::find(shown_.begin(), shown_.end(), it->first) != shown_.end();
+    if (!shown) {
+      if (it->second.uploaded) window_.RemoveLayer(it->first);
+      it->second.uploaded = false;
+      // Kept while a modal box runs, and when posted for the frame not yet presented.
+      const bool pending = std::find(posted_.begin(), posted_.end(), it->first) != posted_.end();
+      if (!overlay_ && !pending) {
+        it = layers_.erase(it);
+        continue;
+      }
+    } else if (!it->second.uploaded) {
+      it->second.uploaded = window_.SetLayer(it->first, {it->second.dest, it->second.argb});
+    }
+    ++it;
+  }
+}
+
+bool TFullscreenView::RouteWindowMouse(const plat::Event& e) {
+  if (!mouseTarget_) return false;
+  pointer_ = plat::Point{e.x, e.y};
+  return mouseTarget_->WindowMouse(e);
+}
 
 void TFullscreenView::SetSceneImage(const TA2Image* image, bool notifyFirstPaint) {
   image_ = image;
@@ -154,6 +222,7 @@ bool TFullscreenView::Paint() {
   if (!image_ || image_->Empty()) return false;
   const plat::Point px = window_.PixelSize();
   if (px.x <= 0 || px.y <= 0) return false;
+  SyncLayers();
   bool shown;
   if (captioned_) {
     ComposeCaptioned();
@@ -179,6 +248,7 @@ std::optional<plat::Event> TFullscreenView::ToSurface(const plat::Event& e) cons
   const TViewTransform t = Transform();
   if (t.Picture().dest.w <= 0 || t.Picture().dest.h <= 0) return std::nullopt;
   plat::Event out = e;
+  pointer_ = plat::Point{e.x, e.y};
   const plat::Point s = t.ViewToSurface({e.x, e.y});
   out.x = s.x;
   out.y = s.y;

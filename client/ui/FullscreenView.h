@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ class TViewTransform {
   int CaptionBand() const;
   // The surface's rectangle in the window.
   plat::Rect SurfaceRect() const;
+  // The scale height of what is laid out in 640x480 units and drawn at the window's resolution
+  // (the edit menu): min(height, width * 480 / 640) of the surface's rectangle, at least 1.
+  int ScaleHeight() const;
 
   const plat::PictureTransform& Picture() const { return picture_; }
   int PictureW() const { return picture_.pictureW; }
@@ -51,10 +55,40 @@ class TViewTransform {
   bool captioned_;
 };
 
+// Window layers of the view, drawn in this order above the picture.
+inline constexpr int ViewPopupLayer = 10;  // the open drop-down list or edit menu
+inline constexpr int ViewHintLayer = 20;
+
+// Something over the picture that takes the mouse in window pixels before anything else (the
+// edit menu while it is open, as a tracked popup menu does).
+class TWindowMouseTarget {
+ public:
+  virtual ~TWindowMouseTarget() = default;
+  // True when the event was used.
+  virtual bool WindowMouse(const plat::Event& aEvent) = 0;
+  // The view is going away while this is its target.
+  virtual void ViewGone() {}
+  // The window changes size or loses the focus: close.
+  virtual void CancelMouse() {}
+};
+
+class TFullscreenView;
+
+// A popup that can show itself at the view's scale; false when it cannot (it is then drawn into
+// the picture instead).
+class TScaledPopup {
+ public:
+  virtual ~TScaledPopup() = default;
+  virtual bool PostScaled(TFullscreenView& aView) = 0;
+};
+
 class TFullscreenView {
  public:
   // The window is not owned and outlives the view.
   explicit TFullscreenView(plat::Window& window, int surfaceW = 640, int surfaceH = 480);
+  ~TFullscreenView();
+  TFullscreenView(const TFullscreenView&) = delete;
+  TFullscreenView& operator=(const TFullscreenView&) = delete;
 
   // The frame loop's picture for the next paint; the first-paint callback runs once after the
   // next successful paint when asked for.
@@ -75,12 +109,35 @@ class TFullscreenView {
   bool Smoothing() const { return smoothing_; }
 
   TViewTransform Transform() const;
+  plat::Point WindowPixels() const { return window_.PixelSize(); }
   plat::Point ViewToSurface(plat::Point p) const { return Transform().ViewToSurface(p); }
   int ScaledValue(int n) const { return Transform().ScaledValue(n); }
 
   // A window mouse event with its point turned into surface pixels; nullopt when the view has
   // no picture or an empty client area (nothing is forwarded then).
   std::optional<plat::Event> ToSurface(const plat::Event& e) const;
+  // The pointer's last window position seen by ToSurface; none before the first.
+  std::optional<plat::Point> Pointer() const { return pointer_; }
+
+  // Something the forms show at the window's resolution this frame, drawn 1:1 above the picture.
+  // Posted while the forms paint; CommitLayers (at the frame's present) makes the posted set the
+  // shown one, so what is not posted again disappears. The pixels (dest.w * dest.h, 0xAARRGGBB)
+  // are asked for only when the owner, its revision or the rectangle changed.
+  void PostLayer(int id, const void* owner, std::uint64_t revision, const plat::Rect& dest,
+                 const std::function<std::vector<std::uint32_t>()>& pixels);
+  void CommitLayers();
+  // The layers shown by the next paint, lowest first.
+  std::vector<int> ShownLayers() const { return shown_; }
+
+  // Window-pixel mouse events go to this target first (null: none).
+  void SetMouseTarget(TWindowMouseTarget* target) { mouseTarget_ = target; }
+  TWindowMouseTarget* MouseTarget() const { return mouseTarget_; }
+  // True when the target used the event.
+  bool RouteWindowMouse(const plat::Event& e);
+  // Closes the target (before a size change, on focus loss).
+  void CancelMouseTarget() {
+    if (mouseTarget_) mouseTarget_->CancelMouse();
+  }
 
   // Text input runs only while an edit has the focus; the caret (surface pixels) places the
   // input method's candidate list.
@@ -100,6 +157,14 @@ class TFullscreenView {
   const TA2Image& Composite() const { return composite_; }
 
  private:
+  struct TLayerCache {
+    const void* owner = nullptr;
+    std::uint64_t revision = 0;
+    plat::Rect dest;
+    std::vector<std::uint32_t> argb;
+    bool uploaded = false;
+  };
+  void SyncLayers();
   void ComposeCaptioned();
   bool PresentWithOverlay(const TA2Image& picture);
   void DrawCaptionStrip();
@@ -120,6 +185,15 @@ class TFullscreenView {
   plat::Cursor cursor_ = plat::Cursor::Arrow;
   int cursorSize_ = 0;
   std::unique_ptr<plat::ScaledCursors> cursors_;
+  mutable std::optional<plat::Point> pointer_;
+  std::map<int, TLayerCache> layers_;
+  std::vector<int> posted_, shown_;
+  TWindowMouseTarget* mouseTarget_ = nullptr;
 };
+
+// The view the game windows are shown in (the main form's), for popups and hints that draw at
+// its scale; null while there is none. A view clears it when it goes.
+TFullscreenView* ActiveView();
+void SetActiveView(TFullscreenView* view);
 
 }  // namespace client

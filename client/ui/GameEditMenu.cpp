@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::uint32_t kMenu = 0xF0F0F0, kMenuText = 0x000000, kGrey = 0x6D6D6D;
 constexpr std::uint32_t kHighlight = 0x0078D7, kHighlightText = 0xFFFFFF, kShadow = 0xA0A0A0;
+constexpr char kTraditionalFace[] = "Microsoft JhengHei";
+constexpr char kSimplifiedFace[] = "Microsoft YaHei";
 
 std::uint32_t Blend(std::uint32_t bg, std::uint32_t fg, int w) {
   std::uint32_t out = 0;
@@ -32,10 +34,41 @@ std::uint32_t Blend(std::uint32_t bg, std::uint32_t fg, int w) {
 
 bool HasSeparatorBefore(int aId) { return aId == 2 || aId == 6; }
 
+bool Inside(const TRect& r, int x, int y) { return x >= r.Left && y >= r.Top && x < r.Right && y < r.Bottom; }
+
+void Fill(TRgbBitmap& b, const TRect& r, std::uint32_t c) {
+  for (int y = std::max(0, r.Top); y < std::min(b.Height, r.Bottom); ++y)
+    for (int x = std::max(0, r.Left); x < std::min(b.Width, r.Right); ++x) b.At(x, y) = c;
+}
+
+// Plain text straight from the font, for when the crisp renderer cannot draw.
+void DrawPlainText(TRgbBitmap& b, const TRect& r, const std::string& face, int pixels,
+                   std::u16string_view text, bool rightAligned, std::uint32_t colour) {
+  plat::FontRenderer& fr = plat::SharedFontRenderer();
+  const plat::FontSpec font = FontOfPixels(face, pixels);
+  const plat::TextExtent e = fr.MeasureText(font, text);
+  if (e.cx <= 0 || e.cy <= 0) return;
+  plat::MonoCanvas canvas(e.cx, e.cy);
+  fr.DrawText(canvas, 0, 0, font, text);
+  const int x0 = rightAligned ? r.Right - e.cx : r.Left;
+  const int y0 = r.Top + std::max(0, (r.Bottom - r.Top - e.cy) / 2);
+  for (int y = 0; y < e.cy; ++y)
+    for (int x = 0; x < e.cx; ++x) {
+      const int tx = x0 + x, ty = y0 + y;
+      if (canvas.At(x, y) >= 128 && tx >= 0 && ty >= 0 && tx < b.Width && ty < b.Height)
+        b.At(tx, ty) = colour;
+    }
+}
+
 }  // namespace
 
-bool TGameEditMenu::Open(TA2Edit& aEdit, plat::Point aAt, bool aTraditional, plat::Point aScreen) {
-  if (!aEdit.Enabled() || aScreen.x < 300 || aScreen.y < 180) return false;
+int TScaledEditPopup::Scaled(int n) const { return MulDiv(n, scale_, 480); }
+
+bool TScaledEditPopup::Open(TA2Edit& aEdit, plat::Point aAt, plat::Point aKeyboardAt, bool aTraditional,
+                            const TViewTransform& aTransform, plat::Point aWindow, TFullscreenView* aView) {
+  if (!aEdit.Enabled()) return false;
+  const plat::Rect client = aTransform.SurfaceRect();
+  if (client.w < MinClientW || client.h < MinClientH) return false;
   const bool ro = aEdit.ReadOnly, pw = aEdit.IsPassword(), sel = aEdit.SelLength() > 0;
   const int len = static_cast<int>(aEdit.Text().size());
   enabled_ = {!ro && aEdit.CanUndo(),
@@ -46,45 +79,65 @@ bool TGameEditMenu::Open(TA2Edit& aEdit, plat::Point aAt, bool aTraditional, pla
               len > 0 && !(aEdit.SelStart() == 0 && aEdit.SelLength() == len)};
   edit_ = &aEdit;
   traditional_ = aTraditional;
+  transform_ = aTransform;
+  scale_ = aTransform.ScaleHeight();
   selected_ = 0;
-  cacheSelected_ = -1;
-  if (aAt.x < 0) {
-    const TRect c = aEdit.CaretRect();
-    aAt = {c.Left, c.Bottom};
-  }
-  const int h = 2 * Border + 6 * ItemHeight + 2 * SeparatorHeight;
+  pressed_ = false;
+  pixelsSelected_ = -1;
+  ++revision_;
+  if (aAt.x < 0) aAt = aKeyboardAt;
+  const int w = ItemWidth() + 2 * Border;
+  const int h = 2 * Border + 6 * ItemHeight() + 2 * SeparatorHeight;
+  // As a popup menu keeps on screen: to the left of and above the point when it does not fit.
   int x = aAt.x, y = aAt.y;
-  if (x + Width > aScreen.x) x = std::max(0, x - Width);
-  if (y + h > aScreen.y) y = std::max(0, y - h);
-  bounds_ = {x, y, x + Width, y + h};
+  if (x + w > aWindow.x) x = std::max(0, x - w);
+  if (y + h > aWindow.y) y = std::max(0, y - h);
+  bounds_ = {x, y, x + w, y + h};
+  view_ = aView;
+  if (view_) view_->SetMouseTarget(this);
   return true;
 }
 
-const TA2Control* TGameEditMenu::Owner() const { return edit_; }
+const TA2Control* TScaledEditPopup::Owner() const { return edit_; }
 
-TRect TGameEditMenu::ItemRect(int aId) const {
+TRect TScaledEditPopup::ItemRect(int aId) const {
   int y = bounds_.Top + Border;
-  for (int id = 1; id < aId; ++id) y += ItemHeight;
+  for (int id = 1; id < aId; ++id) y += ItemHeight();
   for (int id = 2; id <= aId; ++id)
     if (HasSeparatorBefore(id)) y += SeparatorHeight;
-  return {bounds_.Left + Border, y, bounds_.Right - Border, y + ItemHeight};
+  return {bounds_.Left + Border, y, bounds_.Right - Border, y + ItemHeight()};
 }
 
-int TGameEditMenu::ItemAt(int x, int y) const {
-  for (int id = 1; id <= 6; ++id) {
-    const TRect r = ItemRect(id);
-    if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return id;
-  }
+int TScaledEditPopup::ItemAt(int x, int y) const {
+  for (int id = 1; id <= 6; ++id)
+    if (Inside(ItemRect(id), x, y)) return id;
   return 0;
 }
 
-void TGameEditMenu::Close() {
-  TA2Edit* e = edit_;
-  if (e && e->Host()) e->Host()->ClosePopup(this);
-  edit_ = nullptr;
+TRect TScaledEditPopup::Bounds() const {
+  const plat::Point a = transform_.ViewToSurface({bounds_.Left, bounds_.Top});
+  const plat::Point b = transform_.ViewToSurface({bounds_.Right - 1, bounds_.Bottom - 1});
+  return {a.x, a.y, b.x + 1, b.y + 1};
 }
 
-bool TGameEditMenu::Execute(int aId) {
+plat::Point TScaledEditPopup::ToWindow(int x, int y) const { return transform_.SurfaceToView({x, y}); }
+
+void TScaledEditPopup::Close() {
+  TA2Edit* e = edit_;
+  if (e && e->Host())
+    e->Host()->ClosePopup(this);  // calls Dismissed
+  else
+    Dismissed();
+}
+
+void TScaledEditPopup::Dismissed() {
+  if (view_ && view_->MouseTarget() == this) view_->SetMouseTarget(nullptr);
+  view_ = nullptr;
+  edit_ = nullptr;
+  pressed_ = false;
+}
+
+bool TScaledEditPopup::Execute(int aId) {
   if (aId < 1 || aId > 6 || !enabled_[aId - 1] || !edit_) return false;
   TA2Edit& e = *edit_;
   Close();
@@ -111,77 +164,138 @@ bool TGameEditMenu::Execute(int aId) {
   return true;
 }
 
-void TGameEditMenu::PaintItem(TA2Image& aTarget, int aId) {
+void TScaledEditPopup::RenderItem(int aId) {
   const TEditMenuItem& item = EditMenuItems[aId - 1];
   const TRect r = ItemRect(aId);
   const int w = r.Right - r.Left, h = r.Bottom - r.Top;
+  const int ox = r.Left - bounds_.Left, oy = r.Top - bounds_.Top;
   const bool on = enabled_[aId - 1];
   const std::uint32_t bg = (aId == selected_ && on) ? kHighlight : kMenu;
   const std::uint32_t fg = !on ? kGrey : (aId == selected_ ? kHighlightText : kMenuText);
-  const std::string face = traditional_ ? "Microsoft JhengHei" : "Microsoft YaHei";
+  const std::string face = traditional_ ? kTraditionalFace : kSimplifiedFace;
   const std::u16string& caption = traditional_ ? item.Traditional : item.Simplified;
   TRgbBitmap bmp(w, h);
+  const int inset = Scaled(12);
   const bool a =
-      DrawSupersampledText(bmp, {12, 0, w / 2, h}, caption, 1, 0, 0, 0xFFFFFF, false, false, 480, face);
-  const bool b = DrawSupersampledText(bmp, {w / 2, 0, w - 12, h}, item.Shortcut, 2, 0, 0, 0xFFFFFF, false,
-                                      false, 480, "Microsoft YaHei");
+      DrawSupersampledText(bmp, {inset, 0, w / 2, h}, caption, 1, 0, 0, 0xFFFFFF, false, false, scale_, face);
+  const bool b = DrawSupersampledText(bmp, {w / 2, 0, w - inset, h}, item.Shortcut, 2, 0, 0, 0xFFFFFF, false,
+                                      false, scale_, kSimplifiedFace);
+  TRgbBitmap out(w, h, bg);
   if (!a || !b) {
-    // Without the crisp renderer: plain game text.
-    aTarget.FillRect(r, RgbTo555(bg));
-    const int ty = r.Top + LineTopOffset(h);
-    WTextOut(aTarget, r.Left + 12, ty, RgbTo555(fg), caption);
-    WTextOut(aTarget, r.Right - 12 - WTextWidth(item.Shortcut), ty, RgbTo555(fg), item.Shortcut);
-    return;
+    DrawPlainText(out, {inset, 0, w / 2, h}, face, Scaled(12), caption, false, fg);
+    DrawPlainText(out, {w / 2, 0, w - inset, h}, kSimplifiedFace, Scaled(12), item.Shortcut, true, fg);
+  } else {
+    // JhengHei captions come out thin: their weight is lifted a little.
+    const bool bolder = traditional_;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int i = bmp.At(x, y) & 255;
+        int weight = 255 - i;
+        if (bolder && x < w / 2) weight = std::min(255, weight + i * weight / 510);
+        out.At(x, y) = Blend(bg, fg, weight);
+      }
   }
-  const bool bolder = traditional_;
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int i = bmp.At(x, y) & 255;
-      int weight = 255 - i;
-      if (bolder && x < w / 2) weight = std::min(255, weight + i * weight / 510);
-      aTarget.SetPixel(r.Left + x, r.Top + y, RgbTo555(Blend(bg, fg, weight)));
-    }
+    for (int x = 0; x < w; ++x)
+      pixels_[static_cast<std::size_t>(oy + y) * (bounds_.Right - bounds_.Left) + (ox + x)] =
+          0xFF000000u | out.At(x, y);
 }
 
-void TGameEditMenu::Render(TA2Image& img) {
-  // Drawn at the origin, then placed.
-  const TRect at = bounds_;
-  bounds_ = {0, 0, at.Right - at.Left, at.Bottom - at.Top};
-  img = TA2Image(bounds_.Right, bounds_.Bottom);
-  img.FillRect(bounds_, RgbTo555(kShadow));
-  img.FillRect({1, 1, bounds_.Right - 1, bounds_.Bottom - 1}, RgbTo555(kMenu));
-  for (int id = 1; id <= 6; ++id) {
-    if (HasSeparatorBefore(id)) {
-      const int y = ItemRect(id).Top - SeparatorHeight / 2;
-      DrawHLine(img, Border + 5, y, RgbTo555(kShadow), Width - 2 * Border - 10);
-    }
-    PaintItem(img, id);
+void TScaledEditPopup::Render() {
+  const int w = bounds_.Right - bounds_.Left, h = bounds_.Bottom - bounds_.Top;
+  TRgbBitmap frame(w, h, kShadow);
+  Fill(frame, {1, 1, w - 1, h - 1}, kMenu);
+  const int lineH = std::max(1, Scaled(1)), inset = Scaled(5);
+  for (int id = 2; id <= 6; ++id) {
+    if (!HasSeparatorBefore(id)) continue;
+    const int top = ItemRect(id).Top - bounds_.Top - SeparatorHeight;
+    const int y = top + (SeparatorHeight - lineH) / 2;
+    Fill(frame, {Border + inset, y, w - Border - inset, y + lineH}, kShadow);
   }
-  bounds_ = at;
+  pixels_.assign(static_cast<std::size_t>(w) * h, 0);
+  for (std::size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = 0xFF000000u | frame.Pixels[i];
+  for (int id = 1; id <= 6; ++id) RenderItem(id);
 }
 
-void TGameEditMenu::Paint(TA2Image& aTarget) {
+const std::vector<std::uint32_t>& TScaledEditPopup::Pixels() {
+  if (pixelsSelected_ != selected_ || pixels_.empty()) {
+    Render();
+    pixelsSelected_ = selected_;
+  }
+  return pixels_;
+}
+
+bool TScaledEditPopup::PostScaled(TFullscreenView& aView) {
+  if (!edit_) return false;
+  const std::vector<std::uint32_t>& px = Pixels();
+  aView.PostLayer(ViewPopupLayer, this, revision_ * 8 + static_cast<std::uint64_t>(selected_),
+                  {bounds_.Left, bounds_.Top, bounds_.Right - bounds_.Left, bounds_.Bottom - bounds_.Top},
+                  [&px] { return px; });
+  return true;
+}
+
+void TScaledEditPopup::Paint(TA2Image& aTarget) {
   if (!edit_) return;
-  if (cacheSelected_ != selected_ || cache_.Empty()) {
-    Render(cache_);
-    cacheSelected_ = selected_;
+  const std::vector<std::uint32_t>& px = Pixels();
+  const int w = bounds_.Right - bounds_.Left;
+  for (int y = bounds_.Top; y < bounds_.Bottom; ++y)
+    for (int x = bounds_.Left; x < bounds_.Right; ++x)
+      aTarget.SetPixel(
+          x, y, RgbTo555(px[static_cast<std::size_t>(y - bounds_.Top) * w + (x - bounds_.Left)] & 0xFFFFFF));
+}
+
+bool TScaledEditPopup::WindowMouse(const plat::Event& e) {
+  using plat::EventType;
+  if (!edit_) return false;
+  switch (e.type) {
+    case EventType::MouseMove:
+      selected_ = ItemAt(e.x, e.y);
+      break;
+    case EventType::MouseDown:
+      if (!Inside(bounds_, e.x, e.y)) {
+        Close();  // a press elsewhere only closes the menu
+        break;
+      }
+      pressed_ = true;
+      selected_ = ItemAt(e.x, e.y);
+      break;
+    case EventType::MouseUp:
+      if (e.button == plat::MouseButton::Middle || !pressed_) break;
+      pressed_ = false;
+      Execute(ItemAt(e.x, e.y));
+      break;
+    default:
+      break;
   }
-  const TA2Image& img = cache_;
-  for (int y = 0; y < bounds_.Bottom - bounds_.Top; ++y)
-    for (int x = 0; x < bounds_.Right - bounds_.Left; ++x)
-      aTarget.SetPixel(bounds_.Left + x, bounds_.Top + y, img.Pixel(x, y));
+  return true;
 }
 
-void TGameEditMenu::MouseDown(plat::MouseButton, int x, int y) { selected_ = ItemAt(x, y); }
-
-void TGameEditMenu::MouseMove(int x, int y) { selected_ = ItemAt(x, y); }
-
-void TGameEditMenu::MouseUp(plat::MouseButton aButton, int x, int y) {
-  if (aButton == plat::MouseButton::Middle) return;
-  Execute(ItemAt(x, y));
+void TScaledEditPopup::MouseDown(plat::MouseButton aButton, int x, int y) {
+  const plat::Point p = ToWindow(x, y);
+  plat::Event e;
+  e.type = plat::EventType::MouseDown;
+  e.button = aButton;
+  e.x = p.x;
+  e.y = p.y;
+  WindowMouse(e);
 }
 
-bool TGameEditMenu::KeyDown(std::uint16_t aKey, std::uint8_t) {
+void TScaledEditPopup::MouseMove(int x, int y) {
+  const plat::Point p = ToWindow(x, y);
+  selected_ = ItemAt(p.x, p.y);
+}
+
+void TScaledEditPopup::MouseUp(plat::MouseButton aButton, int x, int y) {
+  const plat::Point p = ToWindow(x, y);
+  plat::Event e;
+  e.type = plat::EventType::MouseUp;
+  e.button = aButton;
+  e.x = p.x;
+  e.y = p.y;
+  WindowMouse(e);
+}
+
+bool TScaledEditPopup::KeyDown(std::uint16_t aKey, std::uint8_t) {
   switch (aKey) {
     case plat::vk::Escape:
       Close();

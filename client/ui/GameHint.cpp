@@ -4,7 +4,9 @@
 
 #include "client/ui/A2Form.h"
 #include "client/ui/GameDisplayText.h"
+#include "client/ui/ScaledImage.h"
 #include "client/ui/SupersampledText.h"
+#include "platform/ScaledCursor.h"
 
 namespace client {
 
@@ -60,10 +62,67 @@ void TGameTextHintWindow::Paint(TA2Image& aTarget) {
                  RgbTo555(FontColor), inner, fr_);
 }
 
+TRect TScaledGameHint::CalcHintRect(const TViewTransform& aView, int aMaxWidth, std::string_view aHint) {
+  const std::u16string text = DecodeLenient(aHint);
+  ++revision_;
+  image_ = TA2Image();
+  imageSize_ = {};
+  if (text.empty()) return TGameTextHintWindow::CalcHintRect(aMaxWidth, aHint);
+  laidOutIn_ = aView.SurfaceRect();
+  const int clientH = laidOutIn_.h;
+  const plat::Point s = aView.ViewToSurfaceSize(aMaxWidth, clientH);
+  if (s.x <= 0 || s.y <= 0) return TGameTextHintWindow::CalcHintRect(aMaxWidth, aHint);
+  // Lines by character: CR is dropped, LF ends a line, and a character that would carry a
+  // line past the limit starts the next one.
+  const int limit = s.x * 8 / 9 - 4;
+  std::vector<std::u16string> lines(1);
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = 1;
+    if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size()) n = 2;
+    const std::u16string_view ch(text.data() + i, n);
+    i += n;
+    if (ch == u"\r") continue;
+    if (ch == u"\n") {
+      lines.emplace_back();
+      continue;
+    }
+    if (!lines.back().empty() && WTextWidth(lines.back() + std::u16string(ch)) > limit) lines.emplace_back();
+    lines.back() += ch;
+  }
+  int widest = 0;
+  for (const auto& l : lines) widest = std::max(widest, WTextWidth(l));
+  const int lineH = WTextHeight(u"Mg");
+  imageSize_ = {widest + 4, static_cast<int>(lines.size()) * lineH + 4};
+  image_ = TA2Image(imageSize_.x, imageSize_.y);
+  image_.Clear(RgbTo555(Color));
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    WTextOut(image_, 2, 2 + static_cast<int>(i) * lineH, RgbTo555(FontColor), lines[i]);
+  return {0, 0, MulDiv(imageSize_.x * 9, aMaxWidth, s.x * 8), MulDiv(imageSize_.y * 9, clientH, s.y * 8) - 4};
+}
+
+void TScaledGameHint::ActivateHint(const TRect& aRect, std::string_view aHint) {
+  ++revision_;
+  TGameTextHintWindow::ActivateHint(aRect, aHint);
+}
+
+bool TScaledGameHint::Paint(TFullscreenView& aView) {
+  const TRect& r = Rect();
+  const int w = r.Right - r.Left, h = r.Bottom - r.Top;
+  if (!Showing() || image_.Empty() || w <= 0 || h <= 0) return false;
+  if (!(aView.Transform().SurfaceRect() == laidOutIn_)) {
+    ReleaseHandle();
+    return false;
+  }
+  aView.PostLayer(ViewHintLayer, this, revision_, {r.Left, r.Top, w, h},
+                  [&] { return SmoothScale(image_, imageSize_.x, imageSize_.y, w, h); });
+  return true;
+}
+
 void TGameHintTracker::MouseAt(TA2Control* aControl, plat::Point aPointer, std::uint32_t aNow) {
   pointer_ = aPointer;
   if (aControl == control_) return;
   window_.ReleaseHandle();
+  scaled_.ReleaseHandle();
   control_ = aControl;
   since_ = aNow;
   waiting_ = aControl != nullptr;
@@ -71,6 +130,7 @@ void TGameHintTracker::MouseAt(TA2Control* aControl, plat::Point aPointer, std::
 
 void TGameHintTracker::Hide() {
   window_.ReleaseHandle();
+  scaled_.ReleaseHandle();
   waiting_ = false;
 }
 
@@ -80,9 +140,9 @@ void TGameHintTracker::Forget(const TA2Control* aControl) {
   control_ = nullptr;
 }
 
-void TGameHintTracker::Tick(std::uint32_t aNow, plat::Point aScreen) {
-  if (window_.Showing()) {
-    if (aNow - since_ >= HintHidePause) window_.ReleaseHandle();
+void TGameHintTracker::Tick(std::uint32_t aNow, plat::Point aScreen, TFullscreenView* aView) {
+  if (Showing()) {
+    if (aNow - since_ >= HintHidePause) Hide();
     return;
   }
   if (!waiting_ || aNow - since_ < HintPause) return;
@@ -92,6 +152,11 @@ void TGameHintTracker::Tick(std::uint32_t aNow, plat::Point aScreen) {
   while (c && c->Hint.empty()) c = c->Parent;
   if (!c || !c->ShowHint || !c->Showing() || ShortHint(c->Hint).empty()) return;
   const std::string hint = ShortHint(c->Hint);
+  since_ = aNow;
+  if (aView) {
+    ShowScaled(hint, *aView);
+    return;
+  }
   const TRect size = window_.CalcHintRect(aScreen.x - 6, hint);
   const int w = size.Right, h = size.Bottom;
   const int x = std::max(0, std::min(pointer_.x, aScreen.x - w));
@@ -99,9 +164,34 @@ void TGameHintTracker::Tick(std::uint32_t aNow, plat::Point aScreen) {
   if (y < 0) y = pointer_.y + CursorHeight + 6;
   y = std::max(0, std::min(y, aScreen.y - h - 4));
   window_.ActivateHint({x, y, x + w, y + h}, hint);
-  since_ = aNow;
 }
 
-void TGameHintTracker::Paint(TA2Image& aTarget) { window_.Paint(aTarget); }
+// Placed in window pixels around the pointer's picture: above it, else below; inside the view.
+void TGameHintTracker::ShowScaled(const std::string& aHint, TFullscreenView& aView) {
+  const TViewTransform t = aView.Transform();
+  const plat::Rect v = t.SurfaceRect();
+  scaled_.Color = window_.Color;
+  scaled_.FontColor = window_.FontColor;
+  scaled_.Font = FontOfPixels(window_.Font.Face, t.ScaledValue(MulDiv(window_.Font.PointSize, 96, 72)));
+  const TRect size = scaled_.CalcHintRect(t, v.w - 6, aHint);
+  const int w = size.Right, h = size.Bottom;
+  const plat::Point cursor = aView.Pointer().value_or(t.SurfaceToView(pointer_));
+  const plat::CursorImage ci =
+      plat::DrawCursor(plat::Cursor::Arrow, aView.ScaledCursorSize(plat::Cursor::Arrow, 32));
+  const int imageTop = cursor.y - ci.hotY, imageBottom = imageTop + ci.height;
+  const int x = std::max(v.x, std::min(cursor.x, v.x + v.w - w));
+  int y = imageTop - h - t.ScaledValue(6) - 4;
+  if (y < v.y) y = imageBottom + t.ScaledValue(6);
+  y = std::max(v.y, std::min(y, v.y + v.h - h - 4));
+  scaled_.ActivateHint({x, y, x + w, y + h}, aHint);
+}
+
+void TGameHintTracker::Paint(TA2Image& aTarget, TFullscreenView* aView) {
+  if (scaled_.Showing()) {
+    if (aView) scaled_.Paint(*aView);
+    return;
+  }
+  window_.Paint(aTarget);
+}
 
 }  // namespace client

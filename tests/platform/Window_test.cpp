@@ -96,6 +96,47 @@ TEST(NullWindow, KeepsPicturesSettingsAndEvents) {
   EXPECT_TRUE(w.PollEvents().empty());
 }
 
+TEST(NullWindow, LayersGoOverThePictureInIdOrderAndAreCutAtTheEdges) {
+  plat::WindowOptions o;
+  o.width = 200;
+  o.height = 100;
+  plat::NullWindow w(o);
+  const std::vector<std::uint16_t> grey(8 * 4, static_cast<std::uint16_t>(16 << 10 | 16 << 5 | 16));
+  ASSERT_TRUE(w.Present(grey.data(), 8, 4, 8));  // fills the window (2:1 in 200x100)
+
+  // Refused: empty rectangles and pixel counts that do not match; nothing is kept for them.
+  EXPECT_FALSE(w.SetLayer(1, {{0, 0, 0, 5}, {}}));
+  EXPECT_FALSE(w.SetLayer(1, {{0, 0, 2, 2}, {1, 2, 3}}));
+  EXPECT_EQ(w.FindLayer(1), nullptr);
+
+  // Id 7: a 4x1 strip of opaque red, transparent, half-covering blue, opaque white.
+  ASSERT_TRUE(w.SetLayer(7, {{10, 10, 4, 1}, {0xFFFF0000, 0x00FF0000, 0x800000FF, 0xFFFFFFFF}}));
+  // Id 3 lies under 7 where they overlap; id 9 hangs over the bottom-right corner.
+  ASSERT_TRUE(w.SetLayer(3, {{12, 10, 2, 2}, std::vector<std::uint32_t>(4, 0xFF00FF00)}));
+  ASSERT_TRUE(w.SetLayer(9, {{198, 98, 5, 5}, std::vector<std::uint32_t>(25, 0xFF000000)}));
+  EXPECT_EQ(w.LayerIds(), (std::vector<int>{3, 7, 9}));
+  ASSERT_NE(w.FindLayer(7), nullptr);
+  EXPECT_EQ(w.FindLayer(7)->dest, (Rect{10, 10, 4, 1}));
+
+  const auto img = w.Capture();
+  const int g = 16 << 3 | 16 >> 2;  // the picture's grey, spread to 8 bits
+  struct Case {
+    Point at;
+    std::array<int, 4> rgba;
+  } cases[] = {
+      {{10, 10}, {255, 0, 0, 255}},     {{11, 10}, {g, g, g, 255}},   {{12, 10}, {0, 127, 128, 255}},
+      {{13, 10}, {255, 255, 255, 255}}, {{12, 11}, {0, 255, 0, 255}}, {{9, 10}, {g, g, g, 255}},
+      {{198, 98}, {0, 0, 0, 255}},      {{199, 99}, {0, 0, 0, 255}},  {{197, 98}, {g, g, g, 255}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PixelAt(img, c.at.x, c.at.y), c.rgba) << c.at.x << "," << c.at.y;
+  EXPECT_EQ(plat::BlendLayerPixel(0x102030, 0x80FFFFFF), 0x889098u);
+
+  w.RemoveLayer(7);
+  w.RemoveLayer(42);  // unknown ids are ignored
+  EXPECT_EQ(w.LayerIds(), (std::vector<int>{3, 9}));
+  EXPECT_EQ(PixelAt(w.Capture(), 10, 10), (std::array<int, 4>{g, g, g, 255}));
+}
+
 class SdlWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,6 +174,25 @@ TEST_F(SdlWindowTest, PresentsScaledWithBlackBars) {
 
   window_->SetKeepAspect(false);
   EXPECT_EQ(PixelAt(window_->Capture(), 5, 300), blue);
+}
+
+TEST_F(SdlWindowTest, LayersAreDrawnOneToOneAfterThePicture) {
+  const auto quads = Quadrants(64, 48);
+  std::vector<std::uint32_t> px(20 * 10, 0xFFFFFF00);  // opaque yellow
+  px[0] = 0x00000000;                                  // one transparent pixel
+  ASSERT_TRUE(window_->SetLayer(5, {{300, 100, 20, 10}, px}));
+  EXPECT_FALSE(window_->SetLayer(6, {{0, 0, 2, 2}, {1}}));
+  EXPECT_EQ(window_->LayerIds(), (std::vector<int>{5}));
+  ASSERT_TRUE(window_->Present(quads.data(), 64, 48, 64));
+  auto img = window_->Capture();
+  EXPECT_EQ(PixelAt(img, 301, 101), (std::array<int, 4>{255, 255, 0, 255}));
+  EXPECT_EQ(PixelAt(img, 319, 109), (std::array<int, 4>{255, 255, 0, 255}));
+  EXPECT_EQ(PixelAt(img, 300, 100), (std::array<int, 4>{255, 0, 0, 255}));  // the picture shows through
+  EXPECT_EQ(PixelAt(img, 320, 100), (std::array<int, 4>{255, 0, 0, 255}));
+  window_->RemoveLayer(5);
+  EXPECT_TRUE(window_->LayerIds().empty());
+  img = window_->Capture();
+  EXPECT_EQ(PixelAt(img, 310, 105), (std::array<int, 4>{255, 0, 0, 255}));
 }
 
 TEST_F(SdlWindowTest, TranslatesKeysWithModifiersAndRepeat) {

@@ -1,6 +1,7 @@
 // `demo-world DIR`: the data a client folder needs for the intro, login and selection screens,
 // drawn by our own code: "bmps.dat", ".\ect\view.nvz" (picture 24 is the on-screen keyboard),
-// the animation table "0.nvd", "Line.nvz" naming the local devservers and "nemlaunch.acs".
+// the animation table "0.nvd", "Line.nvz" naming the local devservers, "nemlaunch.acs", and
+// the sounds "wav\effect.nvw" (the click) and "wav\logon.wav" (the login music).
 #include <filesystem>
 #include <ostream>
 
@@ -10,6 +11,7 @@
 #include "platform/ByteIo.h"
 #include "platform/Crypto.h"
 #include "tools/assets/DemoWorldArt.h"
+#include "tools/assets/DemoWorldSound.h"
 #include "tools/assets/Registry.h"
 
 namespace tools::assets {
@@ -184,6 +186,7 @@ int RunDemoWorld(std::span<const std::string> args, std::ostream& out) {
   WriteAnimationTable(o);
   WriteServerList(o, servers);
   WriteReplacementTable(o, servers);
+  WriteDemoSounds(o.dir);
   out << o.dir << ": demo world with " << servers.size() << " servers from " << o.host << ":" << o.port
       << "\n";
   return 0;

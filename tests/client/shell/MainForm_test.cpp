@@ -12,8 +12,8 @@
 #include "TempFolder.h"
 #include "client/net/uRequests.h"
 #include "client/net/uServerMessages.h"
-#include "client/shell/MainDispatch.h"
 #include "client/shell/FrmIntro.h"
+#include "client/shell/MainDispatch.h"
 #include "platform/Png.h"
 #include "platform/ProgramPath.h"
 
@@ -77,6 +77,9 @@ class MainFormTest : public ::testing::Test {
   }
   void TearDown() override {
     client::QuitRequest() = false;
+    // The main form writes its configuration when it goes, into the program's folder.
+    forms_.DestroyAll();
+    main_.reset();
     plat::SetCurrentFolder(cwd_);
   }
   // Creates everything and runs the first show.
@@ -298,10 +301,14 @@ TEST_F(MainFormTest, TheActivityReportCarriesTheMouseCountersAndClearsThem) {
   e.x = 10;
   e.y = 40;
   const std::vector<std::tuple<EventType, plat::MouseButton, int>> mouse = {
-      {EventType::MouseMove, plat::MouseButton::None, 0},  {EventType::MouseMove, plat::MouseButton::None, 0},
-      {EventType::MouseDown, plat::MouseButton::Left, 1},  {EventType::MouseUp, plat::MouseButton::Left, 1},
-      {EventType::MouseDown, plat::MouseButton::Left, 2},  {EventType::MouseDown, plat::MouseButton::Right, 1},
-      {EventType::MouseUp, plat::MouseButton::Middle, 1},  {EventType::MouseDown, plat::MouseButton::Middle, 2},
+      {EventType::MouseMove, plat::MouseButton::None, 0},
+      {EventType::MouseMove, plat::MouseButton::None, 0},
+      {EventType::MouseDown, plat::MouseButton::Left, 1},
+      {EventType::MouseUp, plat::MouseButton::Left, 1},
+      {EventType::MouseDown, plat::MouseButton::Left, 2},
+      {EventType::MouseDown, plat::MouseButton::Right, 1},
+      {EventType::MouseUp, plat::MouseButton::Middle, 1},
+      {EventType::MouseDown, plat::MouseButton::Middle, 2},
   };
   for (const auto& [type, button, clicks] : mouse) {
     e.type = type;
@@ -346,9 +353,10 @@ TEST_F(MainFormTest, TheProbeRestartsTheWalkCounterThroughTheGateAndShortOnesAre
   Start(true);
   SentMessages sent;
   main_->SetSendGate(sent.Gate());
-  client::TMainDispatcher dispatcher(*main_);
+  client::TMainDispatcher dispatcher(*main_, forms_);
   const auto payload = [](std::vector<std::uint8_t> m) {
-    std::vector<std::uint8_t> p{static_cast<std::uint8_t>(m.size()), static_cast<std::uint8_t>(m.size() >> 8)};
+    std::vector<std::uint8_t> p{static_cast<std::uint8_t>(m.size()),
+                                static_cast<std::uint8_t>(m.size() >> 8)};
     p.insert(p.end(), m.begin(), m.end());
     return p;
   };
@@ -363,6 +371,102 @@ TEST_F(MainFormTest, TheProbeRestartsTheWalkCounterThroughTheGateAndShortOnesAre
   other[0] = 57;
   dispatcher.Dispatch(payload(other));
   EXPECT_EQ(sent.messages.size(), 1u);
+}
+
+}  // namespace
+
+// A login form with a real edit field, to follow the edit menu through the main form.
+#include "client/ui/A2Edit.h"
+#include "client/ui/A2Input.h"
+#include "client/ui/GameEditMenu.h"
+#include "platform/Clipboard.h"
+
+namespace {
+
+// Derived from the recording form, as the fixture takes every login form for one.
+class EditLoginForm : public LoginForm {
+ public:
+  EditLoginForm() : input(&clipboard, [] { return 0u; }) {
+    edit = form.Add<client::TA2Edit>();
+    edit->SetBounds(100, 100, 125, 16);
+    form.Loaded();
+    input.Attach(&form);
+  }
+  void SetVisible(bool visible) override {
+    TFormShell::SetVisible(visible);
+    visible ? form.FormShown() : form.FormHidden();
+  }
+  plat::Rect Bounds() const override { return {0, 0, 640, 480}; }
+  void Paint(client::TA2Image& back) override {
+    form.DrawToSurface(back);
+    input.DrawPopups(back);
+  }
+  bool Input(const Event& e) override {
+    ++inputs;
+    return input.HandleEvent(e);
+  }
+
+  plat::MemoryClipboard clipboard;
+  client::TA2Form form;
+  client::TA2Input input;
+  client::TA2Edit* edit = nullptr;
+  int inputs = 0;
+};
+
+TEST_F(MainFormTest, TheEditMenuTakesTheMouseInWindowPixelsBeforeTheForms) {
+  forms_.SetFactory("TFrmLogOn", [] { return std::make_unique<EditLoginForm>(); });
+  Start(false);  // full screen 1920x1080: the picture is letterboxed
+  Advance(7000);
+  Advance(30);
+  auto* form = static_cast<EditLoginForm*>(forms_.Find("TFrmLogOn"));
+  ASSERT_NE(form, nullptr);
+  ASSERT_NE(main_->View(), nullptr);
+  EXPECT_EQ(client::ActiveView(), main_->View());
+  form->edit->SetText("abc");
+  form->clipboard.SetText("Z");
+
+  const auto push = [&](EventType t, plat::Point p, plat::MouseButton b) {
+    Event e;
+    e.type = t;
+    e.x = p.x;
+    e.y = p.y;
+    e.button = b;
+    window_.PushEvent(e);
+  };
+  const plat::Point onEdit = At(110, 105);
+  push(EventType::MouseMove, onEdit, plat::MouseButton::None);
+  push(EventType::MouseDown, onEdit, plat::MouseButton::Right);
+  push(EventType::MouseUp, onEdit, plat::MouseButton::Right);
+  main_->PumpEvents();
+  auto* menu = dynamic_cast<client::TScaledEditPopup*>(form->input.Popup());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->ScaleHeight(), 1080);
+  EXPECT_EQ(main_->View()->MouseTarget(), menu);
+  Advance(30);  // the next frame shows it over the picture
+  const plat::Layer* layer = window_.FindLayer(client::ViewPopupLayer);
+  ASSERT_NE(layer, nullptr);
+  const client::TRect b = menu->WindowBounds();
+  EXPECT_EQ(layer->dest, (plat::Rect{b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top}));
+
+  // Paste at the end, chosen in window pixels; the form hears nothing of these events.
+  form->edit->SetSel(3, 0);
+  const int before = form->inputs;
+  const client::TRect paste = menu->ItemRect(4);
+  const plat::Point p{paste.Left + 3, paste.Top + 1};
+  push(EventType::MouseMove, p, plat::MouseButton::None);
+  push(EventType::MouseDown, p, plat::MouseButton::Left);
+  push(EventType::MouseUp, p, plat::MouseButton::Left);
+  main_->PumpEvents();
+  EXPECT_EQ(form->inputs, before);
+  EXPECT_EQ(form->edit->Text(), "abcZ");
+  EXPECT_EQ(form->input.Popup(), nullptr);
+  EXPECT_EQ(main_->View()->MouseTarget(), nullptr);
+  Advance(30);
+  EXPECT_EQ(window_.FindLayer(client::ViewPopupLayer), nullptr);
+  // The picture gets the mouse again.
+  push(EventType::MouseMove, onEdit, plat::MouseButton::None);
+  main_->PumpEvents();
+  EXPECT_EQ(form->inputs, before + 1);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "A2TestUtil.h"
+#include "client/ui/FullscreenView.h"
+#include "platform/FontRenderer.h"
 
 namespace client {
 namespace {
@@ -127,6 +129,84 @@ TEST_F(ComboFixture, DetachingTheFormClosesItsOpenList) {
   r.input.Detach(&form);
   EXPECT_EQ(r.input.Popup(), nullptr);
   EXPECT_FALSE(combo->DroppedDown());
+}
+
+// With a view the open list is drawn at the window's resolution over its scaled place, and a
+// window click reaches the item drawn there.
+TEST_F(ComboFixture, ListIsDrawnAtTheViewScaleAndItsItemsHitWherePainted) {
+  struct Case {
+    plat::Point window;
+    bool fullScreen;
+  } cases[] = {{{640, 480}, false}, {{1280, 960}, false}, {{1920, 1080}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.window.x) + "x" + std::to_string(c.window.y));
+    plat::NullWindow window;
+    window.SetFullScreen(c.fullScreen);
+    if (c.fullScreen)
+      window.SetDisplay({0, 0, c.window.x, c.window.y}, {0, 0, c.window.x, c.window.y});
+    else
+      window.SetSize(c.window.x, c.window.y);
+    TFullscreenView view(window);
+    TA2Image scene(640, 480);
+    view.SetSceneImage(&scene, false);
+    r.input.SetScaledView(&view);
+    combo->ItemIndex = -1;
+    combo->SetDroppedDown(true);
+    ASSERT_TRUE(combo->DroppedDown());
+    const TRect b = combo->ListBounds();
+    const TViewTransform t = view.Transform();
+    const plat::Point a = t.SurfaceToView({b.Left, b.Top}), z = t.SurfaceToView({b.Right, b.Bottom});
+    r.input.DrawPopups(scene);
+    view.CommitLayers();
+    ASSERT_TRUE(view.Paint());
+    const plat::Layer* l = window.FindLayer(ViewPopupLayer);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->dest, (plat::Rect{a.x, a.y, z.x - a.x, z.y - a.y}));
+    EXPECT_EQ(scene.Pixel(b.Left + 5, b.Top + 5), 0);  // not drawn into the picture
+    // The frame is the list's dark edge; the middle of a row is the window colour.
+    EXPECT_EQ(l->argb.front(), 0xFF080808u);
+    // The middle of row 3 in window pixels chooses item 2.
+    const int ih = combo->ItemHeight;
+    const plat::Point rowMid = t.SurfaceToView({b.Left + 60, b.Top + 1 + 2 * ih + ih / 2});
+    const auto s = view.ToSurface(test::Mouse(EventType::MouseDown, rowMid.x, rowMid.y));
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(combo->ListItemAt(s->x, s->y), 2);
+    r.input.HandleEvent(*s);
+    plat::Event up = *s;
+    up.type = EventType::MouseUp;
+    r.input.HandleEvent(up);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex, 2);
+    // Closed: the layer goes on the next frame.
+    r.input.DrawPopups(scene);
+    view.CommitLayers();
+    view.Paint();
+    EXPECT_EQ(window.FindLayer(ViewPopupLayer), nullptr);
+    r.input.SetScaledView(nullptr);
+  }
+}
+
+// The items are drawn in the box's face, the configured font.
+TEST_F(ComboFixture, ItemsUseTheBoxFace) {
+  plat::FontRenderer& fr = plat::SharedFontRenderer();
+  const std::string a = "DejaVu Sans", b = "Noto Sans CJK TC";
+  if (fr.ResolveFamily(a) == fr.ResolveFamily(b)) GTEST_SKIP() << "one family for both faces";
+  combo->SetItemsText("Wide Item Mg");
+  const auto drawn = [&](const std::string& face) {
+    combo->FontName = face;
+    combo->SetDroppedDown(true);
+    TA2Image frame(640, 480);
+    r.input.DrawPopups(frame);
+    const TRect lb = combo->ListBounds();
+    std::vector<std::uint16_t> px;
+    for (int y = lb.Top; y < lb.Bottom; ++y)
+      for (int x = lb.Left; x < lb.Right; ++x) px.push_back(frame.Pixel(x, y));
+    combo->SetDroppedDown(false);
+    return px;
+  };
+  const auto first = drawn(a), again = drawn(a), other = drawn(b);
+  EXPECT_EQ(first, again);
+  EXPECT_NE(first, other);
 }
 
 TEST(A2ComboBox, ShorteningKeepsWhatFitsWithDots) {

@@ -272,7 +272,7 @@ TEST_F(EditFixture, RightClickOpensTheEditMenuWithStateFlags) {
     r.clipboard.SetText("p");
     r.input.HandleEvent(Mouse(EventType::MouseDown, 15, 15, plat::MouseButton::Right));
     r.input.HandleEvent(Mouse(EventType::MouseUp, 15, 15, plat::MouseButton::Right));
-    auto* menu = dynamic_cast<TGameEditMenu*>(r.input.Popup());
+    auto* menu = dynamic_cast<TScaledEditPopup*>(r.input.Popup());
     ASSERT_NE(menu, nullptr) << c.name;
     for (int id = 1; id <= 6; ++id)
       EXPECT_EQ(menu->ItemEnabled(id), c.enabled[id - 1]) << c.name << " item " << id;

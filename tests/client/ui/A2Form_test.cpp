@@ -177,7 +177,7 @@ TEST(A2Form, ComposedWindowDigest) {
   frame.Clear(MakeRGB555(0, 0, 6));
   f.DrawToSurface(frame);
   r.input.DrawPopups(frame);
-  EXPECT_EQ(test::Digest(frame), 13246605716005143169ull) << test::SaveFrame(frame, "composed-window");
+  EXPECT_EQ(test::Digest(frame), 8264948468896402975ull) << test::SaveFrame(frame, "composed-window");
 }
 
 }  // namespace

@@ -88,4 +88,14 @@ inline std::uint64_t Digest(const TA2Image& img) {
   return h;
 }
 
+// The same for what a window shows (picture and layers).
+inline std::string SaveCapture(const plat::Window& window, const std::string& name) {
+  const char* dir = std::getenv("EON_TEST_OUTPUT");
+  if (!dir) return "(no output folder)";
+  std::filesystem::create_directories(dir);
+  const std::string path = std::string(dir) + "/" + name + ".png";
+  plat::Png::WriteRgba(path, window.Capture());
+  return path;
+}
+
 }  // namespace client::test

@@ -184,3 +184,87 @@ TEST_F(FullscreenViewTest, CursorsScaleAndTheIBeamStaysSmall) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FullscreenViewLayers, PostedLayersShowFromTheNextPresentAndGoWhenNotPostedAgain) {
+  plat::NullWindow window;
+  window.SetSize(1280, 960);
+  client::TA2Image scene(640, 480);
+  {
+    client::TFullscreenView view(window);
+    view.SetSceneImage(&scene, false);
+    int renders = 0;
+    const auto pixels = [&](std::uint32_t c, int n) {
+      return [&renders, c, n] {
+        ++renders;
+        return std::vector<std::uint32_t>(static_cast<std::size_t>(n), c);
+      };
+    };
+    const int owner = 0;
+    view.PostLayer(client::ViewHintLayer, &owner, 1, {10, 10, 4, 2}, pixels(0xFF112233, 8));
+    view.PostLayer(client::ViewPopupLayer, &owner, 1, {0, 0, 2, 2}, pixels(0xFF445566, 4));
+    EXPECT_TRUE(window.LayerIds().empty());  // nothing until the frame's present
+    view.CommitLayers();
+    EXPECT_EQ(view.ShownLayers(), (std::vector<int>{client::ViewPopupLayer, client::ViewHintLayer}));
+    ASSERT_TRUE(view.Paint());
+    EXPECT_EQ(window.LayerIds(), (std::vector<int>{client::ViewPopupLayer, client::ViewHintLayer}));
+    EXPECT_EQ(window.FindLayer(client::ViewHintLayer)->argb.front(), 0xFF112233u);
+    EXPECT_EQ(renders, 2);
+
+    // The same owner and revision again: no new pixels are asked for.
+    view.PostLayer(client::ViewHintLayer, &owner, 1, {10, 10, 4, 2}, pixels(0xFF000000, 8));
+    view.CommitLayers();
+    view.Paint();
+    EXPECT_EQ(renders, 2);
+    EXPECT_EQ(window.LayerIds(), (std::vector<int>{client::ViewHintLayer}));  // the popup was not posted
+    // A new revision is drawn again; a wrong pixel count is dropped.
+    view.PostLayer(client::ViewHintLayer, &owner, 2, {10, 10, 4, 2}, pixels(0xFF0000FF, 8));
+    view.PostLayer(client::ViewPopupLayer, &owner, 2, {0, 0, 2, 2}, pixels(0xFF0000FF, 3));
+    view.CommitLayers();
+    view.Paint();
+    EXPECT_EQ(renders, 4);
+    EXPECT_EQ(window.FindLayer(client::ViewHintLayer)->argb.front(), 0xFF0000FFu);
+    EXPECT_EQ(window.FindLayer(client::ViewPopupLayer), nullptr);
+
+    // A modal box over the stretched picture is never covered; the layers come back after it.
+    view.SetOverlay([](client::TA2Image&) {});
+    view.Paint();
+    EXPECT_TRUE(window.LayerIds().empty());
+    view.SetOverlay(nullptr);
+    view.Paint();
+    EXPECT_EQ(window.LayerIds(), (std::vector<int>{client::ViewHintLayer}));
+
+    // Exposed between frames: what was shown stays, and what was posted for the coming
+    // frame is kept for it.
+    view.PostLayer(client::ViewPopupLayer, &owner, 3, {0, 0, 2, 2}, pixels(0xFF00FF00, 4));
+    view.Paint();
+    EXPECT_EQ(window.LayerIds(), (std::vector<int>{client::ViewHintLayer}));
+    view.PostLayer(client::ViewHintLayer, &owner, 2, {10, 10, 4, 2}, pixels(0xFF000000, 8));
+    view.CommitLayers();
+    view.Paint();
+    EXPECT_EQ(window.LayerIds(), (std::vector<int>{client::ViewPopupLayer, client::ViewHintLayer}));
+    EXPECT_EQ(renders, 5);
+    client::SetActiveView(&view);
+    EXPECT_EQ(client::ActiveView(), &view);
+  }
+  // A view that goes takes its layers along and is no longer the active one.
+  EXPECT_TRUE(window.LayerIds().empty());
+  EXPECT_EQ(client::ActiveView(), nullptr);
+}
+
+TEST(FullscreenViewLayers, ScaleHeightIsTheSurfaceRectanglesAtEverySize) {
+  struct Case {
+    Point window;
+    bool captioned;
+    int s;
+  } cases[] = {
+      {{640, 480}, false, 480}, {{1280, 960}, false, 960},   {{1920, 1080}, false, 1080},
+      {{642, 508}, true, 480},  {{2560, 1080}, false, 1080},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TViewTransform(c.window, 640, 480, c.captioned).ScaleHeight(), c.s)
+        << c.window.x << "x" << c.window.y;
+}
+
+}  // namespace

@@ -54,14 +54,16 @@ class RecordingHost : public client::TLoginHost {
     const auto m = client::MessageOfPayload(payload);
     game.emplace_back(m.begin(), m.end());
   }
-  void SetSendGate(std::function<bool(std::span<const std::uint8_t>)> gate) override { sendGate = std::move(gate); }
+  void SetSendGate(std::function<bool(std::span<const std::uint8_t>)> gate) override {
+    sendGate = std::move(gate);
+  }
   void PlayClick() override { ++clicks; }
   void OpenWebPage(const std::string& url) override { pages.push_back(url); }
   std::string RememberedServer(const std::string& def) const override {
     return remembered.empty() ? def : remembered;
   }
   void RememberServer(const std::string& name) override { remembered = name; }
-  std::string FontName() const override { return "Arial"; }
+  std::string FontName() const override { return fontName; }
   bool BirthplaceBig5() const override { return birthplaceBig5; }
   void SetCaption(const std::string& text) override { caption = text; }
   std::uint32_t GameTick() const override { return static_cast<std::uint32_t>(clock_->NowMs() / 10); }
@@ -81,6 +83,7 @@ class RecordingHost : public client::TLoginHost {
   std::string remembered, caption;
   bool answerOk = true, quit = false, intro = false, bottomBar = false, presented = true,
        characterWindow = false, dataVersionOk = true, frameStopped = false, birthplaceBig5 = false;
+  std::string fontName = "Arial";  // [FONT] FontName, code page 950
   int closes = 0, clicks = 0, randomValue = 0;
 
  private:

@@ -41,6 +41,21 @@ TEST(OnScreenKeyboard, ShiftedTexts) {
 
 class LoginScreens : public LoginFixture {};
 
+// The configured face (code page 950 in the configuration) reaches the screens' drop-down lists.
+TEST_F(LoginScreens, TheConfiguredFontFaceIsTheListsFace) {
+  struct Case {
+    std::string configured, face;
+  } cases[] = {{"\xB2\xD3\xA9\xFA\xC5\xE9", "細明體"}, {"Arial", "Arial"}, {"", "Arial"}};
+  for (const Case& c : cases) {
+    host_.fontName = c.configured;
+    selection_.reset();
+    logon_.reset();
+    MakeScreens({Entry("One", 1)});
+    EXPECT_EQ(selection_->BirthplaceBox().FontName, c.face);
+    EXPECT_EQ(client::LoginFontFace(host_), c.face);
+  }
+}
+
 // The whole way from the login screen into the world, by events only.
 TEST_F(LoginScreens, TypedLoginCreateAndSelectEntersTheWorld) {
   auto& server = AddServer(GateOptions("One"));
