@@ -18,17 +18,28 @@ client::TA2Image Scene() {
   return scene;
 }
 
-void BM_ViewPaint(benchmark::State& state, bool captioned) {
+// A 1024 x 768 client area (plus caption and frame) showing the scene.
+plat::WindowOptions BenchWindow() {
   plat::WindowOptions o;
   o.width = 1026;
   o.height = 812;
-  plat::NullWindow window(o);
-  client::TFullscreenView view(window);
+  return o;
+}
+
+struct ShownScene {
+  plat::NullWindow window{BenchWindow()};
+  client::TFullscreenView view{window};
   client::TA2Image scene = Scene();
-  view.SetCaptioned(captioned);
-  view.SetCaptionText(u"Eonmark::2026/12/22 01:00:00");
-  view.SetSceneImage(&scene, false);
-  for (auto _ : state) benchmark::DoNotOptimize(view.Paint());
+  explicit ShownScene(bool captioned) {
+    view.SetCaptioned(captioned);
+    view.SetCaptionText(u"Eonmark::2026/12/22 01:00:00");
+    view.SetSceneImage(&scene, false);
+  }
+};
+
+void BM_ViewPaint(benchmark::State& state, bool captioned) {
+  ShownScene shown(captioned);
+  for (auto _ : state) benchmark::DoNotOptimize(shown.view.Paint());
   state.SetBytesProcessed(state.iterations() * 640 * 480 * 2);
 }
 BENCHMARK_CAPTURE(BM_ViewPaint, windowed, true);
@@ -37,15 +48,9 @@ BENCHMARK_CAPTURE(BM_ViewPaint, full_screen, false);
 // The same present while a control's hint shows at the window's resolution: every frame the
 // form posts the hint again, as the frame loop does, and the view hands it to the window.
 void BM_ViewPaintWithHint(benchmark::State& state) {
-  plat::WindowOptions o;
-  o.width = 1026;
-  o.height = 812;
-  plat::NullWindow window(o);
-  client::TFullscreenView view(window);
-  client::TA2Image scene = Scene();
-  view.SetCaptioned(true);
-  view.SetCaptionText(u"Eonmark::2026/12/22 01:00:00");
-  view.SetSceneImage(&scene, false);
+  ShownScene shown(true);
+  client::TFullscreenView& view = shown.view;
+  client::TA2Image& scene = shown.scene;
   std::uint32_t now = 1000;
   client::TA2Input input(nullptr, [&now] { return now; });
   input.SetScaledView(&view);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "client/text/GameFile.h"
 #include "platform/AsciiCase.h"
 #include "platform/ByteIo.h"
 
@@ -10,16 +11,6 @@ namespace client {
 namespace {
 
 constexpr int kPanPerCell = 500;
-
-// A game path under the current folder as it is on disk, or nullopt when nothing is there.
-std::optional<std::string> ExistingGameFile(const std::string& gamePath) {
-  try {
-    auto path = plat::Fs::ResolveGamePath(".", gamePath);
-    if (path && plat::Fs::Status(*path).kind == plat::FileKind::File) return path;
-  } catch (const plat::FsError&) {
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 

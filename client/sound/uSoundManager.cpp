@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Fs.h"
+#include "client/text/GameFile.h"
 
 namespace client {
 namespace {
@@ -10,15 +10,6 @@ namespace {
 std::vector<const TDBaseSound*>& Players() {
   static std::vector<const TDBaseSound*> players;
   return players;
-}
-
-std::optional<std::string> ExistingGameFile(const std::string& gamePath) {
-  try {
-    auto path = plat::Fs::ResolveGamePath(".", gamePath);
-    if (path && plat::Fs::Status(*path).kind == plat::FileKind::File) return path;
-  } catch (const plat::FsError&) {
-  }
-  return std::nullopt;
 }
 
 // As the Windows rule has it: the extension starts at the last '.' after the last separator.

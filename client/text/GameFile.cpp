@@ -24,4 +24,13 @@ std::optional<std::vector<std::uint8_t>> ReadGameFile(const std::string& name) {
   }
 }
 
+std::optional<std::string> ExistingGameFile(const std::string& gamePath) {
+  try {
+    auto path = plat::Fs::ResolveGamePath(".", gamePath);
+    if (path && plat::Fs::Status(*path).kind == plat::FileKind::File) return path;
+  } catch (const plat::FsError&) {
+  }
+  return std::nullopt;
+}
+
 }  // namespace client

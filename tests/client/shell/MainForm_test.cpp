@@ -86,7 +86,7 @@ class MainFormTest : public ::testing::Test {
   void Start(bool windowed) {
     main_ = std::make_unique<client::TMainForm>(window_, loop_, forms_, windowed);
     forms_.CreateAll();
-    login_ = static_cast<LoginForm*>(forms_.Find("TFrmLogOn"));
+    login_ = dynamic_cast<LoginForm*>(forms_.Find("TFrmLogOn"));  // null when a test gives its own
     intro_ = static_cast<client::TFrmIntro*>(forms_.Find("TFrmIntro"));
     main_->Show();
     loop_.RunOnce(0);
