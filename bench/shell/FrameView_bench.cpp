@@ -8,6 +8,7 @@
 #include "client/ui/A2Input.h"
 #include "client/ui/A2Label.h"
 #include "client/ui/FullscreenView.h"
+#include "client/ui/GameMessageBox.h"
 
 namespace {
 
@@ -79,6 +80,23 @@ void BM_ViewPaintWithHint(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * 640 * 480 * 2);
 }
 BENCHMARK(BM_ViewPaintWithHint);
+
+// The present while a modal message box is up: the box stands still, the picture is shown again
+// every turn of the modal loop.
+void BM_ViewPaintWithMessageBox(benchmark::State& state) {
+  ShownScene shown(true);
+  client::TFullscreenView& view = shown.view;
+  client::TNotice notice(u"A message box over the game", u"Eonmark",
+                         client::MB_OKCANCEL | client::MB_ICONINFORMATION, true);
+  notice.Place({0, 0, 1024, 768});
+  for (auto _ : state) {
+    view.SetModalLayer(&notice, notice.Revision(), notice.LayerRect(),
+                       [&notice] { return notice.LayerPixels(); });
+    benchmark::DoNotOptimize(view.Paint());
+  }
+  state.SetBytesProcessed(state.iterations() * 640 * 480 * 2);
+}
+BENCHMARK(BM_ViewPaintWithMessageBox);
 
 // The same bytes copied twice (into the composite and into the window's copy).
 void BM_Memcpy(benchmark::State& state) {

@@ -20,8 +20,8 @@ int TShellNoticeHost::RunModal(TNotice& notice) {
   if (!view || main_.Closed()) return -1;
   main_.PauseForModal(true);
   plat::Window& window = main_.Window();
-  // The box is drawn over the stretched picture at window resolution, so its text stays sharp.
-  view->SetOverlay([&notice](TA2Image& picture) { notice.Paint(picture); });
+  // The box is a window layer at the window's resolution, so its text stays sharp while the
+  // picture under it is scaled as every frame is.
   view->SetSceneImage(&main_.BackScreen(), false);
   TNoticePlacementTimer timer;
   while (notice.Result() == 0 && !main_.Closed()) {
@@ -38,11 +38,13 @@ int TShellNoticeHost::RunModal(TNotice& notice) {
       if (notice.Result() != 0) break;
     }
     if (notice.Result() != 0) break;
+    view->SetModalLayer(&notice, notice.Revision(), notice.LayerRect(),
+                        [&notice] { return notice.LayerPixels(); });
     view->Paint();
     loop_.RunOnce(kModalIdleMs);
   }
   if (TFullscreenView* v = main_.View()) {
-    v->SetOverlay(nullptr);
+    v->ClearModalLayer();
     v->SetSceneImage(&main_.BackScreen(), false);
   }
   main_.PauseForModal(false);

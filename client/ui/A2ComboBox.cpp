@@ -4,6 +4,7 @@
 
 #include "client/ui/A2Label.h"
 #include "client/ui/A2ListBox.h"
+#include "client/ui/ComboListBar.h"
 #include "client/ui/FullscreenView.h"
 #include "client/ui/GameDisplayText.h"
 #include "client/ui/ScaledImage.h"
@@ -38,13 +39,16 @@ std::string ShortenGameTextToFit(std::string_view aText, int aWidth) {
 }
 
 // The open list of a combo box.
-class TA2ComboList final : public TA2Popup, public TScaledPopup {
+// Shown at a view's scale, its scroll bar is drawn and hit at the window's resolution: the bar
+// takes the window's mouse events over it, everything else comes through the picture.
+class TA2ComboList final : public TA2Popup, public TScaledPopup, public TWindowMouseTarget {
  public:
   explicit TA2ComboList(TA2ComboBox& aBox) : box_(aBox) {
     Place();
     hover_ = box_.ItemIndex;
     if (hover_ >= rows_) top_ = std::min(hover_, Count() - rows_);
   }
+  ~TA2ComboList() override { ReleaseView(); }
 
   TRect Bounds() const override { return bounds_; }
   int Count() const { return static_cast<int>(box_.Items.size()); }
@@ -137,23 +141,86 @@ class TA2ComboList final : public TA2Popup, public TScaledPopup {
 
   void Paint(TA2Image& t) override { Render(t, bounds_.Left, bounds_.Top); }
 
-  // Drawn at the picture's size and filtered into its window rectangle.
+  // The items drawn at the picture's size and filtered into the window rectangle; the bar over
+  // them drawn at the window's resolution.
   bool PostScaled(TFullscreenView& aView) override {
     const TViewTransform tr = aView.Transform();
     const plat::Point a = tr.SurfaceToView({bounds_.Left, bounds_.Top});
     const plat::Point b = tr.SurfaceToView({bounds_.Right, bounds_.Bottom});
     const plat::Rect dest{a.x, a.y, b.x - a.x, b.y - a.y};
     if (dest.w <= 0 || dest.h <= 0) return false;
+    if (HasBar()) {
+      // The window pixels whose surface point lies in the list's bar, so that what the bar does
+      // not take reaches the items exactly as before.
+      const plat::Point p = tr.SurfaceToView({bounds_.Right - kFrame - kBarWidth, bounds_.Top + kFrame});
+      const plat::Point q = tr.SurfaceToView({bounds_.Right - kFrame, bounds_.Bottom - kFrame});
+      bar_ = TComboListBar({p.x, p.y, q.x - p.x, q.y - p.y}, tr.ScaledValue(16), Count(), rows_);
+      if (aView.MouseTarget() != this && aView.MouseTarget() == nullptr) aView.SetMouseTarget(this);
+      view_ = aView.MouseTarget() == this ? &aView : nullptr;
+    } else {
+      ReleaseView();
+    }
     const std::uint64_t revision =
         static_cast<std::uint64_t>(top_) << 32 | static_cast<std::uint32_t>(hover_ + 1);
     aView.PostLayer(ViewPopupLayer, this, revision, dest, [&] {
       const int w = bounds_.Right - bounds_.Left, h = bounds_.Bottom - bounds_.Top;
       TA2Image img(w, h);
       Render(img, 0, 0);
-      return SmoothScale(img, w, h, dest.w, dest.h);
+      std::vector<std::uint32_t> argb = SmoothScale(img, w, h, dest.w, dest.h);
+      if (view_) bar_.Paint(argb, dest.w, {dest.x, dest.y}, top_);
+      return argb;
     });
     return true;
   }
+
+  // The bar's own clicks, in window pixels: arrows a row, the track a page, the thumb drags.
+  bool WindowMouse(const plat::Event& e) override {
+    switch (e.type) {
+      case plat::EventType::MouseDown: {
+        if (e.button != plat::MouseButton::Left)
+          return bar_.PartAt({e.x, e.y}, top_) != TComboListBar::Part::None;
+        switch (bar_.PartAt({e.x, e.y}, top_)) {
+          case TComboListBar::Part::None:
+            return false;
+          case TComboListBar::Part::Up:
+            Scroll(top_ - 1);
+            break;
+          case TComboListBar::Part::Down:
+            Scroll(top_ + 1);
+            break;
+          case TComboListBar::Part::PageUp:
+            Scroll(top_ - rows_);
+            break;
+          case TComboListBar::Part::PageDown:
+            Scroll(top_ + rows_);
+            break;
+          case TComboListBar::Part::Thumb:
+            windowDrag_ = true;
+            grab_ = e.y - bar_.ThumbTop(top_);
+            break;
+        }
+        return true;
+      }
+      case plat::EventType::MouseMove:
+        if (!windowDrag_) return false;
+        Scroll(bar_.TopForThumb(e.y, grab_));
+        return true;
+      case plat::EventType::MouseUp:
+        if (windowDrag_ && e.button == plat::MouseButton::Left) {
+          windowDrag_ = false;
+          return true;
+        }
+        return bar_.PartAt({e.x, e.y}, top_) != TComboListBar::Part::None;
+      default:
+        return false;
+    }
+  }
+  void ViewGone() override {
+    view_ = nullptr;
+    windowDrag_ = false;
+  }
+  // A size change or lost focus ends a drag; the next frame places the bar anew.
+  void CancelMouse() override { ReleaseView(); }
 
   int ItemAt(int x, int y) const {
     if (InBar(x) || x < bounds_.Left + kFrame || x >= bounds_.Right - kFrame || y < bounds_.Top + kFrame ||
@@ -251,12 +318,24 @@ class TA2ComboList final : public TA2Popup, public TScaledPopup {
     }
   }
 
-  void Dismissed() override { box_.ListClosed(); }
+  void Dismissed() override {
+    ReleaseView();
+    box_.ListClosed();
+  }
   const TA2Control* Owner() const override { return &box_; }
 
   int TopRow() const { return top_; }
 
  private:
+  void ReleaseView() {
+    if (view_ && view_->MouseTarget() == this) view_->SetMouseTarget(nullptr);
+    view_ = nullptr;
+    windowDrag_ = false;
+  }
+
+  TFullscreenView* view_ = nullptr;  // where the bar takes the window's mouse
+  TComboListBar bar_;
+  bool windowDrag_ = false;
   TA2ComboBox& box_;
   TRect bounds_;
   int rows_ = 1;

@@ -92,6 +92,7 @@ TFullscreenView::~TFullscreenView() {
   if (mouseTarget_) mouseTarget_->ViewGone();
   for (const auto& [id, layer] : layers_)
     if (layer.uploaded) window_.RemoveLayer(id);
+  ClearModalLayer();
   if (activeView == this) activeView = nullptr;
 }
 
@@ -119,17 +120,40 @@ void TFullscreenView::CommitLayers() {
   std::sort(shown_.begin(), shown_.end());
 }
 
+void TFullscreenView::SetModalLayer(const void* owner, std::uint64_t revision, const plat::Rect& dest,
+                                    const std::function<std::vector<std::uint32_t>()>& pixels) {
+  if (dest.w <= 0 || dest.h <= 0) return ClearModalLayer();
+  TLayerCache& c = modal_ ? *modal_ : modal_.emplace();
+  const bool sameSize = c.dest.w == dest.w && c.dest.h == dest.h;
+  if (c.owner != owner || c.revision != revision || !sameSize || c.argb.empty()) {
+    std::vector<std::uint32_t> argb = pixels();
+    if (argb.size() != static_cast<std::size_t>(dest.w) * dest.h) return ClearModalLayer();
+    c.argb = std::move(argb);
+    c.owner = owner;
+    c.revision = revision;
+    c.uploaded = false;
+  }
+  if (!(c.dest == dest)) c.uploaded = false;
+  c.dest = dest;
+}
+
+void TFullscreenView::ClearModalLayer() {
+  if (modal_ && modal_->uploaded) window_.RemoveLayer(ViewModalLayer);
+  modal_.reset();
+}
+
 // The window keeps the uploaded layers; only what changed is handed over again. While a modal
-// box is drawn over the stretched picture, no layer may cover it.
+// box is up, no other layer may cover it.
 void TFullscreenView::SyncLayers() {
+  const bool modal = modal_.has_value();
   for (auto it = layers_.begin(); it != layers_.end();) {
-    const bool shown = !overlay_ && std::find(shown_.begin(), shown_.end(), it->first) != shown_.end();
+    const bool shown = !modal && std::find(shown_.begin(), shown_.end(), it->first) != shown_.end();
     if (!shown) {
       if (it->second.uploaded) window_.RemoveLayer(it->first);
       it->second.uploaded = false;
       // Kept while a modal box runs, and when posted for the frame not yet presented.
       const bool pending = std::find(posted_.begin(), posted_.end(), it->first) != posted_.end();
-      if (!overlay_ && !pending) {
+      if (!modal && !pending) {
         it = layers_.erase(it);
         continue;
       }
@@ -138,6 +162,8 @@ void TFullscreenView::SyncLayers() {
     }
     ++it;
   }
+  if (modal && !modal_->uploaded)
+    modal_->uploaded = window_.SetLayer(ViewModalLayer, {modal_->dest, modal_->argb});
 }
 
 bool TFullscreenView::RouteWindowMouse(const plat::Event& e) {
@@ -190,34 +216,6 @@ void TFullscreenView::ComposeCaptioned() {
   }
 }
 
-bool TFullscreenView::PresentWithOverlay(const TA2Image& picture) {
-  const plat::Point px = window_.PixelSize();
-  const TViewTransform t = Transform();
-  const plat::Rect d = t.Picture().dest;
-  // The picture stands still while a modal box runs: stretch it again only when it changed.
-  std::vector<std::uint16_t> source;
-  for (int y = 0; y < std::min(t.PictureH(), picture.Height()); ++y)
-    source.insert(source.end(), picture.Row(y), picture.Row(y) + std::min(t.PictureW(), picture.Width()));
-  if (overlayBase_.Height() != px.y || overlayBase_.Width() < px.x || !(d == overlayDest_) ||
-      source != overlaySource_) {
-    overlayBase_ = TA2Image(px.x, px.y);
-    overlayBase_.Clear(kBlack);
-    const TRgbBitmap scaled = StretchHalftone(picture, t.PictureW(), t.PictureH(), d.w, d.h);
-    for (int y = 0; y < scaled.Height; ++y) {
-      std::uint16_t* row = overlayBase_.Row(d.y + y) + d.x;
-      for (int x = 0; x < scaled.Width; ++x) {
-        const std::uint32_t c = scaled.At(x, y);
-        row[x] = MakeRGB555((c >> 19) & 31, (c >> 11) & 31, (c >> 3) & 31);
-      }
-    }
-    overlayDest_ = d;
-    overlaySource_ = std::move(source);
-  }
-  windowPicture_.Assign(overlayBase_);
-  overlay_(windowPicture_);
-  return window_.Present(windowPicture_.Bits(), px.x, px.y, windowPicture_.Width());
-}
-
 bool TFullscreenView::Paint() {
   if (!image_ || image_->Empty()) return false;
   const plat::Point px = window_.PixelSize();
@@ -226,11 +224,8 @@ bool TFullscreenView::Paint() {
   bool shown;
   if (captioned_) {
     ComposeCaptioned();
-    shown = overlay_ ? PresentWithOverlay(composite_)
-                     : window_.Present(composite_.Bits(), surfaceW_ + 2 * ViewFrame, composite_.Height(),
-                                       composite_.Width());
-  } else if (overlay_) {
-    shown = PresentWithOverlay(*image_);
+    shown = window_.Present(composite_.Bits(), surfaceW_ + 2 * ViewFrame, composite_.Height(),
+                            composite_.Width());
   } else {
     shown = window_.Present(image_->Bits(), image_->Width(), image_->Height(), image_->Width());
   }

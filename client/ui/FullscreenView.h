@@ -58,6 +58,7 @@ class TViewTransform {
 // Window layers of the view, drawn in this order above the picture.
 inline constexpr int ViewPopupLayer = 10;  // the open drop-down list or edit menu
 inline constexpr int ViewHintLayer = 20;
+inline constexpr int ViewModalLayer = 30;  // a modal message box
 
 // Something over the picture that takes the mouse in window pixels before anything else (the
 // edit menu while it is open, as a tracked popup menu does).
@@ -96,9 +97,6 @@ class TFullscreenView {
   // Presents the picture (with the caption bar in windowed mode); false when nothing was shown.
   bool Paint();
   std::function<void()> OnFirstPaint;
-  // While set, the picture is stretched into a window-sized picture in software and this draws
-  // on it at window resolution before it is presented (a box that must stay sharp); null: off.
-  void SetOverlay(std::function<void(TA2Image& windowPicture)> overlay) { overlay_ = std::move(overlay); }
 
   // Windowed mode draws the caption bar with this text.
   void SetCaptioned(bool on);
@@ -128,6 +126,14 @@ class TFullscreenView {
   void CommitLayers();
   // The layers shown by the next paint, lowest first.
   std::vector<int> ShownLayers() const { return shown_; }
+
+  // A modal box at the window's resolution above everything else. While it is up the other
+  // layers are taken down (and kept for afterwards). The pixels are asked for only when the
+  // owner, its revision or the size changed: a box that is only moved is handed over again as is.
+  void SetModalLayer(const void* owner, std::uint64_t revision, const plat::Rect& dest,
+                     const std::function<std::vector<std::uint32_t>()>& pixels);
+  void ClearModalLayer();
+  bool ModalUp() const { return modal_.has_value(); }
 
   // Window-pixel mouse events go to this target first (null: none).
   void SetMouseTarget(TWindowMouseTarget* target) { mouseTarget_ = target; }
@@ -166,7 +172,6 @@ class TFullscreenView {
   };
   void SyncLayers();
   void ComposeCaptioned();
-  bool PresentWithOverlay(const TA2Image& picture);
   void DrawCaptionStrip();
 
   plat::Window& window_;
@@ -178,10 +183,7 @@ class TFullscreenView {
   std::u16string captionText_, stripText_;
   TA2Image composite_;
   TA2Image captionStrip_;
-  std::function<void(TA2Image&)> overlay_;
-  TA2Image windowPicture_, overlayBase_;
-  std::vector<std::uint16_t> overlaySource_;
-  plat::Rect overlayDest_;
+  std::optional<TLayerCache> modal_;
   plat::Cursor cursor_ = plat::Cursor::Arrow;
   int cursorSize_ = 0;
   std::unique_ptr<plat::ScaledCursors> cursors_;

@@ -100,11 +100,17 @@ class TNotice {
   TA2Image Render(int aPressed) const;
   // The base stretched to the scale; above 480 its texts drawn again crisp at that size.
   TRgbBitmap ComposeScaled(int aPressed) const;
-  // Draws the box at its position, at its scale.
+  // Draws the box at its position, at its scale, into a picture of window pixels.
   void Paint(TA2Image& aTarget) const;
+  // The box as a window layer: its window rectangle and opaque pixels (0xAARRGGBB); the
+  // revision changes whenever the pixels do.
+  plat::Rect LayerRect() const;
+  std::vector<std::uint32_t> LayerPixels() const;
+  std::uint64_t Revision() const;
 
  private:
   int ElementAt(int x, int y) const;  // in scaled box coordinates
+  void HandleKey(std::uint16_t aVk);
   void PaintFrame(TA2Image& img, const TRect& r, bool aPushed) const;
   void PaintText(TA2Image& img, const TRect& r, std::u16string_view t, std::uint16_t c, bool centre) const;
 
@@ -127,9 +133,10 @@ class TNotice {
   int hot_ = 0;      // the held element while the mouse is over it
   bool dragging_ = false;
   plat::Point grab_;
-  // The last picture composed and what it showed: the box only changes on input.
+  const TRgbBitmap& Composed() const;
+  // The last picture composed and the revision it showed.
   mutable TRgbBitmap cache_{0, 0};
-  mutable long long cacheKey_ = -1;
+  mutable std::optional<std::uint64_t> cacheKey_;
 };
 
 // Runs a notice modal; -1 when it could not be shown.

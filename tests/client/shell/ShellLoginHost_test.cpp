@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "TempFolder.h"
 #include "platform/ProgramPath.h"
@@ -43,11 +44,13 @@ TEST_F(ShellLoginHostTest, AModalBoxPausesTheFrameAndAnswersTheButtonClicked) {
   client::TNotice notice(u"\u9023\u7dda\u5931\u6557", u"Eonmark", client::MB_OKCANCEL, true);
   const client::TRect ok = notice.ElementRect(client::TNotice::kButton1);
   bool pausedWhileShown = false;
+  std::optional<plat::Rect> layerWhileShown;
   // Timers run while the box is up (the frame's is not among them); the click comes from one,
   // at the OK button of the box as placed on the window.
   const auto probe = loop_.AddTimer(1, [&] {
     if (pausedWhileShown) return;
     pausedWhileShown = !main_->FrameTimerEnabled();
+    if (const plat::Layer* l = window_.FindLayer(client::ViewModalLayer)) layerWhileShown = l->dest;
     const plat::Point at{notice.Position().x + notice.Scaled((ok.Left + ok.Right) / 2),
                          notice.Position().y + notice.Scaled((ok.Top + ok.Bottom) / 2)};
     for (EventType t : {EventType::MouseMove, EventType::MouseDown, EventType::MouseUp}) {
@@ -64,9 +67,12 @@ TEST_F(ShellLoginHostTest, AModalBoxPausesTheFrameAndAnswersTheButtonClicked) {
   loop_.RemoveTimer(probe);
   EXPECT_TRUE(pausedWhileShown);
   EXPECT_TRUE(main_->FrameTimerEnabled());
-  // Drawn through the view at the window's resolution, centred at the window's scale.
-  EXPECT_EQ(window_.LastPictureSize(), window_.PixelSize());
+  // Shown as a window layer at the window's resolution, centred at the window's scale, and
+  // taken down with the box.
   EXPECT_EQ(notice.ScaleHeight(), std::min(window_.PixelSize().y, window_.PixelSize().x * 480 / 640));
+  ASSERT_TRUE(layerWhileShown.has_value());
+  EXPECT_EQ(*layerWhileShown, notice.LayerRect());
+  EXPECT_EQ(window_.FindLayer(client::ViewModalLayer), nullptr);
 }
 
 TEST_F(ShellLoginHostTest, ConfigurationVisibilityAndTheDataVersion) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "A2TestUtil.h"
+#include "client/ui/ComboListBar.h"
 #include "client/ui/FullscreenView.h"
 #include "platform/FontRenderer.h"
 
@@ -184,6 +185,92 @@ TEST_F(ComboFixture, ListIsDrawnAtTheViewScaleAndItsItemsHitWherePainted) {
     EXPECT_EQ(window.FindLayer(ViewPopupLayer), nullptr);
     r.input.SetScaledView(nullptr);
   }
+}
+
+// Shown at twice the picture's size, the list's scroll bar is drawn at the window's resolution
+// and its parts are hit in window pixels; what the bar does not take reaches the items as before.
+TEST_F(ComboFixture, ListScrollBarWorksInWindowPixels) {
+  std::string items;
+  for (int i = 0; i < 20; ++i) items += "item " + std::to_string(i) + "\r\n";
+  combo->SetItemsText(items);
+  plat::NullWindow window;
+  window.SetSize(1280, 960);
+  TFullscreenView view(window);
+  TA2Image scene(640, 480);
+  view.SetSceneImage(&scene, false);
+  r.input.SetScaledView(&view);
+  const auto frame = [&] {
+    r.input.DrawPopups(scene);
+    view.CommitLayers();
+    ASSERT_TRUE(view.Paint());
+  };
+  // As the main form routes the window's mouse: the window target first, else the picture.
+  const auto send = [&](EventType type, int x, int y) {
+    const plat::Event e = Mouse(type, x, y, type == EventType::MouseMove ? plat::MouseButton::None
+                                                                           : plat::MouseButton::Left);
+    if (view.RouteWindowMouse(e)) return;
+    if (const auto s = view.ToSurface(e)) r.input.HandleEvent(*s);
+  };
+  const auto click = [&](int x, int y) {
+    send(EventType::MouseDown, x, y);
+    send(EventType::MouseUp, x, y);
+    frame();
+  };
+  combo->SetDroppedDown(true);
+  frame();
+  const TRect b = combo->ListBounds();
+  ASSERT_EQ(b.Bottom - b.Top, 2 + 8 * 16);  // 8 of 20 rows
+  const auto topRow = [&] { return combo->ListItemAt(b.Left + 20, b.Top + 1 + 8); };
+  EXPECT_EQ(topRow(), 0);
+  EXPECT_NE(view.MouseTarget(), nullptr);
+
+  // The bar: surface x 213..229, y 131..258 at scale 2, arrow boxes of 32 window pixels.
+  const TComboListBar bar({426, 262, 32, 256}, 32, 20, 8);
+  const auto layerMatchesBar = [&](int top) {
+    const plat::Layer* l = window.FindLayer(ViewPopupLayer);
+    if (!l) return false;
+    std::vector<std::uint32_t> want = l->argb;
+    bar.Paint(want, l->dest.w, {l->dest.x, l->dest.y}, top);
+    const bool same = want == l->argb;
+    if (!same) ADD_FAILURE() << test::SaveArgb(l->argb, l->dest.w, l->dest.h, "combo-list-1280");
+    // The bar is really there: its thumb's face in the middle of the thumb.
+    const int tx = 440 - l->dest.x, ty = bar.ThumbTop(top) + bar.ThumbLength() / 2 - l->dest.y;
+    return same && l->argb[static_cast<std::size_t>(ty) * l->dest.w + tx] == 0xFFC6C6C6u;
+  };
+  EXPECT_TRUE(layerMatchesBar(0));
+
+  click(440, 510);  // the down arrow
+  EXPECT_EQ(topRow(), 1);
+  click(440, 270);  // the up arrow
+  EXPECT_EQ(topRow(), 0);
+  // Track 192, thumb max(32, 192 * 8 / 20) = 76, moving over 116 pixels for 12 rows.
+  click(440, 294 + 76 + 5);  // below the thumb: a page down
+  EXPECT_EQ(topRow(), 8);
+  EXPECT_TRUE(layerMatchesBar(8));
+  const int thumb = bar.ThumbTop(8);
+  ASSERT_EQ(thumb, 294 + 8 * 116 / 12);
+  click(440, thumb - 1);  // above it: a page up
+  EXPECT_EQ(topRow(), 0);
+  // Dragging the thumb by window pixels, grabbed 10 below its top.
+  send(EventType::MouseDown, 440, 294 + 10);
+  send(EventType::MouseMove, 440, 294 + 10 + 58);  // half way
+  EXPECT_EQ(topRow(), 6);
+  send(EventType::MouseMove, 440, 900);  // past the end
+  EXPECT_EQ(topRow(), 12);
+  send(EventType::MouseUp, 440, 900);
+  frame();
+  EXPECT_TRUE(layerMatchesBar(12));
+  EXPECT_TRUE(combo->DroppedDown());
+  EXPECT_EQ(changes, 0);
+
+  // Just left of the bar is the last column of the items: row 2 chooses item 14.
+  const plat::Point left = view.Transform().SurfaceToView({b.Right - 1 - 16 - 1, b.Top + 1 + 2 * 16 + 8});
+  ASSERT_EQ(left.x, 424);
+  click(left.x + 1, left.y);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(combo->ItemIndex, 14);
+  EXPECT_EQ(view.MouseTarget(), nullptr);  // the bar lets the window's mouse go with the list
+  r.input.SetScaledView(nullptr);
 }
 
 // The items are drawn in the box's face, the configured font.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/image/A2Img.h"
 #include "client/ui/A2Input.h"
@@ -75,6 +76,22 @@ inline std::string SaveFrame(const TA2Image& img, const std::string& name) {
   std::filesystem::create_directories(dir);
   const std::string path = std::string(dir) + "/" + name + ".png";
   plat::Png::WriteRgb555(path, img.Bits(), img.Width(), img.Height(), img.Width());
+  return path;
+}
+
+// Window pixels (0xAARRGGBB, as layers hold them) as a picture a person can look at.
+inline std::string SaveArgb(const std::vector<std::uint32_t>& argb, int width, int height,
+                            const std::string& name) {
+  const char* dir = std::getenv("EON_TEST_OUTPUT");
+  if (!dir || width <= 0 || argb.size() != static_cast<std::size_t>(width) * height)
+    return "(no output folder)";
+  std::filesystem::create_directories(dir);
+  plat::Png::RgbaImage img{width, height, {}};
+  img.pixels.reserve(argb.size() * 4);
+  for (std::uint32_t c : argb)
+    for (int shift : {16, 8, 0, 24}) img.pixels.push_back(static_cast<std::uint8_t>(c >> shift));
+  const std::string path = std::string(dir) + "/" + name + ".png";
+  plat::Png::WriteRgba(path, img);
   return path;
 }
 

@@ -227,11 +227,26 @@ TEST(FullscreenViewLayers, PostedLayersShowFromTheNextPresentAndGoWhenNotPostedA
     EXPECT_EQ(window.FindLayer(client::ViewHintLayer)->argb.front(), 0xFF0000FFu);
     EXPECT_EQ(window.FindLayer(client::ViewPopupLayer), nullptr);
 
-    // A modal box over the stretched picture is never covered; the layers come back after it.
-    view.SetOverlay([](client::TA2Image&) {});
+    // A modal box is never covered: the other layers go down while it is up and come back
+    // after it. Moving it hands the same pixels over; a new revision or size asks again.
+    const int box = 0;
+    view.SetModalLayer(&box, 1, {5, 5, 3, 1}, pixels(0xFF0A0B0C, 3));
     view.Paint();
-    EXPECT_TRUE(window.LayerIds().empty());
-    view.SetOverlay(nullptr);
+    EXPECT_EQ(window.LayerIds(), (std::vector<int>{client::ViewModalLayer}));
+    EXPECT_TRUE(view.ModalUp());
+    view.SetModalLayer(&box, 1, {7, 6, 3, 1}, pixels(0xFF000000, 3));
+    view.Paint();
+    EXPECT_EQ(renders, 5);
+    EXPECT_EQ(window.FindLayer(client::ViewModalLayer)->dest, (plat::Rect{7, 6, 3, 1}));
+    EXPECT_EQ(window.FindLayer(client::ViewModalLayer)->argb.front(), 0xFF0A0B0Cu);
+    view.SetModalLayer(&box, 2, {7, 6, 3, 1}, pixels(0xFF0D0E0F, 3));
+    view.SetModalLayer(&box, 2, {7, 6, 2, 2}, pixels(0xFF0D0E0F, 4));
+    view.Paint();
+    EXPECT_EQ(renders, 7);
+    EXPECT_EQ(window.FindLayer(client::ViewModalLayer)->dest, (plat::Rect{7, 6, 2, 2}));
+    view.ClearModalLayer();
+    EXPECT_FALSE(view.ModalUp());
+    EXPECT_TRUE(window.FindLayer(client::ViewModalLayer) == nullptr);
     view.Paint();
     EXPECT_EQ(window.LayerIds(), (std::vector<int>{client::ViewHintLayer}));
 
@@ -244,7 +259,7 @@ TEST(FullscreenViewLayers, PostedLayersShowFromTheNextPresentAndGoWhenNotPostedA
     view.CommitLayers();
     view.Paint();
     EXPECT_EQ(window.LayerIds(), (std::vector<int>{client::ViewPopupLayer, client::ViewHintLayer}));
-    EXPECT_EQ(renders, 5);
+    EXPECT_EQ(renders, 8);
     client::SetActiveView(&view);
     EXPECT_EQ(client::ActiveView(), &view);
   }

@@ -369,39 +369,57 @@ TEST(GameMessageBox, ComposedAboveScale480RedrawsItsTextsCrisp) {
   EXPECT_EQ(failure, "") << SaveRgb(big, "notice-960");
 }
 
-TEST(GameMessageBox, BoxDrawnOverTheViewAtWindowResolution) {
+TEST(GameMessageBox, BoxIsAWindowLayerOverTheScaledPicture) {
   plat::NullWindow window({"t", 1280, 960});
   TFullscreenView view(window);
   TA2Image scene(640, 480);
   TNotice n(u"Hello", u"Caption", MB_OK | MB_ICONINFORMATION, false);
   n.Place({0, 0, 1280, 960});
   view.SetSceneImage(&scene, false);
-  view.SetOverlay([&n](TA2Image& picture) { n.Paint(picture); });
+  const auto post = [&] {
+    view.SetModalLayer(&n, n.Revision(), n.LayerRect(), [&n] { return n.LayerPixels(); });
+  };
   const TRgbBitmap box = n.ComposeScaled(0);
-  const plat::Point p = n.Position();
-  // A changed scene between paints shows through around the box.
+  const plat::Rect r = n.LayerRect();
+  ASSERT_EQ((plat::Point{r.w, r.h}), (plat::Point{box.Width, box.Height}));
+  // The scene goes to the window at its own size and is scaled there; a changed scene between
+  // paints shows through around the box, which covers its rectangle exactly.
   for (const std::uint16_t sea : {MakeRGB555(3, 9, 20), MakeRGB555(20, 2, 2)}) {
     scene.Clear(sea);
+    post();
     ASSERT_TRUE(view.Paint());
-    ASSERT_EQ(window.LastPictureSize(), (plat::Point{1280, 960}));
-    const std::vector<std::uint16_t>& shown = window.LastPicture();
+    ASSERT_EQ(window.LastPictureSize(), (plat::Point{640, 480}));
+    EXPECT_EQ(window.LayerIds(), std::vector<int>{ViewModalLayer});
+    const plat::Png::RgbaImage shown = window.Capture();
     int off = 0;
     for (int y = 0; y < 960; ++y)
       for (int x = 0; x < 1280; ++x) {
-        const bool inBox = x >= p.x && y >= p.y && x < p.x + box.Width && y < p.y + box.Height;
-        const std::uint32_t c = inBox ? box.At(x - p.x, y - p.y) : Rgb555ToRgb(sea);
-        off += shown[static_cast<std::size_t>(y) * 1280 + x] !=
-               MakeRGB555((c >> 19) & 31, (c >> 11) & 31, (c >> 3) & 31);
+        const bool inBox = x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
+        const std::uint32_t c = inBox ? box.At(x - r.x, y - r.y) : Rgb555ToRgb(sea);
+        const std::uint8_t* px = &shown.pixels[(static_cast<std::size_t>(y) * 1280 + x) * 4];
+        off += px[0] != ((c >> 16) & 255) || px[1] != ((c >> 8) & 255) || px[2] != (c & 255);
       }
     if (off) {
-      TA2Image img(1280, 960);
-      std::copy(shown.begin(), shown.end(), img.Bits());
-      ADD_FAILURE() << off << " pixels differ " << test::SaveFrame(img, "notice-window");
+      std::vector<std::uint32_t> argb;
+      for (std::size_t i = 0; i < shown.pixels.size(); i += 4)
+        argb.push_back(0xFF000000u | shown.pixels[i] << 16 | shown.pixels[i + 1] << 8 | shown.pixels[i + 2]);
+      ADD_FAILURE() << off << " pixels differ " << test::SaveArgb(argb, 1280, 960, "notice-window");
     }
   }
-  // Without the overlay the picture goes to the window at its own size again.
-  view.SetOverlay(nullptr);
+  // Dragged: the same pixels move with it.
+  n.HandleEvent(Mouse(EventType::MouseDown, r.x + 10, r.y + 10));
+  n.HandleEvent(Mouse(EventType::MouseMove, r.x + 60, r.y + 30, plat::MouseButton::None));
+  n.HandleEvent(Mouse(EventType::MouseUp, r.x + 60, r.y + 30));
+  post();
   ASSERT_TRUE(view.Paint());
+  const plat::Layer* layer = window.FindLayer(ViewModalLayer);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->dest, (plat::Rect{r.x + 50, r.y + 20, r.w, r.h}));
+  EXPECT_EQ(layer->argb, n.LayerPixels());
+  // Taken down, the window shows the scaled picture alone again.
+  view.ClearModalLayer();
+  ASSERT_TRUE(view.Paint());
+  EXPECT_TRUE(window.LayerIds().empty());
   EXPECT_EQ(window.LastPictureSize(), (plat::Point{640, 480}));
 }
 
