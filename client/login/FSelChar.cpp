@@ -137,7 +137,7 @@ void TFrmSelChar::CreateControls() {
   editChar_->SetBounds(187, 285, 80, 17);
   editChar_->MaxLength = 18;
   editChar_->TransParent = true;
-  editChar_->OnKeyDown = [this](TA2Control&, std::uint16_t& key, std::uint8_t) {
+  editChar_->OnKeyDown = [](TA2Control&, std::uint16_t& key, std::uint8_t) {
     if (key == plat::vk::Return || key == plat::vk::Escape) key = 0;
   };
   btnMan_ = button(165, 313, 44, 24, Lookup(login_text::kMale));

@@ -99,7 +99,7 @@ TFullscreenView::~TFullscreenView() {
 void TFullscreenView::PostLayer(int id, const void* owner, std::uint64_t revision, const plat::Rect& dest,
                                 const std::function<std::vector<std::uint32_t>()>& pixels) {
   if (dest.w <= 0 || dest.h <= 0) return;
-  TLayerCache& c = layers_[id];
+  TViewLayerCache& c = layers_[id];
   if (c.owner != owner || c.revision != revision || !(c.dest == dest) || c.argb.empty()) {
     c.argb = pixels();
     if (c.argb.size() != static_cast<std::size_t>(dest.w) * dest.h) {
@@ -123,7 +123,7 @@ void TFullscreenView::CommitLayers() {
 void TFullscreenView::SetModalLayer(const void* owner, std::uint64_t revision, const plat::Rect& dest,
                                     const std::function<std::vector<std::uint32_t>()>& pixels) {
   if (dest.w <= 0 || dest.h <= 0) return ClearModalLayer();
-  TLayerCache& c = modal_ ? *modal_ : modal_.emplace();
+  TViewLayerCache& c = modal_ ? *modal_ : modal_.emplace();
   const bool sameSize = c.dest.w == dest.w && c.dest.h == dest.h;
   if (c.owner != owner || c.revision != revision || !sameSize || c.argb.empty()) {
     std::vector<std::uint32_t> argb = pixels();

@@ -83,6 +83,15 @@ class TScaledPopup {
   virtual bool PostScaled(TFullscreenView& aView) = 0;
 };
 
+// What the view last handed the window for one layer, so unchanged pixels are not rebuilt.
+struct TViewLayerCache {
+  const void* owner = nullptr;
+  std::uint64_t revision = 0;
+  plat::Rect dest;
+  std::vector<std::uint32_t> argb;
+  bool uploaded = false;
+};
+
 class TFullscreenView {
  public:
   // The window is not owned and outlives the view.
@@ -163,13 +172,6 @@ class TFullscreenView {
   const TA2Image& Composite() const { return composite_; }
 
  private:
-  struct TLayerCache {
-    const void* owner = nullptr;
-    std::uint64_t revision = 0;
-    plat::Rect dest;
-    std::vector<std::uint32_t> argb;
-    bool uploaded = false;
-  };
   void SyncLayers();
   void ComposeCaptioned();
   void DrawCaptionStrip();
@@ -183,12 +185,12 @@ class TFullscreenView {
   std::u16string captionText_, stripText_;
   TA2Image composite_;
   TA2Image captionStrip_;
-  std::optional<TLayerCache> modal_;
+  std::optional<TViewLayerCache> modal_;
   plat::Cursor cursor_ = plat::Cursor::Arrow;
   int cursorSize_ = 0;
   std::unique_ptr<plat::ScaledCursors> cursors_;
   mutable std::optional<plat::Point> pointer_;
-  std::map<int, TLayerCache> layers_;
+  std::map<int, TViewLayerCache> layers_;
   std::vector<int> posted_, shown_;
   TWindowMouseTarget* mouseTarget_ = nullptr;
 };

@@ -234,7 +234,8 @@ bool TPatchServer::SendBody(plat::BlockingSocket& socket, const std::string& pat
   const std::size_t step = chunkPauseMs > 0 ? kChunk : kBulkChunk;
   // The head (status and length, when not paced) leaves with the first chunk.
   std::size_t lead = head.size();
-  std::vector<std::uint8_t> chunk(lead + step);
+  // Sized for what is sent: a small file should not cost a megabyte of zeroed buffer.
+  std::vector<std::uint8_t> chunk(lead + static_cast<std::size_t>(std::min<std::int64_t>(stopAt, step)));
   std::copy(head.begin(), head.end(), chunk.begin());
   std::int64_t sent = 0;
   while (sent < stopAt && in) {
