@@ -1,7 +1,9 @@
-// The updater's transfer against its two floors, in one run over the same bytes: plain
-// loopback TCP (no protocol, no disk, no hash) and SHA-256 alone. A download receives,
-// writes to the part file and hashes, so it should cost little more than the larger floor.
+// The updater's transfer against its floors, in one run over the same bytes: plain loopback
+// TCP (no protocol, no disk, no hash), SHA-256 alone, and writing the files durably. A download
+// receives, writes to the part file and hashes, so it should cost little more than the largest.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -141,11 +143,46 @@ void BM_Sha256(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total));
 }
 
+// The disk's share: the same bytes written into that many new files, each flushed, the folder
+// flushed once, as a finished download leaves them.
+void BM_WriteFiles(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  const auto size = static_cast<std::size_t>(state.range(1));
+  const std::vector<std::uint8_t> bytes = Bytes(std::min<std::size_t>(size, 1u << 20), 5);
+  const fs::path dir = fs::temp_directory_path() / ("emlaunch-bench-disk-" + std::to_string(::getpid()));
+  for (auto _ : state) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (std::size_t i = 0; i < count; ++i) {
+      const int fd =
+          ::open((dir / ("f" + std::to_string(i))).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0) {
+        state.SkipWithError("cannot create a file");
+        break;
+      }
+      for (std::size_t done = 0; done < size;) {
+        const std::size_t n = std::min(bytes.size(), size - done);
+        if (::write(fd, bytes.data(), n) != static_cast<ssize_t>(n)) state.SkipWithError("write failed");
+        done += n;
+      }
+      ::fsync(fd);
+      ::close(fd);
+    }
+    const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::fsync(d);
+    ::close(d);
+  }
+  fs::remove_all(dir);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * count * size));
+}
+
 }  // namespace
 
 BENCHMARK(BM_DownloadOneBigFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawLoopback)->Arg(kBig)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sha256)->Arg(kBig)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteFiles)->Args({1, kBig})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DownloadSmallFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawLoopback)->Arg(kSmallCount* kSmallSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sha256)->Arg(kSmallCount* kSmallSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteFiles)->Args({kSmallCount, kSmallSize})->Unit(benchmark::kMillisecond)->UseRealTime();
