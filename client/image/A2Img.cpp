@@ -150,7 +150,23 @@ void TA2Image::Resize(int aWidth, int aHeight) {
 
 // ---- filling ---------------------------------------------------------------------------------
 
-void TA2Image::Clear(std::uint16_t aColor) { std::fill(bits_.begin(), bits_.end(), aColor); }
+void TA2Image::Clear(std::uint16_t aColor) {
+  // Clearing runs every frame on whole pictures: a byte fill when it can, else the first
+  // pixel copied in doubling runs, both fast without relying on the optimiser.
+  std::uint16_t* p = bits_.data();
+  const std::size_t n = bits_.size();
+  if (n == 0) return;
+  if ((aColor & 0xFF) == (aColor >> 8)) {
+    std::memset(p, aColor & 0xFF, n * sizeof *p);
+    return;
+  }
+  p[0] = aColor;
+  for (std::size_t done = 1; done < n;) {
+    const std::size_t run = std::min(done, n - done);
+    std::memcpy(p + done, p, run * sizeof *p);
+    done += run;
+  }
+}
 
 void TA2Image::FillRect(const TRect& aRect, std::uint16_t aColor) {
   const int l = std::max(aRect.Left, 0), t = std::max(aRect.Top, 0);

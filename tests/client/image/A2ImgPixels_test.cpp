@@ -88,6 +88,24 @@ TEST(ImageTest, CreateRoundsWidthAndZeroes) {
   }
 }
 
+TEST(ImageTest, ClearFillsEveryPixelOfAnySize) {
+  // Sizes around the doubling runs' boundaries, colours with equal and unequal bytes.
+  for (const auto [w, h] : std::vector<std::pair<int, int>>{{1, 1}, {3, 1}, {5, 3}, {17, 9}, {640, 480}}) {
+    for (const std::uint16_t colour : {0x0000, 0x7FFF, 0x1234, 0x0101, 0x001F}) {
+      TA2Image img(w, h);
+      img.SetPixel(0, 0, static_cast<std::uint16_t>(colour ^ 1));
+      img.Clear(colour);
+      int wrong = 0;
+      for (int y = 0; y < img.Height(); ++y)
+        for (int x = 0; x < img.Width(); ++x) wrong += img.Pixel(x, y) != colour;
+      EXPECT_EQ(wrong, 0) << w << "x" << h << " colour " << colour;
+    }
+  }
+  TA2Image empty;
+  empty.Clear(0x1234);  // nothing to fill, nothing written
+  EXPECT_TRUE(empty.Empty());
+}
+
 TEST(ImageTest, LinesDrawOnlyWhenTheyEndInside) {
   struct Case {
     bool vertical;
