@@ -270,14 +270,19 @@ bool TScaledEditPopup::WindowMouse(const plat::Event& e) {
   return true;
 }
 
-void TScaledEditPopup::MouseDown(plat::MouseButton aButton, int x, int y) {
+// A press or release that reached the menu through the picture, handled as in window pixels.
+void TScaledEditPopup::SurfaceMouse(plat::EventType aType, plat::MouseButton aButton, int x, int y) {
   const plat::Point p = ToWindow(x, y);
   plat::Event e;
-  e.type = plat::EventType::MouseDown;
+  e.type = aType;
   e.button = aButton;
   e.x = p.x;
   e.y = p.y;
   WindowMouse(e);
+}
+
+void TScaledEditPopup::MouseDown(plat::MouseButton aButton, int x, int y) {
+  SurfaceMouse(plat::EventType::MouseDown, aButton, x, y);
 }
 
 void TScaledEditPopup::MouseMove(int x, int y) {
@@ -286,13 +291,7 @@ void TScaledEditPopup::MouseMove(int x, int y) {
 }
 
 void TScaledEditPopup::MouseUp(plat::MouseButton aButton, int x, int y) {
-  const plat::Point p = ToWindow(x, y);
-  plat::Event e;
-  e.type = plat::EventType::MouseUp;
-  e.button = aButton;
-  e.x = p.x;
-  e.y = p.y;
-  WindowMouse(e);
+  SurfaceMouse(plat::EventType::MouseUp, aButton, x, y);
 }
 
 bool TScaledEditPopup::KeyDown(std::uint16_t aKey, std::uint8_t) {

@@ -78,6 +78,7 @@ class TScaledEditPopup final : public TA2Popup, public TScaledPopup, public TWin
   void Render();
   void RenderItem(int aId);
   plat::Point ToWindow(int x, int y) const;
+  void SurfaceMouse(plat::EventType aType, plat::MouseButton aButton, int x, int y);
 
   TA2Edit* edit_ = nullptr;
   TFullscreenView* view_ = nullptr;
