@@ -93,18 +93,12 @@ void TFrmSound::CreateControls() {
   };
 
   // The knob's two pictures live in hidden images, as the window was designed.
-  imgTempB_ = form_.Add<TA2ImageExA>();
-  imgTempB_->Name = "imgtempb";
-  imgTempB_->SetBounds(0, 0, kKnobWidth, kKnobHeight);
-  imgTempB_->SetPicture(
+  imgTempB_ = AddHiddenKnobPicture(
+      "imgtempb",
       Box(kKnobWidth, kKnobHeight, MakeRGB555(20, 20, 22), MakeRGB555(29, 29, 29), MakeRGB555(10, 10, 10)));
-  imgTempB_->SetVisible(false);
-  imgBaseDown_ = form_.Add<TA2ImageExA>();
-  imgBaseDown_->Name = "Imgbasedown";
-  imgBaseDown_->SetBounds(0, 0, kKnobWidth, kKnobHeight);
-  imgBaseDown_->SetPicture(
+  imgBaseDown_ = AddHiddenKnobPicture(
+      "Imgbasedown",
       Box(kKnobWidth, kKnobHeight, MakeRGB555(28, 25, 10), MakeRGB555(31, 30, 20), MakeRGB555(14, 12, 4)));
-  imgBaseDown_->SetVisible(false);
 
   imgBaseUp_ = AddKnob(kMusicKnobTop, true);
   imgBaseUp_->Name = "Imgbaseup";
@@ -134,6 +128,15 @@ void TFrmSound::CreateControls() {
     switches_[i] = b;
     ShowSwitch(s);
   }
+}
+
+TA2ImageExA* TFrmSound::AddHiddenKnobPicture(const char* name, std::unique_ptr<TA2Image> picture) {
+  TA2ImageExA* image = form_.Add<TA2ImageExA>();
+  image->Name = name;
+  image->SetBounds(0, 0, kKnobWidth, kKnobHeight);
+  image->SetPicture(std::move(picture));
+  image->SetVisible(false);
+  return image;
 }
 
 TA2ImageExA* TFrmSound::AddKnob(int top, bool music) {

@@ -84,6 +84,7 @@ class TFrmSound final : public TFormShell {
   };
   void CreateControls();
   TA2ImageExA* AddKnob(int top, bool music);
+  TA2ImageExA* AddHiddenKnobPicture(const char* name, std::unique_ptr<TA2Image> picture);
   void KnobDown(TA2ImageExA& knob, TKnobDrag& drag, int x);
   void KnobMove(TA2ImageExA& knob, TKnobDrag& drag, int x, bool music);
   void KnobUp(TA2ImageExA& knob, TKnobDrag& drag, bool music);
