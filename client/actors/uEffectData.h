@@ -59,6 +59,10 @@ class TEffectDataClass {
   std::vector<TXDib>& LayerB() { return Layers[1]; }
   std::vector<TXDib>& LayerC() { return Layers[2]; }
   std::vector<TXDib>& LayerD() { return Layers[3]; }
+  const std::vector<TXDib>& LayerA() const { return Layers[0]; }
+  const std::vector<TXDib>& LayerB() const { return Layers[1]; }
+  const std::vector<TXDib>& LayerC() const { return Layers[2]; }
+  const std::vector<TXDib>& LayerD() const { return Layers[3]; }
   const std::vector<TXDib>& LayerOf(TEffectLayer aLayer) const { return Layers[static_cast<int>(aLayer)]; }
 
   // Version of the file last read: 0, 1 or 2; -1 when nothing was read.
