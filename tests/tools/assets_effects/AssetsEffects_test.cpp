@@ -103,22 +103,49 @@ TEST_F(AssetsEffects, WritesEveryVersionTheClientReads) {
 }
 
 TEST_F(AssetsEffects, InspectShowsWhatTheClientReads) {
-  Describe("version 2\ndir 2 6 -2\npicture A b.png\npicture D a.png\nframe 10 A=0,-8,-30,4 D=0,-1,2\n");
-  ASSERT_EQ(Run({"eft", dir_.File("x.eft"), dir_.File("fx.txt")}), 0) << err_.str();
-  ASSERT_EQ(Run({"inspect", dir_.File("x.eft")}), 0) << err_.str();
-  EXPECT_EQ(out_.str(), dir_.File("x.eft") +
-                            ": effect file (EFD)\n"
-                            "effect file EFD2: 1 frames, pictures A 1, B 0, C 0, D 1\n"
-                            "directions: 0=0,0 1=0,0 2=6,-2 3=0,0 4=0,0 5=0,0 6=0,0 7=0,0\n"
-                            "picture A0: 1x1\npicture D0: 3x2\n"
-                            "frame 0: time 10  A=0,-8,-30,4  B=-  C=-  D=0,-1,2\n");
+  const std::string head = "dir 2 6 -2\ndir 5 -32768 32767\npicture A b.png\npicture B a.png\n";
+  const std::string dirs = "directions: 0=0,0 1=0,0 2=6,-2 3=0,0 4=0,0 5=-32768,32767 6=0,0 7=0,0\n";
+  struct Case {
+    std::string description;
+    std::string expected;
+  } cases[] = {
+      {"version 0\n" + head + "frame 10 A=0,-8,-30,4\nframe 3 B=0,1,2,1\n",
+       "effect file EFD0: 2 frames, pictures A 1, B 1, C 0, D 0\n" + dirs +
+           "picture A0: 1x1\npicture B0: 3x2\n"
+           "frame 0: time 10  A=0,-8,-30,4  B=-  C=-  D=-\n"
+           "frame 1: time 3  A=-  B=0,1,2,1  C=-  D=-\n"},
+      {"version 1\n" + head + "picture C b.png\nframe 10 A=0,-8,-30,4 C=0,0,0,4\n",
+       "effect file EFD1: 1 frames, pictures A 1, B 1, C 1, D 0\n" + dirs +
+           "picture A0: 1x1\npicture B0: 3x2\npicture C0: 1x1\n"
+           "frame 0: time 10  A=0,-8,-30,4  B=-  C=0,0,0,4  D=-\n"},
+      {"version 2\n" + head + "picture D a.png\nframe 10 A=0,-8,-30,4 D=0,-1,2\n",
+       "effect file EFD2: 1 frames, pictures A 1, B 1, C 0, D 1\n" + dirs +
+           "picture A0: 1x1\npicture B0: 3x2\npicture D0: 3x2\n"
+           "frame 0: time 10  A=0,-8,-30,4  B=-  C=-  D=0,-1,2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    Describe(c.description);
+    ASSERT_EQ(Run({"eft", dir_.File("x.eft"), dir_.File("fx.txt")}), 0) << err_.str();
+    ASSERT_EQ(Run({"inspect", dir_.File("x.eft")}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), dir_.File("x.eft") + ": effect file (EFD)\n" + c.expected);
+  }
   // A damaged one says what the client found wrong.
   std::vector<std::uint8_t> cut = tools::assets::ReadFileBytes(dir_.File("x.eft"));
   cut.resize(cut.size() - 2);
   tools::assets::WriteFileBytes(dir_.File("cut.eft"), cut);
   ASSERT_EQ(Run({"inspect", dir_.File("cut.eft")}), 0) << err_.str();
-  EXPECT_NE(out_.str().find("EFD2, damaged: Effect file: picture 0 of layer D"), std::string::npos)
-      << out_.str();
+  EXPECT_EQ(out_.str(),
+            dir_.File("cut.eft") +
+                ": effect file (EFD)\neffect file EFD2, damaged: Effect file: picture 0 of layer D is "
+                "not a readable 8, 16 or 24-bit bitmap\n");
+  std::vector<std::uint8_t> many = {'E', 'F', 'D', '0', 0, 0, 0, 1, 0, 0};  // 256 records
+  many.resize(115 + 256 * 47);
+  tools::assets::WriteFileBytes(dir_.File("many.eft"), many);
+  ASSERT_EQ(Run({"inspect", dir_.File("many.eft")}), 0) << err_.str();
+  EXPECT_EQ(out_.str(),
+            dir_.File("many.eft") +
+                ": effect file (EFD)\neffect file EFD0, damaged: 文件結構錯誤 [255個以上的 Data]\n");
 }
 
 TEST_F(AssetsEffects, BadInputIsRefusedWithItsReason) {
