@@ -5,22 +5,25 @@
 #include <exception>
 #include <stdexcept>
 
+#include "client/base/ClientForms.h"
+#include "client/base/Log.h"
 #include "client/net/uCrypt.h"
-#include "client/shell/ClientForms.h"
+#include "client/net/uMessageRouter.h"
 #include "client/shell/ClientPower.h"
 #include "client/shell/CommandLine.h"
 #include "client/shell/FMain.h"
 #include "client/shell/FrmIntro.h"
 #include "client/shell/GameExceptions.h"
-#include "client/shell/Log.h"
+#include "client/shell/GameWindows.h"
+#include "client/shell/MainDispatch.h"
 #include "client/shell/MainForm.h"
-#include "client/shell/ScreenshotSwitch.h"
 #include "client/shell/ShellLoginHost.h"
-#include "client/sound/FSound.h"
+#include "client/sound/SoundHandlers.h"
 #include "client/text/AnsUnit.h"
 #include "client/text/TextNotice.h"
 #include "client/ui/GameMessageBox.h"
 #include "client/ui/GameWindowSizes.h"
+#include "client/windows/FSound.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -63,28 +66,38 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
   plat::EventLoop loop;
   const std::unique_ptr<plat::Window> window = MakeWindow(startup);
   TClientForms forms;
+  TGameWindows windows;
   forms.SetFactory("TFrmM", [&] {
     TFrmMSound sound;
     sound.loop = &loop;
     sound.device = startup.openAudio ? startup.openAudio() : plat::AudioDevice::OpenDefault();
     sound.active = window->HasFocus() && !window->IsMinimized();
-    return std::make_unique<TFrmM>(startup.programFolder, std::move(sound));
+    auto frm = std::make_unique<TFrmM>(startup.programFolder, std::move(sound));
+    windows.main = frm.get();
+    return frm;
   });
-  forms.SetFactory("TFrmIntro", [&] { return std::make_unique<TFrmIntro>(loop); });
+  forms.SetFactory("TFrmIntro", [&] {
+    auto intro = std::make_unique<TFrmIntro>(loop);
+    windows.intro = intro.get();
+    return intro;
+  });
   forms.SetFactory("TFrmSound", [&] {
-    auto* frm = dynamic_cast<TFrmM*>(forms.Find("TFrmM"));
+    TFrmM* frm = windows.main;
     if (!frm) throw std::logic_error("the sound window needs the main form");
     auto sound = std::make_unique<TFrmSound>(frm->Music(), *frm,
                                              [&loop] { return static_cast<std::uint32_t>(loop.NowMs()); });
     sound->OnBringToFront = [&forms, form = sound.get()] { forms.Registry().BringToFront(form); };
+    windows.sound = sound.get();
     return sound;
   });
   {
-    TMainForm main(*window, loop, forms, switches.windowed);
-    TShellLoginHost loginHost(main, forms, loop);
+    TMainForm main(*window, loop, forms, windows, switches.windowed);
+    TMessageRouter router;
+    const TMainDispatcher dispatcher(router);
+    TShellLoginHost loginHost(main, forms, windows, dispatcher, loop);
     loginHost.SetBirthplaceBig5(switches.birthplaceBig5);
     TShellNoticeHost noticeHost(main, loop);
-    TShellServices services{loop, main, loginHost};
+    TShellServices services{loop, main, loginHost, windows};
     if (startup.setUpGameForms) startup.setUpGameForms(forms, services);
     if (startup.setUpForms) startup.setUpForms(forms);
     // Errors and the game's messages are shown in the game's own box from now on.
@@ -109,16 +122,22 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
     // exists, also when creating them failed half-way.
     struct DestroyForms {
       TClientForms& f;
-      ~DestroyForms() { f.DestroyAll(); }
-    } destroyForms{forms};
+      TGameWindows& w;
+      ~DestroyForms() {
+        f.DestroyAll();
+        w = {};
+      }
+    } destroyForms{forms, windows};
     forms.CreateAll();
-    // The sound focus rule follows the window's focus and minimised state (looked up each
-    // time: the main form goes before the window side does).
-    main.OnActiveChanged = [&forms](bool active) {
-      if (auto* frm = dynamic_cast<TFrmM*>(forms.Find("TFrmM"))) frm->ApplySoundFocus(active);
+    // Every subsystem enters the server codes whose state it owns.
+    RegisterShellHandlers(router, main);
+    if (windows.main) RegisterSoundHandlers(router, windows.main->Music());
+    // The sound focus rule follows the window's focus and minimised state (read each time:
+    // the main form goes before the window side does).
+    main.OnActiveChanged = [&windows](bool active) {
+      if (windows.main) windows.main->ApplySoundFocus(active);
     };
     if (startup.setUpMainForm) startup.setUpMainForm(main);
-    InstallScreenshotSwitch(main);
     main.Show();
     while (!loop.QuitRequested()) {
       // An error inside one event is shown and the loop goes on.

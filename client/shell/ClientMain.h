@@ -17,12 +17,15 @@ namespace client {
 class TClientForms;
 class TMainForm;
 class TLoginHost;
+struct TGameWindows;
 
 // What the game windows' factories get from the shell; all of it lives while the forms do.
+// A factory enters the window it made in `windows`.
 struct TShellServices {
   plat::EventLoop& loop;
   TMainForm& main;
   TLoginHost& loginHost;
+  TGameWindows& windows;
 };
 
 struct TStartup {
@@ -32,7 +35,8 @@ struct TStartup {
   std::function<bool()> checkDataFiles;
   // Extra forms and the world set these up before the forms are created.
   std::function<void(TClientForms&)> setUpForms;
-  // The game windows built on the shell (login, selection, ...) install their factories here.
+  // The game windows' factories (SetUpLoginScreens for the login and selection screens);
+  // none installed leaves bare named forms in their places.
   std::function<void(TClientForms&, TShellServices&)> setUpGameForms;
   // After the forms exist and before the first show: hooks of the main form.
   std::function<void(TMainForm&)> setUpMainForm;

@@ -9,12 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "client/base/ClientForms.h"
+#include "client/base/QuitRequest.h"
 #include "client/image/NvzCls.h"
 #include "client/shell/ClientConfig.h"
-#include "client/shell/ClientForms.h"
-#include "client/sound/FSound.h"
 #include "client/sound/uDSound.h"
 #include "client/sound/uSoundManager.h"
+#include "client/windows/FSound.h"
 #include "platform/Audio.h"
 #include "platform/EventLoop.h"
 
@@ -93,9 +94,5 @@ class TCaptionWriter {
   std::uintptr_t window_ = 0;
   bool written_ = false;
 };
-
-// Set by the login screen's exit button and the version-error path; the next frame closes
-// the main form.
-bool& QuitRequest();
 
 }  // namespace client

@@ -1,6 +1,7 @@
 #include "client/shell/MainForm.h"
 
 #include <ctime>
+#include <stdexcept>
 
 #include "client/net/uRequests.h"
 #include "client/shell/FrmIntro.h"
@@ -18,10 +19,12 @@ bool IsMouse(plat::EventType t) {
 
 }  // namespace
 
-TMainForm::TMainForm(plat::Window& window, plat::EventLoop& loop, TClientForms& forms, bool windowed)
+TMainForm::TMainForm(plat::Window& window, plat::EventLoop& loop, TClientForms& forms,
+                     const TGameWindows& windows, bool windowed)
     : window_(window),
       loop_(loop),
       forms_(forms),
+      windows_(windows),
       windowed_(windowed),
       backScreen_(kSurface.w, kSurface.h),
       frame_(forms.Registry(), backScreen_),
@@ -78,7 +81,7 @@ void TMainForm::Show() {
 }
 
 void TMainForm::CreateView() {
-  auto* frm = dynamic_cast<TFrmM*>(Form("TFrmM"));
+  TFrmM* frm = windows_.main;
   if (!frm) throw std::logic_error("the main form is missing");
   view_ = std::make_unique<TFullscreenView>(window_, kSurface.w, kSurface.h);
   // The game windows' popups and hints are drawn at this view's scale.
@@ -115,7 +118,7 @@ void TMainForm::StartLoginFlow() {
     login->SetVisible(false);
   }
   TFormShell* intro = Form("TFrmIntro");
-  auto* shownIntro = dynamic_cast<TFrmIntro*>(intro);
+  TFrmIntro* shownIntro = windows_.intro;
   if (!shownIntro) {
     // Without the intro picture the login form follows at once.
     if (intro) intro->SetVisible(false);

@@ -10,11 +10,12 @@
 #include <span>
 #include <string>
 
+#include "client/base/ClientForms.h"
 #include "client/image/A2Img.h"
-#include "client/shell/ClientForms.h"
 #include "client/shell/FMain.h"
 #include "client/shell/FormInput.h"
 #include "client/shell/FrameLoop.h"
+#include "client/shell/GameWindows.h"
 #include "client/shell/WindowSizing.h"
 #include "client/ui/FullscreenView.h"
 #include "platform/EventLoop.h"
@@ -31,8 +32,10 @@ class TMainForm {
   // of the left, right and middle buttons.
   using MouseCounters = std::array<std::uint32_t, 10>;
 
-  // None of these is owned; all outlive the main form.
-  TMainForm(plat::Window& window, plat::EventLoop& loop, TClientForms& forms, bool windowed);
+  // None of these is owned; all outlive the main form. The windows' entries are read when
+  // the view is made and the login flow starts, after the forms were created.
+  TMainForm(plat::Window& window, plat::EventLoop& loop, TClientForms& forms, const TGameWindows& windows,
+            bool windowed);
   ~TMainForm();
   TMainForm(const TMainForm&) = delete;
   TMainForm& operator=(const TMainForm&) = delete;
@@ -95,6 +98,7 @@ class TMainForm {
   plat::Window& window_;
   plat::EventLoop& loop_;
   TClientForms& forms_;
+  const TGameWindows& windows_;
   bool windowed_;
   TA2Image backScreen_;
   std::unique_ptr<TFullscreenView> view_, retiredView_;

@@ -13,12 +13,31 @@ std::u16string Decode(const std::string& gameText) {
   return plat::CodePage::DecodeLenient(gameText, plat::CodePage::kBig5);
 }
 
+// The frame and the event poll come back however the box ends, an error thrown from one of the
+// loop's calls included: otherwise the window would stop answering for good.
+class TModalPause {
+ public:
+  explicit TModalPause(TMainForm& main) : main_(main) { main_.PauseForModal(true); }
+  ~TModalPause() {
+    if (TFullscreenView* v = main_.View()) {
+      v->ClearModalLayer();
+      v->SetSceneImage(&main_.BackScreen(), false);
+    }
+    main_.PauseForModal(false);
+  }
+  TModalPause(const TModalPause&) = delete;
+  TModalPause& operator=(const TModalPause&) = delete;
+
+ private:
+  TMainForm& main_;
+};
+
 }  // namespace
 
 int TShellNoticeHost::RunModal(TNotice& notice) {
   TFullscreenView* view = main_.View();
   if (!view || main_.Closed()) return -1;
-  main_.PauseForModal(true);
+  const TModalPause pause(main_);
   plat::Window& window = main_.Window();
   // The box is a window layer at the window's resolution, so its text stays sharp while the
   // picture under it is scaled as every frame is.
@@ -43,16 +62,12 @@ int TShellNoticeHost::RunModal(TNotice& notice) {
     view->Paint();
     loop_.RunOnce(kModalIdleMs);
   }
-  if (TFullscreenView* v = main_.View()) {
-    v->ClearModalLayer();
-    v->SetSceneImage(&main_.BackScreen(), false);
-  }
-  main_.PauseForModal(false);
   return notice.Result();
 }
 
-TShellLoginHost::TShellLoginHost(TMainForm& main, TClientForms& forms, plat::EventLoop& loop)
-    : main_(main), forms_(forms), loop_(loop) {}
+TShellLoginHost::TShellLoginHost(TMainForm& main, TClientForms& forms, const TGameWindows& windows,
+                                 const TMainDispatcher& dispatcher, plat::EventLoop& loop)
+    : main_(main), forms_(forms), windows_(windows), dispatcher_(dispatcher), loop_(loop) {}
 
 void TShellLoginHost::ShowBox(const std::string& caption, const std::string& text) {
   ShowGameMessage(Decode(text), Decode(caption), MB_OK);
@@ -69,22 +84,18 @@ bool TShellLoginHost::Visible(const char* name) const {
   return f && f->Visible();
 }
 
-TClientConfig* TShellLoginHost::Config() const {
-  auto* frm = dynamic_cast<TFrmM*>(forms_.Find("TFrmM"));
-  return frm ? &frm->Config() : nullptr;
-}
+TClientConfig* TShellLoginHost::Config() const { return windows_.main ? &windows_.main->Config() : nullptr; }
 
 void TShellLoginHost::ShowCharacterWindow() {
   if (TFormShell* attrib = forms_.Find("TFrmAttrib")) forms_.Registry().Raise(attrib, false);
 }
 
 bool TShellLoginHost::DataVersionOk() const {
-  auto* frm = dynamic_cast<TFrmM*>(forms_.Find("TFrmM"));
-  return frm && frm->Animater().HasAction(51);
+  return windows_.main && windows_.main->Animater().HasAction(51);
 }
 
 void TShellLoginHost::PlayClick() {
-  if (auto* frm = dynamic_cast<TFrmM*>(forms_.Find("TFrmM"))) frm->PlayClick();
+  if (windows_.main) windows_.main->PlayClick();
 }
 
 void TShellLoginHost::OpenWebPage(const std::string& url) { plat::OpenWebPage(url); }

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "TempFolder.h"
-#include "client/shell/ClientForms.h"
+#include "client/base/ClientForms.h"
 #include "client/shell/FMain.h"
 #include "client/shell/MainForm.h"
 #include "client/text/TextNotice.h"

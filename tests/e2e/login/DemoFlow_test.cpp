@@ -7,12 +7,11 @@
 #include <iterator>
 #include <thread>
 
+#include "client/harness/LoginDemoScript.h"
 #include "client/image/A2Img.h"
 #include "client/login/FLogOn.h"
-#include "client/login/FSelChar.h"
-#include "client/login/LoginDemoScript.h"
-#include "client/shell/ClientForms.h"
 #include "client/shell/ClientMain.h"
+#include "client/shell/ShellLoginScreens.h"
 #include "eon/Deploy.h"
 #include "eon/DeployTools.h"
 #include "platform/EventLoop.h"
@@ -98,19 +97,12 @@ TEST(DemoFlow, ScriptedPlayerReachesTheWorld) {
   startup.args = {"-windowed"};
   startup.programFolder = folder.string();
   startup.setUpGameForms = [&](client::TClientForms& forms, client::TShellServices& shell) {
-    forms.SetFactory("TFrmLogOn",
-                     [&shell] { return std::make_unique<client::TFrmLogOn>(shell.loop, shell.loginHost); });
-    forms.SetFactory("TFrmSelChar", [&forms, &shell] {
-      auto* logon = dynamic_cast<client::TFrmLogOn*>(forms.Find("TFrmLogOn"));
-      auto selection = std::make_unique<client::TFrmSelChar>(shell.loop, shell.loginHost, *logon);
-      logon->SetSelection(selection.get());
-      return selection;
-    });
+    client::SetUpLoginScreens(forms, shell);
     client::TDemoScriptSettings script;
     script.folder = screens.string();
     script.account = "demo";
     script.password = "demo-pass";
-    EXPECT_TRUE(client::InstallLoginDemoScript(forms, shell, script));
+    EXPECT_TRUE(client::InstallLoginDemoScript(shell, script));
   };
   const int rc = client::RunClient(startup);
   fs::current_path(before);
@@ -129,6 +121,23 @@ TEST(DemoFlow, ScriptedPlayerReachesTheWorld) {
     lit += login.pixels[i] + login.pixels[i + 1] + login.pixels[i + 2] > 0;
   EXPECT_GT(lit, 640 * 480 / 2);
   fs::remove_all(folder);
+}
+
+// The shipped client carries no harness: neither the scripted player's nor the screenshot
+// switch's settings are in it, while the demo executable has both.
+TEST(DemoFlow, TheHarnessIsOnlyInTheDemoExecutable) {
+  const char* dist = std::getenv("EON_DIST_DIR");
+  const char* bin = std::getenv("EON_BIN_DIR");
+  ASSERT_NE(dist, nullptr);
+  ASSERT_NE(bin, nullptr);
+  const std::string shipped = ReadFile((fs::path(dist) / "Client.exe").string());
+  const std::string demo = ReadFile((fs::path(bin) / "eon-client-demo").string());
+  ASSERT_FALSE(shipped.empty());
+  ASSERT_FALSE(demo.empty());
+  for (const char* name : {"EON_DEMO_SCRIPT", "EON_DEMO_ACCOUNT", "EON_CLIENT_SCREENSHOT", "--game-folder"}) {
+    EXPECT_EQ(shipped.find(name), std::string::npos) << name;
+    EXPECT_NE(demo.find(name), std::string::npos) << name;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "client/shell/Log.h"
+#include "client/base/Log.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
-#include "client/shell/ScreenshotSwitch.h"
+#include "client/harness/ScreenshotSwitch.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
-#include "client/shell/FMain.h"
+#include "client/base/QuitRequest.h"
 #include "client/shell/MainForm.h"
 #include "platform/Png.h"
 

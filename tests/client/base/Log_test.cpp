@@ -1,4 +1,4 @@
-#include "client/shell/Log.h"
+#include "client/base/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <regex>
 #include <vector>
 
-#include "TempFolder.h"
 #include "client/text/TextNotice.h"
+#include "tests/client/shell/TempFolder.h"
 
 namespace {
 
