@@ -18,6 +18,7 @@
 #include "client/shell/MainDispatch.h"
 #include "client/shell/MainForm.h"
 #include "client/shell/ShellLoginHost.h"
+#include "client/shell/ShellNotices.h"
 #include "client/sound/SoundHandlers.h"
 #include "client/text/AnsUnit.h"
 #include "client/text/TextNotice.h"
@@ -65,6 +66,9 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
   TClientPower power;
   plat::EventLoop loop;
   const std::unique_ptr<plat::Window> window = MakeWindow(startup);
+  // What the forms and the objects they make report through: the game's box, once it is up.
+  const TTextNoticeSink textNotices = GameTextNotices();
+  const TImageLibServices imageLibs = GameImageLibServices();
   TClientForms forms;
   TGameWindows windows;
   forms.SetFactory("TFrmM", [&] {
@@ -72,7 +76,7 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
     sound.loop = &loop;
     sound.device = startup.openAudio ? startup.openAudio() : plat::AudioDevice::OpenDefault();
     sound.active = window->HasFocus() && !window->IsMinimized();
-    auto frm = std::make_unique<TFrmM>(startup.programFolder, std::move(sound));
+    auto frm = std::make_unique<TFrmM>(startup.programFolder, std::move(sound), textNotices);
     windows.main = frm.get();
     return frm;
   });
@@ -97,7 +101,7 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
     TShellLoginHost loginHost(main, forms, windows, dispatcher, loop);
     loginHost.SetBirthplaceBig5(switches.birthplaceBig5);
     TShellNoticeHost noticeHost(main, loop);
-    TShellServices services{loop, main, loginHost, windows};
+    TShellServices services{loop, main, loginHost, windows, textNotices, imageLibs};
     if (startup.setUpGameForms) startup.setUpGameForms(forms, services);
     if (startup.setUpForms) startup.setUpForms(forms);
     // Errors and the game's messages are shown in the game's own box from now on.
@@ -105,17 +109,11 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
     notices.SetGameBox([](const std::u16string& caption, const std::u16string& text) {
       return ShowGameMessage(text, caption, MB_OK | MB_ICONERROR) != -1;
     });
-    SetTextNoticeHook([](const TTextNotice& n) {
-      const std::u16string text = plat::CodePage::DecodeLenient(n.text, n.codePage);
-      const std::u16string caption = plat::CodePage::DecodeLenient(n.caption, n.codePage);
-      ShowGameMessage(text, caption, MB_OK | MB_ICONINFORMATION);
-    });
     struct Unhook {
       TExceptionNotices& n;
       ~Unhook() {
         GameMessageHost() = nullptr;
         n.SetGameBox(nullptr);
-        SetTextNoticeHook(nullptr);
       }
     } unhook{notices};
     // The forms go in reverse order of creation while the main form's window side still
@@ -163,7 +161,7 @@ int RunClient(const TStartup& startup) {
   TExceptionNotices notices;
   if (plat::DebuggerAttached()) return 0;
   if (startup.checkDataFiles && !startup.checkDataFiles()) {
-    ShowTextNotice(kDataFilesBroken, 950);
+    ShowTextNotice(startup.textNotices, kDataFilesBroken, 950);
     return 0;
   }
   try {

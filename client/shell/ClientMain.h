@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "client/image/A2Img.h"
+#include "client/text/TextNotice.h"
+
 namespace plat {
 class AudioDevice;
 class EventLoop;
@@ -26,6 +29,9 @@ struct TShellServices {
   TMainForm& main;
   TLoginHost& loginHost;
   TGameWindows& windows;
+  // For the tables and image libraries the windows create.
+  const TTextNoticeSink& textNotices;
+  const TImageLibServices& imageLibs;
 };
 
 struct TStartup {
@@ -33,6 +39,8 @@ struct TStartup {
   std::string programFolder;      // becomes the current folder when the main form is created
   // The data-file integrity check; none installed means there is nothing to check yet.
   std::function<bool()> checkDataFiles;
+  // Notices before the game's box exists (the failed data-file check); empty: stderr.
+  TTextNoticeSink textNotices;
   // Extra forms and the world set these up before the forms are created.
   std::function<void(TClientForms&)> setUpForms;
   // The game windows' factories (SetUpLoginScreens for the login and selection screens);

@@ -8,11 +8,11 @@
 
 namespace client {
 
-TFrmM::TFrmM(const std::string& programFolder, TFrmMSound sound)
+TFrmM::TFrmM(const std::string& programFolder, TFrmMSound sound, const TTextNoticeSink& notices)
     : TFormShell("TFrmM"),
       folderSet_(plat::SetCurrentFolder(programFolder)),
       config_(std::make_unique<TClientConfig>(TClientConfig::kFileName)),
-      animater_(std::make_unique<TAnimater>(".")),
+      animater_(std::make_unique<TAnimater>(".", notices)),
       audio_(std::move(sound.device)) {
   // All game text takes the configured face.
   const std::u16string face = plat::CodePage::DecodeLenient(config_->FontName(), plat::CodePage::kBig5);

@@ -15,6 +15,7 @@
 #include "client/shell/ClientConfig.h"
 #include "client/sound/uDSound.h"
 #include "client/sound/uSoundManager.h"
+#include "client/text/TextNotice.h"
 #include "client/windows/FSound.h"
 #include "platform/Audio.h"
 #include "platform/EventLoop.h"
@@ -35,8 +36,10 @@ class TFrmM : public TFormShell, public TSoundVolumes {
   static constexpr char kLoginMusic[] = "wav\\logon.wav";
   static constexpr char kClickSound[] = "click.wav";
 
-  // programFolder becomes the current folder; ClientIni.ini is opened there.
-  explicit TFrmM(const std::string& programFolder, TFrmMSound sound = {});
+  // programFolder becomes the current folder; ClientIni.ini is opened there. Notices about
+  // its tables go to the sink (empty: stderr).
+  explicit TFrmM(const std::string& programFolder, TFrmMSound sound = {},
+                 const TTextNoticeSink& notices = {});
   ~TFrmM() override;
 
   TClientConfig& Config() { return *config_; }

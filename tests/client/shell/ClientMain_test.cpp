@@ -20,7 +20,6 @@ class RunClientTest : public ::testing::Test {
   void SetUp() override { cwd_ = plat::CurrentFolder(); }
   void TearDown() override {
     plat::SetCurrentFolder(cwd_);
-    client::SetTextNoticeHook(nullptr);
     client::QuitRequest() = false;
   }
   // A window without a display; the window it made is kept for the checks.
@@ -72,7 +71,7 @@ TEST_F(RunClientTest, BrokenDataFilesEndBeforeAnyForm) {
   bool formsSetUp = false;
   s.setUpForms = [&](client::TClientForms&) { formsSetUp = true; };
   std::vector<std::string> notices;
-  client::SetTextNoticeHook([&](const client::TTextNotice& n) { notices.push_back(n.text); });
+  s.textNotices = [&](const client::TTextNotice& n) { notices.push_back(n.text); };
   EXPECT_EQ(client::RunClient(s), 0);
   EXPECT_FALSE(formsSetUp);
   EXPECT_FALSE(std::filesystem::exists(dir.File("ClientIni.ini")));
