@@ -66,9 +66,11 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
   TClientPower power;
   plat::EventLoop loop;
   const std::unique_ptr<plat::Window> window = MakeWindow(startup);
-  // What the forms and the objects they make report through: the game's box, once it is up.
-  const TTextNoticeSink textNotices = GameTextNotices();
-  const TImageLibServices imageLibs = GameImageLibServices();
+  // What the forms and the objects they make report through: the game's box, once the main
+  // window is up (the system's box before and after).
+  TGameBox gameBox;
+  const TTextNoticeSink textNotices = GameTextNotices(gameBox);
+  const TImageLibServices imageLibs = GameImageLibServices(gameBox);
   TClientForms forms;
   TGameWindows windows;
   forms.SetFactory("TFrmM", [&] {
@@ -100,22 +102,22 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
     const TMainDispatcher dispatcher(router);
     TShellLoginHost loginHost(main, forms, windows, dispatcher, loop);
     loginHost.SetBirthplaceBig5(switches.birthplaceBig5);
-    TShellNoticeHost noticeHost(main, loop);
     TShellServices services{loop, main, loginHost, windows, textNotices, imageLibs};
     if (startup.setUpGameForms) startup.setUpGameForms(forms, services);
     if (startup.setUpForms) startup.setUpForms(forms);
     // Errors and the game's messages are shown in the game's own box from now on.
-    GameMessageHost() = &noticeHost;
-    notices.SetGameBox([](const std::u16string& caption, const std::u16string& text) {
-      return ShowGameMessage(text, caption, MB_OK | MB_ICONERROR) != -1;
+    gameBox = main.Box();
+    notices.SetGameBox([&gameBox](const std::u16string& caption, const std::u16string& text) {
+      return gameBox.Show(text, caption, MB_OK | MB_ICONERROR) != -1;
     });
     struct Unhook {
       TExceptionNotices& n;
+      TGameBox& box;
       ~Unhook() {
-        GameMessageHost() = nullptr;
+        box = TGameBox();
         n.SetGameBox(nullptr);
       }
-    } unhook{notices};
+    } unhook{notices, gameBox};
     // The forms go in reverse order of creation while the main form's window side still
     // exists, also when creating them failed half-way.
     struct DestroyForms {

@@ -86,7 +86,7 @@ void TMainForm::CreateView() {
   view_ = std::make_unique<TFullscreenView>(window_, kSurface.w, kSurface.h);
   // The game windows' popups and hints are drawn at this view's scale.
   SetActiveView(view_.get());
-  sizing_ = std::make_unique<TWindowSizing>(window_, frm->Config());
+  sizing_ = std::make_unique<TWindowSizing>(window_, frm->Config(), Box());
   sizing_->OnChanged = [this] { ViewChanged(); };
   sizing_->OnBeforeChange = [this] { DropTransient(); };
   view_->OnFirstPaint = [this] {

@@ -15,7 +15,9 @@
 #include "client/shell/FMain.h"
 #include "client/shell/FormInput.h"
 #include "client/shell/FrameLoop.h"
+#include "client/shell/GameBox.h"
 #include "client/shell/GameWindows.h"
+#include "client/shell/ShellNoticeHost.h"
 #include "client/shell/WindowSizing.h"
 #include "client/ui/FullscreenView.h"
 #include "platform/EventLoop.h"
@@ -63,6 +65,8 @@ class TMainForm {
   void StopFrameTimer();
   // A modal box runs its own loop over the window: the frame and the event poll pause.
   void PauseForModal(bool paused);
+  // The game's message box over this window.
+  TGameBox Box() { return TGameBox(&noticeHost_); }
   // The login screen has been presented at least once.
   bool LoginScreenPresented() const { return loginPresented_; }
   void SetCharacterName(std::string gameText) { characterName_ = std::move(gameText); }
@@ -99,6 +103,7 @@ class TMainForm {
   plat::EventLoop& loop_;
   TClientForms& forms_;
   const TGameWindows& windows_;
+  TShellNoticeHost noticeHost_{*this, loop_};
   bool windowed_;
   TA2Image backScreen_;
   std::unique_ptr<TFullscreenView> view_, retiredView_;

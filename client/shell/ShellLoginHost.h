@@ -11,21 +11,9 @@
 #include "client/shell/GameWindows.h"
 #include "client/shell/MainDispatch.h"
 #include "client/shell/MainForm.h"
-#include "client/ui/GameMessageBox.h"
+#include "client/shell/ShellNoticeHost.h"
 
 namespace client {
-
-// The game's message box runs modal over the last composed picture, drawn at the window's scale;
-// meanwhile the frame and the window's event poll pause and the loop keeps the connection going.
-class TShellNoticeHost final : public TNoticeHost {
- public:
-  TShellNoticeHost(TMainForm& main, plat::EventLoop& loop) : main_(main), loop_(loop) {}
-  int RunModal(TNotice& notice) override;
-
- private:
-  TMainForm& main_;
-  plat::EventLoop& loop_;
-};
 
 class TShellLoginHost final : public TLoginHost {
  public:

@@ -2,23 +2,22 @@
 
 #include <string>
 
-#include "client/ui/GameMessageBox.h"
 #include "platform/CodePage.h"
 
 namespace client {
 
-TTextNoticeSink GameTextNotices() {
-  return [](const TTextNotice& n) {
+TTextNoticeSink GameTextNotices(const TGameBox& box) {
+  return [&box](const TTextNotice& n) {
     const std::u16string text = plat::CodePage::DecodeLenient(n.text, n.codePage);
     const std::u16string caption = plat::CodePage::DecodeLenient(n.caption, n.codePage);
-    ShowGameMessage(text, caption, MB_OK | MB_ICONINFORMATION);
+    box.Show(text, caption, MB_OK | MB_ICONINFORMATION);
   };
 }
 
-TImageLibServices GameImageLibServices() {
+TImageLibServices GameImageLibServices(const TGameBox& box) {
   TImageLibServices s;
-  s.ShowMessage = [](const std::string& text, const std::string& caption) {
-    ShowGameMessageBytes(text, caption, MB_OK | MB_ICONERROR);
+  s.ShowMessage = [&box](const std::string& text, const std::string& caption) {
+    box.ShowBytes(text, caption, MB_OK | MB_ICONERROR);
   };
   return s;
 }
