@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "client/base/QuitRequest.h"
 #include "client/login/FLogOn.h"
 #include "client/login/FSelChar.h"
 #include "client/shell/ClientMain.h"
@@ -111,7 +110,7 @@ class TLoginDemoScript {
       std::fprintf(stderr, "demo script: %s\n", failure.c_str());
     }
     std::fflush(stdout);
-    QuitRequest() = true;
+    shell_.main.Quit().Request();
   }
 
   void Save(const std::string& name) {

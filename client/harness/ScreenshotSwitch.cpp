@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "client/base/QuitRequest.h"
 #include "client/shell/MainForm.h"
 #include "platform/Png.h"
 
@@ -30,7 +29,7 @@ void InstallScreenshotSwitch(TMainForm& main, const TScreenshotSwitch& settings)
     } catch (const std::exception& e) {
       std::fprintf(stderr, "Client: screenshot failed: %s\n", e.what());
     }
-    if (settings.exitAfter) QuitRequest() = true;
+    if (settings.exitAfter) main.Quit().Request();
   };
 }
 

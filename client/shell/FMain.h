@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "client/base/ClientForms.h"
-#include "client/base/QuitRequest.h"
 #include "client/image/NvzCls.h"
 #include "client/shell/ClientConfig.h"
 #include "client/sound/uDSound.h"

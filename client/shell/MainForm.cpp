@@ -36,7 +36,7 @@ TMainForm::TMainForm(plat::Window& window, plat::EventLoop& loop, TClientForms& 
   activityTimer_ = loop_.AddTimer(kActivityReportMs, [this] { ReportActivity(); });
   TFrameSteps& s = frame_.Steps;
   s.refreshCaption = [this] { RefreshCaption(); };
-  s.quitRequested = [] { return QuitRequest(); };
+  s.quitRequested = [this] { return quit_.Requested(); };
   s.closeMainForm = [this] { Close(); };
   s.canDraw = [this] { return view_ != nullptr; };
   // Until the scene is composed by the world, the back screen starts every frame black.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "client/base/ClientForms.h"
+#include "client/base/QuitRequest.h"
 #include "client/image/A2Img.h"
 #include "client/shell/FMain.h"
 #include "client/shell/FormInput.h"
@@ -65,6 +66,8 @@ class TMainForm {
   void StopFrameTimer();
   // A modal box runs its own loop over the window: the frame and the event poll pause.
   void PauseForModal(bool paused);
+  // Read by every frame: once requested, the main form closes.
+  TQuitRequest& Quit() { return quit_; }
   // The game's message box over this window.
   TGameBox Box() { return TGameBox(&noticeHost_); }
   // The login screen has been presented at least once.
@@ -104,6 +107,7 @@ class TMainForm {
   TClientForms& forms_;
   const TGameWindows& windows_;
   TShellNoticeHost noticeHost_{*this, loop_};
+  TQuitRequest quit_;
   bool windowed_;
   TA2Image backScreen_;
   std::unique_ptr<TFullscreenView> view_, retiredView_;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "client/base/ClientForms.h"
-#include "client/base/QuitRequest.h"
 #include "client/login/LoginHost.h"
 #include "client/shell/GameWindows.h"
 #include "client/shell/MainDispatch.h"
@@ -26,7 +25,7 @@ class TShellLoginHost final : public TLoginHost {
                    std::function<void(bool ok)> answer) override;
   void CloseMainForm() override { main_.Close(); }
   void StopFrameTimer() override { main_.StopFrameTimer(); }
-  void RequestQuit() override { QuitRequest() = true; }
+  void RequestQuit() override { main_.Quit().Request(); }
   bool IntroVisible() const override { return Visible("TFrmIntro"); }
   bool BottomBarVisible() const override { return Visible("TFrmBottom"); }
   bool LoginScreenPresented() const override { return main_.LoginScreenPresented(); }

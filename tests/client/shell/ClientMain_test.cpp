@@ -18,10 +18,7 @@ namespace {
 class RunClientTest : public ::testing::Test {
  protected:
   void SetUp() override { cwd_ = plat::CurrentFolder(); }
-  void TearDown() override {
-    plat::SetCurrentFolder(cwd_);
-    client::QuitRequest() = false;
-  }
+  void TearDown() override { plat::SetCurrentFolder(cwd_); }
   // A window without a display; the window it made is kept for the checks.
   static void UseNullWindow(client::TStartup& s, plat::NullWindow** made) {
     s.makeWindow = [made](const plat::WindowOptions& o) {
@@ -51,7 +48,7 @@ TEST_F(RunClientTest, RunsTheSkeletonAndWritesTheConfigurationBack) {
   s.setUpMainForm = [&](client::TMainForm& main) {
     // Quit once a few frames were presented, as the exit button would.
     main.Steps().upkeep = [&] {
-      if (++frames == 3) client::QuitRequest() = true;
+      if (++frames == 3) main.Quit().Request();
     };
     main.OnActiveChanged = [&](bool) { EXPECT_NE(window, nullptr); };
   };

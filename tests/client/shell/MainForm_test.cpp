@@ -64,7 +64,6 @@ class MainFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     cwd_ = plat::CurrentFolder();
-    client::QuitRequest() = false;
     window_.SetDisplay({0, 0, 1920, 1080}, {0, 0, 1920, 1040});
     forms_.SetFactory("TFrmM", [this] {
       auto frm = std::make_unique<client::TFrmM>(dir_.Path().string());
@@ -82,7 +81,6 @@ class MainFormTest : public ::testing::Test {
     forms_.SetFactory("TFrmLogOn", [] { return std::make_unique<LoginForm>(); });
   }
   void TearDown() override {
-    client::QuitRequest() = false;
     // The main form writes its configuration when it goes, into the program's folder.
     forms_.DestroyAll();
     main_.reset();
@@ -183,7 +181,7 @@ TEST_F(MainFormTest, TheQuitRequestClosesOnTheNextFrameBeforeDrawing) {
   Start(true);
   Advance(30);
   const int presents = window_.PresentCount();
-  client::QuitRequest() = true;
+  main_->Quit().Request();
   Advance(30);
   EXPECT_TRUE(main_->Closed());
   EXPECT_TRUE(loop_.QuitRequested());

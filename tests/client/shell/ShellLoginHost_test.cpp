@@ -21,7 +21,6 @@ class ShellLoginHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     cwd_ = plat::CurrentFolder();
-    client::QuitRequest() = false;
     forms_.SetFactory("TFrmM", [this] {
       auto frm = std::make_unique<client::TFrmM>(dir_.Path().string());
       windows_.main = frm.get();
@@ -34,7 +33,6 @@ class ShellLoginHostTest : public ::testing::Test {
   }
   void TearDown() override {
     forms_.DestroyAll();
-    client::QuitRequest() = false;
     plat::SetCurrentFolder(cwd_);
   }
   std::string cwd_;
@@ -137,7 +135,7 @@ TEST_F(ShellLoginHostTest, ConfigurationVisibilityAndTheDataVersion) {
   EXPECT_TRUE(host.IntroVisible());
   EXPECT_FALSE(host.DataVersionOk());  // no animation table in the folder
   host.RequestQuit();
-  EXPECT_TRUE(client::QuitRequest());
+  EXPECT_TRUE(main_->Quit().Requested());
   for (int i = 0; i < 50; ++i) {
     const int r = host.Random(3);
     EXPECT_TRUE(r >= 0 && r < 3);

@@ -237,14 +237,13 @@ TEST(SoundClientTest, TheMusicFollowsTheGameWindow) {
           break;
         case 9:
           seen.push_back(lines.back());
-          client::QuitRequest() = true;
+          main.Quit().Request();
           break;
       }
     };
   };
   EXPECT_EQ(client::RunClient(s), 0);
   plat::SetCurrentFolder(cwd);
-  client::QuitRequest() = false;
   EXPECT_TRUE(soundWindowReal);
   EXPECT_EQ(seen, (std::vector<std::string>{"music pause ./wav/logon.wav", "music play ./wav/logon.wav",
                                             "music pause ./wav/logon.wav", "music play ./wav/logon.wav"}));
