@@ -61,23 +61,15 @@ std::unique_ptr<plat::Window> MakeWindow(const TStartup& startup) {
   return plat::Window::Create(options);
 }
 
-int RunForms(const TStartup& startup, TExceptionNotices& notices) {
-  const TCommandLine switches = TCommandLine::Parse(startup.args);
-  TClientPower power;
-  plat::EventLoop loop;
-  const std::unique_ptr<plat::Window> window = MakeWindow(startup);
-  // What the forms and the objects they make report through: the game's box, once the main
-  // window is up (the system's box before and after).
-  TGameBox gameBox;
-  const TTextNoticeSink textNotices = GameTextNotices(gameBox);
-  const TImageLibServices imageLibs = GameImageLibServices(gameBox);
-  TClientForms forms;
-  TGameWindows windows;
+// The windows the shell builds itself; each factory enters its window in `windows`. All the
+// arguments outlive the forms.
+void InstallShellWindows(const TStartup& startup, plat::EventLoop& loop, const plat::Window& window,
+                         const TTextNoticeSink& textNotices, TClientForms& forms, TGameWindows& windows) {
   forms.SetFactory("TFrmM", [&] {
     TFrmMSound sound;
     sound.loop = &loop;
     sound.device = startup.openAudio ? startup.openAudio() : plat::AudioDevice::OpenDefault();
-    sound.active = window->HasFocus() && !window->IsMinimized();
+    sound.active = window.HasFocus() && !window.IsMinimized();
     auto frm = std::make_unique<TFrmM>(startup.programFolder, std::move(sound), textNotices);
     windows.main = frm.get();
     return frm;
@@ -96,6 +88,21 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
     windows.sound = sound.get();
     return sound;
   });
+}
+
+int RunForms(const TStartup& startup, TExceptionNotices& notices) {
+  const TCommandLine switches = TCommandLine::Parse(startup.args);
+  TClientPower power;
+  plat::EventLoop loop;
+  const std::unique_ptr<plat::Window> window = MakeWindow(startup);
+  // What the forms and the objects they make report through: the game's box, once the main
+  // window is up (the system's box before and after).
+  TGameBox gameBox;
+  const TTextNoticeSink textNotices = GameTextNotices(gameBox);
+  const TImageLibServices imageLibs = GameImageLibServices(gameBox);
+  TClientForms forms;
+  TGameWindows windows;
+  InstallShellWindows(startup, loop, *window, textNotices, forms, windows);
   {
     TMainForm main(*window, loop, forms, windows, switches.windowed);
     TMessageRouter router;
