@@ -123,6 +123,41 @@ TEST(DemoFlow, ScriptedPlayerReachesTheWorld) {
   fs::remove_all(folder);
 }
 
+// The demo executable as `make demo` runs it headless: a process of its own, started away from
+// the game folder it is told to play, driven by the scripted player's settings.
+TEST(DemoFlow, TheDemoExecutablePlaysTheGivenGameFolderToTheWorld) {
+  const char* bin = std::getenv("EON_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  const fs::path folder =
+      fs::temp_directory_path() / ("e2e-demo-exe-" + std::to_string(plat::CurrentProcessId()));
+  fs::remove_all(folder);
+  const fs::path game = folder / "dist", screens = folder / "screens", elsewhere = folder / "elsewhere";
+  for (const fs::path& p : {game, screens, elsewhere}) fs::create_directories(p);
+  ServerThread server("Aster");
+  ASSERT_TRUE(server.Started());
+  auto world = plat::Process::Spawn(
+      (fs::path(bin) / "eon-assets").string(),
+      {"demo-world", game.string(), "--port", std::to_string(server.Port()), "--servers", "1"}, {});
+  ASSERT_TRUE(world.has_value());
+  ASSERT_EQ(world->Wait(std::chrono::seconds(60)), 0);
+  std::ofstream(folder / "password") << "demo-pass\n";
+
+  ::setenv("EON_DEMO_SCRIPT", screens.c_str(), 1);
+  ::setenv("EON_DEMO_ACCOUNT", "demo", 1);
+  ::setenv("EON_DEMO_PASSWORD_FILE", (folder / "password").c_str(), 1);
+  std::string error;
+  auto demo = plat::Process::Spawn((fs::path(bin) / "eon-client-demo").string(),
+                                   {"--game-folder", game.string(), "-windowed"}, elsewhere.string(), &error);
+  for (const char* name : {"EON_DEMO_SCRIPT", "EON_DEMO_ACCOUNT", "EON_DEMO_PASSWORD_FILE"}) ::unsetenv(name);
+  ASSERT_TRUE(demo.has_value()) << error;
+  EXPECT_EQ(demo->Wait(std::chrono::seconds(90)), 0);
+  EXPECT_TRUE(fs::exists(screens / "05-world.png"));
+  // The client's files were written in the game folder, not where it was started.
+  EXPECT_TRUE(fs::exists(game / "ClientIni.ini"));
+  EXPECT_FALSE(fs::exists(elsewhere / "ClientIni.ini"));
+  fs::remove_all(folder);
+}
+
 // The shipped client carries no harness: neither the scripted player's nor the screenshot
 // switch's settings are in it, while the demo executable has both.
 TEST(DemoFlow, TheHarnessIsOnlyInTheDemoExecutable) {
