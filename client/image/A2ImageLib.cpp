@@ -9,16 +9,6 @@ namespace client {
 
 namespace {
 
-TDataFilePolicyHook& PolicyHook() {
-  static TDataFilePolicyHook hook;
-  return hook;
-}
-
-TImageMessageHook& MessageHook() {
-  static TImageMessageHook hook;
-  return hook;
-}
-
 constexpr std::size_t kHeaderSize = 1036;
 
 bool SameMagic(const std::uint8_t* m, char kind) {
@@ -27,9 +17,6 @@ bool SameMagic(const std::uint8_t* m, char kind) {
 }
 
 }  // namespace
-
-void SetDataFilePolicyHook(TDataFilePolicyHook aHook) { PolicyHook() = std::move(aHook); }
-void SetImageMessageHook(TImageMessageHook aHook) { MessageHook() = std::move(aHook); }
 
 TA2Image* TA2ImageLib::Images(int aIndex) const {
   if (aIndex < 0 || aIndex >= Count()) return nullptr;
@@ -44,15 +31,15 @@ void TA2ImageLib::LoadFromFile(const std::string& aFileName) {
   std::optional<std::vector<std::uint8_t>> data = ReadDataFile(aFileName);
   if (!data) {
     const std::string text = "File Not Found : " + aFileName;
-    if (MessageHook())
-      MessageHook()(text, "Error");
+    if (services_.ShowMessage)
+      services_.ShowMessage(text, "Error");
     else
       std::cerr << "Error: " << text << '\n';
     return;
   }
-  if (PolicyHook()) {
+  if (services_.DataFilePolicy) {
     try {
-      PolicyHook()(aFileName, *data);
+      services_.DataFilePolicy(aFileName, *data);
     } catch (const ECharacterResourceError&) {
       throw;
     } catch (const std::exception&) {

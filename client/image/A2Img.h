@@ -64,15 +64,15 @@ class ECharacterResourceError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Called with the file name and the whole file before a library is read; may throw
-// ECharacterResourceError. Installed by the shell; none by default.
-using TDataFilePolicyHook =
-    std::function<void(const std::string& aFileName, std::span<const std::uint8_t> aContents)>;
-void SetDataFilePolicyHook(TDataFilePolicyHook aHook);
-
-// Shows a message box (text, caption). The shell routes it to the game's box; default: stderr.
-using TImageMessageHook = std::function<void(const std::string& aText, const std::string& aCaption)>;
-void SetImageMessageHook(TImageMessageHook aHook);
+// What a library load checks with and reports to; the shell gives them to the library holders
+// it creates. Empty ones: no check, messages on stderr.
+struct TImageLibServices {
+  // Called with the file name and the whole file before a library is read; may throw
+  // ECharacterResourceError.
+  std::function<void(const std::string& aFileName, std::span<const std::uint8_t> aContents)> DataFilePolicy;
+  // Shows a message box (text, caption).
+  std::function<void(const std::string& aText, const std::string& aCaption)> ShowMessage;
+};
 
 // ---- pictures --------------------------------------------------------------------------------
 
@@ -162,7 +162,7 @@ constexpr std::int64_t MaxImagePixels = 64LL * 1024 * 1024;
 
 class TA2ImageLib {
  public:
-  TA2ImageLib() = default;
+  explicit TA2ImageLib(TImageLibServices aServices = {}) : services_(std::move(aServices)) {}
   TA2ImageLib(const TA2ImageLib&) = delete;
   TA2ImageLib& operator=(const TA2ImageLib&) = delete;
 
@@ -182,6 +182,7 @@ class TA2ImageLib {
   std::uint16_t TransparentColor = 0;
 
  private:
+  TImageLibServices services_;
   std::vector<std::unique_ptr<TA2Image>> images_;
 };
 

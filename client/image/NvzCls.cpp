@@ -77,8 +77,12 @@ constexpr std::pair<std::string_view, std::int32_t> kFixedActions[] = {
 
 // ---- sprite archive --------------------------------------------------------------------------
 
-TNvzClass::TNvzClass(std::string aPath, TTickSource aClock, std::string aRoot, TMemoryQuery aAvailable)
+TNvzClass::TNvzClass(std::string aPath, TTickSource aClock, std::string aRoot, TMemoryQuery aAvailable,
+                     const TImageLibServices& aServices)
     : Path(std::move(aPath)),
+      ItemLib(aServices),
+      MagicLib(aServices),
+      services_(aServices),
       root_(std::move(aRoot)),
       clock_(std::move(aClock)),
       available_(aAvailable ? std::move(aAvailable) : TMemoryQuery(plat::AvailablePhysicalMemory)) {
@@ -101,7 +105,7 @@ std::optional<std::string> TNvzClass::Resolve(const std::string& aGamePath) cons
 }
 
 void TNvzClass::AddLoaded(const std::string& aName, const std::string& aFile) {
-  auto lib = std::make_unique<TA2ImageLib>();
+  auto lib = std::make_unique<TA2ImageLib>(services_);
   lib->LoadFromFile(aFile);
   Libraries.emplace_back(aName, std::move(lib));
 }
@@ -148,7 +152,7 @@ TA2ImageLib* TNvzClass::GetLib(const std::string& aName, std::int32_t aTick) {
   }
   const auto file = Resolve(Path + aName);
   if (!file || !IsFile(*file)) return nullptr;
-  auto lib = std::make_unique<TA2ImageLib>();
+  auto lib = std::make_unique<TA2ImageLib>(services_);
   lib->LoadFromFile(*file);  // a policy error leaves here and frees the new library
   lib->LastUse = aTick;
   Libraries.emplace_back(aName, std::move(lib));
@@ -178,7 +182,9 @@ void TNvzClass::WritePreloadList() const {
 
 // ---- fixed libraries -------------------------------------------------------------------------
 
-TEtcNvzClass::TEtcNvzClass(const std::string& aFileName, const std::string& aRoot) {
+TEtcNvzClass::TEtcNvzClass(const std::string& aFileName, const std::string& aRoot,
+                           const TImageLibServices& aServices)
+    : Lib(aServices) {
   if (const auto file = ResolveSafely(aRoot, aFileName); file && IsFile(*file)) Lib.LoadFromFile(*file);
 }
 
@@ -205,10 +211,11 @@ std::int32_t DirectionCodeOf(std::string_view aText) {
   return 0;
 }
 
-TAnimationTable ReadAnimationTable(const std::string& aFileName, std::span<const std::uint8_t> aBytes) {
+TAnimationTable ReadAnimationTable(const std::string& aFileName, std::span<const std::uint8_t> aBytes,
+                                   const TTextNoticeSink& aNotices) {
   TAnimationTable table;
   table.Name = aFileName;
-  TStringDb db;
+  TStringDb db(aNotices);
   db.LoadFromBytes(aFileName, aBytes);
   for (int k = 1; k <= 1000; ++k) {
     const std::string key = std::to_string(k);
@@ -231,12 +238,12 @@ TAnimationTable ReadAnimationTable(const std::string& aFileName, std::span<const
   return table;
 }
 
-TAnimater::TAnimater(const std::string& aRoot) {
+TAnimater::TAnimater(const std::string& aRoot, const TTextNoticeSink& aNotices) {
   for (int n = 0; n <= MaxTableNumber; ++n) {
     const std::string name = std::to_string(n) + ".nvd";
     const auto file = ResolveSafely(aRoot, name);
     if (!file || !IsFile(*file)) continue;
-    if (const auto bytes = ReadWhole(*file)) Tables.push_back(ReadAnimationTable(name, *bytes));
+    if (const auto bytes = ReadWhole(*file)) Tables.push_back(ReadAnimationTable(name, *bytes, aNotices));
   }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/image/A2Img.h"
+#include "client/text/TextNotice.h"
 
 namespace client {
 
@@ -29,8 +30,10 @@ class TNvzClass {
   static constexpr std::int32_t ReleaseLimit = 3;
 
   // aPath is the sprite folder as a game path (".\sprite\"), aRoot the client folder it and
-  // "item.nvz"/"newmagic.nvz" are found in. Loads those two, then preloads.
-  TNvzClass(std::string aPath, TTickSource aClock, std::string aRoot = ".", TMemoryQuery aAvailable = {});
+  // "item.nvz"/"newmagic.nvz" are found in. Loads those two, then preloads. Every library it
+  // loads gets aServices.
+  TNvzClass(std::string aPath, TTickSource aClock, std::string aRoot = ".", TMemoryQuery aAvailable = {},
+            const TImageLibServices& aServices = {});
   // Releases idle libraries, writes the preload list, frees the rest.
   ~TNvzClass();
   TNvzClass(const TNvzClass&) = delete;
@@ -59,6 +62,7 @@ class TNvzClass {
   void AddLoaded(const std::string& aName, const std::string& aFile);
   void WritePreloadList() const;
 
+  TImageLibServices services_;
   std::string root_;
   TTickSource clock_;
   TMemoryQuery available_;
@@ -67,7 +71,8 @@ class TNvzClass {
 // One fixed library (".\ect\munetc.nvz" and the like); empty when its file is missing.
 class TEtcNvzClass {
  public:
-  explicit TEtcNvzClass(const std::string& aFileName, const std::string& aRoot = ".");
+  explicit TEtcNvzClass(const std::string& aFileName, const std::string& aRoot = ".",
+                        const TImageLibServices& aServices = {});
   TA2Image* Get(int aIndex) const { return Lib.Images(aIndex); }
   TA2ImageLib Lib;
 };
@@ -94,14 +99,16 @@ std::int32_t ActionCodeOf(std::string_view aText);
 // "DR_0" ... "DR_7" give 0 ... 7; anything else 0.
 std::int32_t DirectionCodeOf(std::string_view aText);
 // Reads a table from the bytes of an ".nvd" record file named aFileName.
-TAnimationTable ReadAnimationTable(const std::string& aFileName, std::span<const std::uint8_t> aBytes);
+// Notices about a damaged table go to aNotices (empty: stderr).
+TAnimationTable ReadAnimationTable(const std::string& aFileName, std::span<const std::uint8_t> aBytes,
+                                   const TTextNoticeSink& aNotices = {});
 
 class TAnimater {
  public:
   static constexpr int MaxTableNumber = 150;
 
   // Reads every "<n>.nvd" (n = 0 ... 150) that exists in the client folder.
-  explicit TAnimater(const std::string& aRoot = ".");
+  explicit TAnimater(const std::string& aRoot = ".", const TTextNoticeSink& aNotices = {});
   // The table of that number, else the first one; throws std::out_of_range with none at all.
   const TAnimationTable& GetAnimation(int aNumber) const;
   // Whether the first table holds a record of the action.

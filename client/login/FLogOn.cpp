@@ -167,13 +167,13 @@ std::string KeyboardKeyText(const std::string& key, bool shift) {
 
 TFrmLogOn::TFrmLogOn(plat::EventLoop& loop, TLoginHost& host, const std::string& serverList,
                      TLogOnSettings settings)
-    : TFormShell("TFrmLogOn"), loop_(loop), host_(host), servers_(serverList), input_(nullptr, [&host] {
-        return host.NowMs();
-      }) {
+    : TGameForm("TFrmLogOn", [&host] { return host.NowMs(); }),
+      loop_(loop),
+      host_(host),
+      servers_(serverList),
+      homePage_(settings.homePage) {
   form_.ImageFileName = "bmps:login.bmp";
   form_.Loaded();
-  input_.Attach(&form_);
-  input_.FormsFrontToBack = [this] { return std::vector<TA2Form*>{&form_}; };
   // The watchdog, notice and reconnect timers and the 10 ms pump belong to the connection.
   connection_ = std::make_unique<TLogOnConnection>(
       loop_, servers_, static_cast<TLogOnScreens&>(*this), [&host] { return host.GameTick(); },
@@ -192,7 +192,6 @@ TFrmLogOn::~TFrmLogOn() {
   if (closeTimer_ != 0) loop_.RemoveTimer(closeTimer_);
   host_.SetSendGate(nullptr);
   connection_->SetDispatcher(nullptr);
-  input_.Detach(&form_);
 }
 
 void TFrmLogOn::CreateControls() {
@@ -261,43 +260,13 @@ void TFrmLogOn::LoadServers(const std::string&) {
   comboBox_->SetText(chooserText_);
 }
 
-void TFrmLogOn::SetVisible(bool visible) {
-  const bool was = Visible();
-  TFormShell::SetVisible(visible);
-  if (visible && !was) form_.FormShown();
-  if (!visible && was) {
-    form_.FormHidden();
-    ShowKeyboard(false);
-  }
-}
-
-void TFrmLogOn::Paint(TA2Image& backScreen) {
-  input_.Tick();
-  form_.DrawToSurface(backScreen);
-  input_.DrawPopups(backScreen);
-}
-
 bool TFrmLogOn::Input(const plat::Event& e) {
   if (e.type == plat::EventType::KeyDown || e.type == plat::EventType::KeyUp) {
     if (e.vk == plat::vk::Shift) shiftHeld_ = e.type == plat::EventType::KeyDown;
   }
   if (e.type == plat::EventType::MouseDown || e.type == plat::EventType::MouseMove)
     shiftHeld_ = (e.mods & plat::kModShift) != 0;
-  return input_.HandleEvent(e);
-}
-
-plat::Cursor TFrmLogOn::CursorAt(plat::Point surfacePoint) const {
-  return input_.CursorAt(surfacePoint.x, surfacePoint.y);
-}
-
-bool TFrmLogOn::WantsTextInput() const {
-  const TA2Control* focus = const_cast<TA2Input&>(input_).FocusedControl();
-  return focus && focus->WantsTextInput();
-}
-
-TRect TFrmLogOn::CaretRect() const {
-  const TA2Control* focus = const_cast<TA2Input&>(input_).FocusedControl();
-  return focus ? focus->CaretRect() : TRect{};
+  return TGameForm::Input(e);
 }
 
 void TFrmLogOn::FocusChanged(bool focused) {
@@ -543,7 +512,7 @@ bool TFrmLogOn::DispatchLoginPhase(std::span<const std::uint8_t> payload) {
     case SM_VERSION:
       if (const auto version = TSmVersion::Parse(m); version && version->kind == 1) {
         CloseWithBox(net_text::kVersionError,
-                     std::string(net_text::kVisitPrefix) + deploy::HomePage + net_text::kUpdateSuffix);
+                     std::string(net_text::kVisitPrefix) + homePage_ + net_text::kUpdateSuffix);
       }
       return true;
     default:

@@ -8,14 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "client/base/GameForm.h"
 #include "client/login/LoginHost.h"
 #include "client/net/uHostAddr.h"
 #include "client/net/uLogOnConnection.h"
-#include "client/shell/ClientForms.h"
 #include "client/ui/A2Button.h"
 #include "client/ui/A2ComboBox.h"
 #include "client/ui/A2Edit.h"
-#include "client/ui/A2Input.h"
 #include "client/ui/A2Label.h"
 
 namespace client {
@@ -31,7 +30,7 @@ std::string KeyboardKeyText(const std::string& key, bool shift);
 // The configured font face (game text in the configuration) as the font renderer takes it.
 std::string LoginFontFace(const TLoginHost& host);
 
-class TFrmLogOn final : public TFormShell, public TLoginPhaseDispatcher, private TLogOnScreens {
+class TFrmLogOn final : public TGameForm, public TLoginPhaseDispatcher, private TLogOnScreens {
  public:
   static constexpr int kMaxTyped = 20;
   static constexpr int kMaxSent = 18;
@@ -46,13 +45,7 @@ class TFrmLogOn final : public TFormShell, public TLoginPhaseDispatcher, private
   void SetSelection(TFrmSelChar* selection) { selection_ = selection; }
 
   // TFormShell
-  void SetVisible(bool visible) override;
-  plat::Rect Bounds() const override { return {0, 0, 640, 480}; }
-  void Paint(TA2Image& backScreen) override;
   bool Input(const plat::Event& e) override;
-  bool WantsTextInput() const override;
-  plat::Cursor CursorAt(plat::Point surfacePoint) const override;
-  TRect CaretRect() const override;
   void FocusChanged(bool focused) override;
   // First activation: the data version check and the first connection.
   void Activated() override;
@@ -94,9 +87,11 @@ class TFrmLogOn final : public TFormShell, public TLoginPhaseDispatcher, private
   const std::string& Caption() const { return caption_; }
   bool KeyboardShown() const { return keyboardShown_; }
   plat::Point KeyboardOrigin() const { return keyboardOrigin_; }
-  TA2Form& Form() { return form_; }
 
  private:
+  // TGameForm
+  void Hidden() override { ShowKeyboard(false); }
+
   // TLogOnScreens
   void ShowLoginInfo(const std::string& text) override;
   void SetLoginInputEnabled(bool enabled) override;
@@ -134,11 +129,10 @@ class TFrmLogOn final : public TFormShell, public TLoginPhaseDispatcher, private
   TLoginHost& host_;
   TFrmSelChar* selection_ = nullptr;
   THostAddressClass servers_;
+  std::string homePage_;  // the same setting the connection's failure notice shows
   std::unique_ptr<TLogOnConnection> connection_;
   std::unique_ptr<TEtcNvzClass> view_;
 
-  TA2Form form_;
-  TA2Input input_;
   TA2Button* btnLogin_ = nullptr;
   TA2Button* btnNewUser_ = nullptr;
   TA2Button* btnExit_ = nullptr;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "client/base/Log.h"
 #include "client/image/BmpUtil.h"
 #include "client/login/FLogOn.h"
 #include "client/login/LoginTexts.h"
 #include "client/net/uMessages.h"
 #include "client/net/uRequests.h"
 #include "client/net/uServerMessages.h"
-#include "client/shell/Log.h"
 #include "client/text/AnsUnit.h"
 
 namespace client {
@@ -64,14 +64,10 @@ std::string EntryServer(const std::string& entry) {
 }
 
 TFrmSelChar::TFrmSelChar(plat::EventLoop& loop, TLoginHost& host, TFrmLogOn& logon)
-    : TFormShell("TFrmSelChar"), loop_(loop), host_(host), logon_(logon), input_(nullptr, [&host] {
-        return host.NowMs();
-      }) {
+    : TGameForm("TFrmSelChar", [&host] { return host.NowMs(); }), loop_(loop), host_(host), logon_(logon) {
   form_.ImageFileName = "bmps:selchar.bmp";
   form_.TransParent = true;
   form_.Loaded();
-  input_.Attach(&form_);
-  input_.FormsFrontToBack = [this] { return std::vector<TA2Form*>{&form_}; };
   caption_ = Lookup(login_text::kSelCharCaption);
   cardNormal_ = PackPicture("bmps:card-normal.bmp");
   cardSelected_ = PackPicture("bmps:card-selected.bmp");
@@ -84,10 +80,7 @@ TFrmSelChar::TFrmSelChar(plat::EventLoop& loop, TLoginHost& host, TFrmLogOn& log
   SelectSlot(-1);
 }
 
-TFrmSelChar::~TFrmSelChar() {
-  loop_.RemoveTimer(retryTimer_);
-  input_.Detach(&form_);
-}
+TFrmSelChar::~TFrmSelChar() { loop_.RemoveTimer(retryTimer_); }
 
 void TFrmSelChar::CreateControls() {
   const auto button = [&](int x, int y, int w, int h, const std::string& caption) {
@@ -176,21 +169,6 @@ void TFrmSelChar::CreateControls() {
   form_.OnAdxPaint = [this](TA2Image& surface) { PaintCards(surface); };
 }
 
-void TFrmSelChar::SetVisible(bool visible) {
-  const bool was = Visible();
-  TFormShell::SetVisible(visible);
-  if (visible && !was) form_.FormShown();
-  if (!visible && was) form_.FormHidden();
-}
-
-void TFrmSelChar::Paint(TA2Image& backScreen) {
-  input_.Tick();
-  form_.DrawToSurface(backScreen);
-  input_.DrawPopups(backScreen);
-}
-
-bool TFrmSelChar::Input(const plat::Event& e) { return input_.HandleEvent(e); }
-
 plat::Cursor TFrmSelChar::CursorAt(plat::Point surfacePoint) const {
   const plat::Cursor own = input_.CursorAt(surfacePoint.x, surfacePoint.y);
   if (const TA2Popup* popup = input_.Popup()) {
@@ -201,16 +179,6 @@ plat::Cursor TFrmSelChar::CursorAt(plat::Point surfacePoint) const {
   }
   const TA2Control* c = form_.ControlAt(surfacePoint.x - form_.Left, surfacePoint.y - form_.Top);
   return c && (c == badge_ || c == portraitHit_) ? plat::Cursor::Hand : own;
-}
-
-bool TFrmSelChar::WantsTextInput() const {
-  const TA2Control* focus = const_cast<TA2Input&>(input_).FocusedControl();
-  return focus && focus->WantsTextInput();
-}
-
-TRect TFrmSelChar::CaretRect() const {
-  const TA2Control* focus = const_cast<TA2Input&>(input_).FocusedControl();
-  return focus ? focus->CaretRect() : TRect{};
 }
 
 // ---- showing and hiding --------------------------------------------------------------------
@@ -295,7 +263,11 @@ void TFrmSelChar::SelectFirstOfServer(const std::string& server) {
   }
   RestoreSelection();
   cards_.clear();
+  // With the chooser emptied there is no birthplace to create a character in until the
+  // server sends the list again.
   comboServer_->SetItemsList({});
+  comboServer_->SetEnabled(false);
+  btnCreate_->SetEnabled(false);
 }
 
 void TFrmSelChar::DropGoneCards() {

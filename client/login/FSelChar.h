@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "client/base/GameForm.h"
 #include "client/login/LoginHost.h"
-#include "client/shell/ClientForms.h"
 #include "client/ui/A2Button.h"
 #include "client/ui/A2ComboBox.h"
 #include "client/ui/A2Edit.h"
-#include "client/ui/A2Input.h"
 #include "client/ui/A2Label.h"
 #include "platform/EventLoop.h"
 
@@ -42,7 +41,7 @@ std::optional<TCardData> ParseCardData(std::span<const std::uint8_t> m);
 // The pieces of a character list text: split at ",", empty pieces dropped, at most `limit`.
 std::vector<std::string> SplitCharList(const std::string& text, std::size_t limit);
 
-class TFrmSelChar final : public TFormShell {
+class TFrmSelChar final : public TGameForm {
  public:
   static constexpr int kMaxEntries = 6;
   static constexpr int kCardsPerPage = 5;
@@ -55,15 +54,9 @@ class TFrmSelChar final : public TFormShell {
   TFrmSelChar(plat::EventLoop& loop, TLoginHost& host, TFrmLogOn& logon);
   ~TFrmSelChar() override;
 
-  // TFormShell
-  void SetVisible(bool visible) override;
-  plat::Rect Bounds() const override { return {0, 0, 640, 480}; }
-  void Paint(TA2Image& backScreen) override;
-  bool Input(const plat::Event& e) override;
-  bool WantsTextInput() const override;
-  // The hand over the server badge and the creation portrait, else the control's own shape.
+  // TFormShell: the hand over the server badge and the creation portrait, else the control's
+  // own shape.
   plat::Cursor CursorAt(plat::Point surfacePoint) const override;
-  TRect CaretRect() const override;
 
   // From the login-phase dispatcher.
   void ShowSelection();
@@ -104,7 +97,6 @@ class TFrmSelChar final : public TFormShell {
   bool HasCard(const std::string& entry) const { return cards_.count(entry) != 0; }
   TA2Edit& NameField() { return *editChar_; }
   TA2ComboBox& BirthplaceBox() { return *comboServer_; }
-  TA2Form& Form() { return form_; }
 
  private:
   void CreateControls();
@@ -129,8 +121,6 @@ class TFrmSelChar final : public TFormShell {
   plat::EventLoop& loop_;
   TLoginHost& host_;
   TFrmLogOn& logon_;
-  TA2Form form_;
-  TA2Input input_;
 
   TA2Label* badge_ = nullptr;
   TA2Button* cardButtons_[kCardsPerPage] = {};

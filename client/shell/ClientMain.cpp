@@ -5,22 +5,26 @@
 #include <exception>
 #include <stdexcept>
 
+#include "client/base/ClientForms.h"
+#include "client/base/Log.h"
 #include "client/net/uCrypt.h"
-#include "client/shell/ClientForms.h"
+#include "client/net/uMessageRouter.h"
 #include "client/shell/ClientPower.h"
 #include "client/shell/CommandLine.h"
 #include "client/shell/FMain.h"
 #include "client/shell/FrmIntro.h"
 #include "client/shell/GameExceptions.h"
-#include "client/shell/Log.h"
+#include "client/shell/GameWindows.h"
+#include "client/shell/MainDispatch.h"
 #include "client/shell/MainForm.h"
-#include "client/shell/ScreenshotSwitch.h"
 #include "client/shell/ShellLoginHost.h"
-#include "client/sound/FSound.h"
+#include "client/shell/ShellNotices.h"
+#include "client/sound/SoundHandlers.h"
 #include "client/text/AnsUnit.h"
 #include "client/text/TextNotice.h"
 #include "client/ui/GameMessageBox.h"
 #include "client/ui/GameWindowSizes.h"
+#include "client/windows/FSound.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -57,68 +61,90 @@ std::unique_ptr<plat::Window> MakeWindow(const TStartup& startup) {
   return plat::Window::Create(options);
 }
 
+// The windows the shell builds itself; each factory enters its window in `windows`. All the
+// arguments outlive the forms.
+void InstallShellWindows(const TStartup& startup, plat::EventLoop& loop, const plat::Window& window,
+                         const TTextNoticeSink& textNotices, TClientForms& forms, TGameWindows& windows) {
+  forms.SetFactory("TFrmM", [&] {
+    TFrmMSound sound;
+    sound.loop = &loop;
+    sound.device = startup.openAudio ? startup.openAudio() : plat::AudioDevice::OpenDefault();
+    sound.active = window.HasFocus() && !window.IsMinimized();
+    auto frm = std::make_unique<TFrmM>(startup.programFolder, std::move(sound), textNotices);
+    windows.main = frm.get();
+    return frm;
+  });
+  forms.SetFactory("TFrmIntro", [&] {
+    auto intro = std::make_unique<TFrmIntro>(loop);
+    windows.intro = intro.get();
+    return intro;
+  });
+  forms.SetFactory("TFrmSound", [&] {
+    TFrmM* frm = windows.main;
+    if (!frm) throw std::logic_error("the sound window needs the main form");
+    auto sound = std::make_unique<TFrmSound>(frm->Music(), *frm,
+                                             [&loop] { return static_cast<std::uint32_t>(loop.NowMs()); });
+    sound->OnBringToFront = [&forms, form = sound.get()] { forms.Registry().BringToFront(form); };
+    windows.sound = sound.get();
+    return sound;
+  });
+}
+
 int RunForms(const TStartup& startup, TExceptionNotices& notices) {
   const TCommandLine switches = TCommandLine::Parse(startup.args);
   TClientPower power;
   plat::EventLoop loop;
   const std::unique_ptr<plat::Window> window = MakeWindow(startup);
+  // What the forms and the objects they make report through: the game's box, once the main
+  // window is up (the system's box before and after).
+  TGameBox gameBox;
+  const TTextNoticeSink textNotices = GameTextNotices(gameBox);
+  const TImageLibServices imageLibs = GameImageLibServices(gameBox);
   TClientForms forms;
-  forms.SetFactory("TFrmM", [&] {
-    TFrmMSound sound;
-    sound.loop = &loop;
-    sound.device = startup.openAudio ? startup.openAudio() : plat::AudioDevice::OpenDefault();
-    sound.active = window->HasFocus() && !window->IsMinimized();
-    return std::make_unique<TFrmM>(startup.programFolder, std::move(sound));
-  });
-  forms.SetFactory("TFrmIntro", [&] { return std::make_unique<TFrmIntro>(loop); });
-  forms.SetFactory("TFrmSound", [&] {
-    auto* frm = dynamic_cast<TFrmM*>(forms.Find("TFrmM"));
-    if (!frm) throw std::logic_error("the sound window needs the main form");
-    auto sound = std::make_unique<TFrmSound>(frm->Music(), *frm,
-                                             [&loop] { return static_cast<std::uint32_t>(loop.NowMs()); });
-    sound->OnBringToFront = [&forms, form = sound.get()] { forms.Registry().BringToFront(form); };
-    return sound;
-  });
+  TGameWindows windows;
+  InstallShellWindows(startup, loop, *window, textNotices, forms, windows);
   {
-    TMainForm main(*window, loop, forms, switches.windowed);
-    TShellLoginHost loginHost(main, forms, loop);
+    TMainForm main(*window, loop, forms, windows, switches.windowed);
+    TMessageRouter router;
+    const TMainDispatcher dispatcher(router);
+    TShellLoginHost loginHost(main, forms, windows, dispatcher, loop);
     loginHost.SetBirthplaceBig5(switches.birthplaceBig5);
-    TShellNoticeHost noticeHost(main, loop);
-    TShellServices services{loop, main, loginHost};
+    TShellServices services{loop, main, loginHost, windows, textNotices, imageLibs};
     if (startup.setUpGameForms) startup.setUpGameForms(forms, services);
     if (startup.setUpForms) startup.setUpForms(forms);
     // Errors and the game's messages are shown in the game's own box from now on.
-    GameMessageHost() = &noticeHost;
-    notices.SetGameBox([](const std::u16string& caption, const std::u16string& text) {
-      return ShowGameMessage(text, caption, MB_OK | MB_ICONERROR) != -1;
-    });
-    SetTextNoticeHook([](const TTextNotice& n) {
-      const std::u16string text = plat::CodePage::DecodeLenient(n.text, n.codePage);
-      const std::u16string caption = plat::CodePage::DecodeLenient(n.caption, n.codePage);
-      ShowGameMessage(text, caption, MB_OK | MB_ICONINFORMATION);
+    gameBox = main.Box();
+    notices.SetGameBox([&gameBox](const std::u16string& caption, const std::u16string& text) {
+      return gameBox.Show(text, caption, MB_OK | MB_ICONERROR) != -1;
     });
     struct Unhook {
       TExceptionNotices& n;
+      TGameBox& box;
       ~Unhook() {
-        GameMessageHost() = nullptr;
+        box = TGameBox();
         n.SetGameBox(nullptr);
-        SetTextNoticeHook(nullptr);
       }
-    } unhook{notices};
+    } unhook{notices, gameBox};
     // The forms go in reverse order of creation while the main form's window side still
     // exists, also when creating them failed half-way.
     struct DestroyForms {
       TClientForms& f;
-      ~DestroyForms() { f.DestroyAll(); }
-    } destroyForms{forms};
+      TGameWindows& w;
+      ~DestroyForms() {
+        f.DestroyAll();
+        w = {};
+      }
+    } destroyForms{forms, windows};
     forms.CreateAll();
-    // The sound focus rule follows the window's focus and minimised state (looked up each
-    // time: the main form goes before the window side does).
-    main.OnActiveChanged = [&forms](bool active) {
-      if (auto* frm = dynamic_cast<TFrmM*>(forms.Find("TFrmM"))) frm->ApplySoundFocus(active);
+    // Every subsystem enters the server codes whose state it owns.
+    RegisterShellHandlers(router, main);
+    if (windows.main) RegisterSoundHandlers(router, windows.main->Music());
+    // The sound focus rule follows the window's focus and minimised state (read each time:
+    // the main form goes before the window side does).
+    main.OnActiveChanged = [&windows](bool active) {
+      if (windows.main) windows.main->ApplySoundFocus(active);
     };
     if (startup.setUpMainForm) startup.setUpMainForm(main);
-    InstallScreenshotSwitch(main);
     main.Show();
     while (!loop.QuitRequested()) {
       // An error inside one event is shown and the loop goes on.
@@ -144,7 +170,7 @@ int RunClient(const TStartup& startup) {
   TExceptionNotices notices;
   if (plat::DebuggerAttached()) return 0;
   if (startup.checkDataFiles && !startup.checkDataFiles()) {
-    ShowTextNotice(kDataFilesBroken, 950);
+    ShowTextNotice(startup.textNotices, kDataFilesBroken, 950);
     return 0;
   }
   try {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "client/image/A2Img.h"
+#include "client/text/TextNotice.h"
+
 namespace plat {
 class AudioDevice;
 class EventLoop;
@@ -17,12 +20,18 @@ namespace client {
 class TClientForms;
 class TMainForm;
 class TLoginHost;
+struct TGameWindows;
 
 // What the game windows' factories get from the shell; all of it lives while the forms do.
+// A factory enters the window it made in `windows`.
 struct TShellServices {
   plat::EventLoop& loop;
   TMainForm& main;
   TLoginHost& loginHost;
+  TGameWindows& windows;
+  // For the tables and image libraries the windows create.
+  const TTextNoticeSink& textNotices;
+  const TImageLibServices& imageLibs;
 };
 
 struct TStartup {
@@ -30,9 +39,12 @@ struct TStartup {
   std::string programFolder;      // becomes the current folder when the main form is created
   // The data-file integrity check; none installed means there is nothing to check yet.
   std::function<bool()> checkDataFiles;
+  // Notices before the game's box exists (the failed data-file check); empty: stderr.
+  TTextNoticeSink textNotices;
   // Extra forms and the world set these up before the forms are created.
   std::function<void(TClientForms&)> setUpForms;
-  // The game windows built on the shell (login, selection, ...) install their factories here.
+  // The game windows' factories (SetUpLoginScreens for the login and selection screens);
+  // none installed leaves bare named forms in their places.
   std::function<void(TClientForms&, TShellServices&)> setUpGameForms;
   // After the forms exist and before the first show: hooks of the main form.
   std::function<void(TMainForm&)> setUpMainForm;

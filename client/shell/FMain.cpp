@@ -1,17 +1,18 @@
 #include "client/shell/FMain.h"
 
 #include "client/image/A2Img.h"
+#include "client/sound/SoundHandlers.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/ProgramPath.h"
 
 namespace client {
 
-TFrmM::TFrmM(const std::string& programFolder, TFrmMSound sound)
+TFrmM::TFrmM(const std::string& programFolder, TFrmMSound sound, const TTextNoticeSink& notices)
     : TFormShell("TFrmM"),
       folderSet_(plat::SetCurrentFolder(programFolder)),
       config_(std::make_unique<TClientConfig>(TClientConfig::kFileName)),
-      animater_(std::make_unique<TAnimater>(".")),
+      animater_(std::make_unique<TAnimater>(".", notices)),
       audio_(std::move(sound.device)) {
   // All game text takes the configured face.
   const std::u16string face = plat::CodePage::DecodeLenient(config_->FontName(), plat::CodePage::kBig5);
@@ -44,15 +45,7 @@ void TFrmM::PlayEffect(const std::string& name, int pan) {
   waveLib_->PlayEffect(name, pan, config_->EffectVolume());
 }
 
-void TFrmM::PlayServerMusic(const std::string& name) {
-  if (name.empty()) {
-    music_->StopAllMusic();
-    return;
-  }
-  // The name comes from the server and becomes a path.
-  if (!IsPlainSoundName(name)) return;
-  music_->PlayMusic("wav\\" + name, true);
-}
+void TFrmM::PlayServerMusic(const std::string& name) { client::PlayServerMusic(*music_, name); }
 
 void TFrmM::PlayServerEffect(const std::string& name, int pan) {
   if (!active_) return;
@@ -69,11 +62,6 @@ bool TCaptionWriter::NeedsWrite(const std::string& caption, std::uintptr_t windo
   last_ = caption;
   window_ = windowId;
   return true;
-}
-
-bool& QuitRequest() {
-  static bool quit = false;
-  return quit;
 }
 
 }  // namespace client

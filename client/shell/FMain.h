@@ -9,12 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "client/base/ClientForms.h"
 #include "client/image/NvzCls.h"
 #include "client/shell/ClientConfig.h"
-#include "client/shell/ClientForms.h"
-#include "client/sound/FSound.h"
 #include "client/sound/uDSound.h"
 #include "client/sound/uSoundManager.h"
+#include "client/text/TextNotice.h"
+#include "client/windows/FSound.h"
 #include "platform/Audio.h"
 #include "platform/EventLoop.h"
 
@@ -34,8 +35,10 @@ class TFrmM : public TFormShell, public TSoundVolumes {
   static constexpr char kLoginMusic[] = "wav\\logon.wav";
   static constexpr char kClickSound[] = "click.wav";
 
-  // programFolder becomes the current folder; ClientIni.ini is opened there.
-  explicit TFrmM(const std::string& programFolder, TFrmMSound sound = {});
+  // programFolder becomes the current folder; ClientIni.ini is opened there. Notices about
+  // its tables go to the sink (empty: stderr).
+  explicit TFrmM(const std::string& programFolder, TFrmMSound sound = {},
+                 const TTextNoticeSink& notices = {});
   ~TFrmM() override;
 
   TClientConfig& Config() { return *config_; }
@@ -93,9 +96,5 @@ class TCaptionWriter {
   std::uintptr_t window_ = 0;
   bool written_ = false;
 };
-
-// Set by the login screen's exit button and the version-error path; the next frame closes
-// the main form.
-bool& QuitRequest();
 
 }  // namespace client

@@ -2,7 +2,7 @@
 // window under the pointer (or to the window holding the capture while a button is down), keys
 // and text to the window with the focus. Focus and capture are ours, not the system's.
 #pragma once
-#include "client/shell/ClientForms.h"
+#include "client/base/ClientForms.h"
 #include "platform/Window.h"
 
 namespace client {

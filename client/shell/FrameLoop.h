@@ -4,8 +4,8 @@
 #pragma once
 #include <functional>
 
+#include "client/base/ClientForms.h"
 #include "client/image/A2Img.h"
-#include "client/shell/ClientForms.h"
 
 namespace client {
 

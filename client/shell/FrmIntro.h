@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "client/shell/ClientForms.h"
+#include "client/base/ClientForms.h"
 #include "platform/EventLoop.h"
 
 namespace client {

@@ -1,26 +1,28 @@
-// The main form's share of the server's world messages. The login phase hands on every code it
-// does not handle; the main form acts on its own codes, the game windows' handlers see the rest.
+// The main dispatcher: every world message the login phase hands on is looked up by its code in
+// the handler table the subsystems filled at start-up.
 #pragma once
 #include <cstdint>
 #include <span>
 
+#include "client/net/uMessageRouter.h"
+
 namespace client {
 
-class TClientForms;
 class TMainForm;
 
 class TMainDispatcher {
  public:
-  TMainDispatcher(TMainForm& main, TClientForms& forms) : main_(main), forms_(forms) {}
-  // A queued payload: u16 message length, then the message.
-  void Dispatch(std::span<const std::uint8_t> payload);
+  // The table is not owned and outlives the dispatcher.
+  explicit TMainDispatcher(const TMessageRouter& router) : router_(router) {}
+  // A queued payload: u16 message length, then the message. False when no handler took it.
+  bool Dispatch(std::span<const std::uint8_t> payload) const;
 
  private:
-  void Probe(std::span<const std::uint8_t> message);
-  void Music(std::span<const std::uint8_t> message);
-
-  TMainForm& main_;
-  TClientForms& forms_;
+  const TMessageRouter& router_;
 };
+
+// The main form's own codes: SM_PROBE, answered through the main form's send gate. The main
+// form is not owned and outlives the router's use.
+void RegisterShellHandlers(TMessageRouter& router, TMainForm& main);
 
 }  // namespace client

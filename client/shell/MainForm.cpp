@@ -1,6 +1,7 @@
 #include "client/shell/MainForm.h"
 
 #include <ctime>
+#include <stdexcept>
 
 #include "client/net/uRequests.h"
 #include "client/shell/FrmIntro.h"
@@ -18,10 +19,12 @@ bool IsMouse(plat::EventType t) {
 
 }  // namespace
 
-TMainForm::TMainForm(plat::Window& window, plat::EventLoop& loop, TClientForms& forms, bool windowed)
+TMainForm::TMainForm(plat::Window& window, plat::EventLoop& loop, TClientForms& forms,
+                     const TGameWindows& windows, bool windowed)
     : window_(window),
       loop_(loop),
       forms_(forms),
+      windows_(windows),
       windowed_(windowed),
       backScreen_(kSurface.w, kSurface.h),
       frame_(forms.Registry(), backScreen_),
@@ -33,7 +36,7 @@ TMainForm::TMainForm(plat::Window& window, plat::EventLoop& loop, TClientForms& 
   activityTimer_ = loop_.AddTimer(kActivityReportMs, [this] { ReportActivity(); });
   TFrameSteps& s = frame_.Steps;
   s.refreshCaption = [this] { RefreshCaption(); };
-  s.quitRequested = [] { return QuitRequest(); };
+  s.quitRequested = [this] { return quit_.Requested(); };
   s.closeMainForm = [this] { Close(); };
   s.canDraw = [this] { return view_ != nullptr; };
   // Until the scene is composed by the world, the back screen starts every frame black.
@@ -78,12 +81,12 @@ void TMainForm::Show() {
 }
 
 void TMainForm::CreateView() {
-  auto* frm = dynamic_cast<TFrmM*>(Form("TFrmM"));
+  TFrmM* frm = windows_.main;
   if (!frm) throw std::logic_error("the main form is missing");
   view_ = std::make_unique<TFullscreenView>(window_, kSurface.w, kSurface.h);
   // The game windows' popups and hints are drawn at this view's scale.
   SetActiveView(view_.get());
-  sizing_ = std::make_unique<TWindowSizing>(window_, frm->Config());
+  sizing_ = std::make_unique<TWindowSizing>(window_, frm->Config(), Box());
   sizing_->OnChanged = [this] { ViewChanged(); };
   sizing_->OnBeforeChange = [this] { DropTransient(); };
   view_->OnFirstPaint = [this] {
@@ -115,7 +118,7 @@ void TMainForm::StartLoginFlow() {
     login->SetVisible(false);
   }
   TFormShell* intro = Form("TFrmIntro");
-  auto* shownIntro = dynamic_cast<TFrmIntro*>(intro);
+  TFrmIntro* shownIntro = windows_.intro;
   if (!shownIntro) {
     // Without the intro picture the login form follows at once.
     if (intro) intro->SetVisible(false);

@@ -10,11 +10,15 @@
 #include <span>
 #include <string>
 
+#include "client/base/ClientForms.h"
+#include "client/base/QuitRequest.h"
 #include "client/image/A2Img.h"
-#include "client/shell/ClientForms.h"
 #include "client/shell/FMain.h"
 #include "client/shell/FormInput.h"
 #include "client/shell/FrameLoop.h"
+#include "client/shell/GameBox.h"
+#include "client/shell/GameWindows.h"
+#include "client/shell/ShellNoticeHost.h"
 #include "client/shell/WindowSizing.h"
 #include "client/ui/FullscreenView.h"
 #include "platform/EventLoop.h"
@@ -31,8 +35,10 @@ class TMainForm {
   // of the left, right and middle buttons.
   using MouseCounters = std::array<std::uint32_t, 10>;
 
-  // None of these is owned; all outlive the main form.
-  TMainForm(plat::Window& window, plat::EventLoop& loop, TClientForms& forms, bool windowed);
+  // None of these is owned; all outlive the main form. The windows' entries are read when
+  // the view is made and the login flow starts, after the forms were created.
+  TMainForm(plat::Window& window, plat::EventLoop& loop, TClientForms& forms, const TGameWindows& windows,
+            bool windowed);
   ~TMainForm();
   TMainForm(const TMainForm&) = delete;
   TMainForm& operator=(const TMainForm&) = delete;
@@ -60,6 +66,10 @@ class TMainForm {
   void StopFrameTimer();
   // A modal box runs its own loop over the window: the frame and the event poll pause.
   void PauseForModal(bool paused);
+  // Read by every frame: once requested, the main form closes.
+  TQuitRequest& Quit() { return quit_; }
+  // The game's message box over this window.
+  TGameBox Box() { return TGameBox(&noticeHost_); }
   // The login screen has been presented at least once.
   bool LoginScreenPresented() const { return loginPresented_; }
   void SetCharacterName(std::string gameText) { characterName_ = std::move(gameText); }
@@ -95,6 +105,9 @@ class TMainForm {
   plat::Window& window_;
   plat::EventLoop& loop_;
   TClientForms& forms_;
+  const TGameWindows& windows_;
+  TShellNoticeHost noticeHost_{*this, loop_};
+  TQuitRequest quit_;
   bool windowed_;
   TA2Image backScreen_;
   std::unique_ptr<TFullscreenView> view_, retiredView_;

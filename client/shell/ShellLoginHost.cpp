@@ -7,60 +7,23 @@
 namespace client {
 namespace {
 
-constexpr int kModalIdleMs = 10;
-
 std::u16string Decode(const std::string& gameText) {
   return plat::CodePage::DecodeLenient(gameText, plat::CodePage::kBig5);
 }
 
 }  // namespace
 
-int TShellNoticeHost::RunModal(TNotice& notice) {
-  TFullscreenView* view = main_.View();
-  if (!view || main_.Closed()) return -1;
-  main_.PauseForModal(true);
-  plat::Window& window = main_.Window();
-  // The box is a window layer at the window's resolution, so its text stays sharp while the
-  // picture under it is scaled as every frame is.
-  view->SetSceneImage(&main_.BackScreen(), false);
-  TNoticePlacementTimer timer;
-  while (notice.Result() == 0 && !main_.Closed()) {
-    if (timer.Due(loop_.NowMs())) {
-      notice.UpdatePlacement(RecordDialogArea(window), DialogArea(window));
-      const TRect& a = notice.Area();
-      view->SetCursorCell(plat::Cursor::Arrow, ScaledArrowCell(a.Right - a.Left, a.Bottom - a.Top));
-    }
-    for (const plat::Event& e : window.PollEvents()) {
-      if (e.type == plat::EventType::Quit)
-        notice.CloseRequest();
-      else
-        notice.HandleEvent(e);
-      if (notice.Result() != 0) break;
-    }
-    if (notice.Result() != 0) break;
-    view->SetModalLayer(&notice, notice.Revision(), notice.LayerRect(),
-                        [&notice] { return notice.LayerPixels(); });
-    view->Paint();
-    loop_.RunOnce(kModalIdleMs);
-  }
-  if (TFullscreenView* v = main_.View()) {
-    v->ClearModalLayer();
-    v->SetSceneImage(&main_.BackScreen(), false);
-  }
-  main_.PauseForModal(false);
-  return notice.Result();
-}
-
-TShellLoginHost::TShellLoginHost(TMainForm& main, TClientForms& forms, plat::EventLoop& loop)
-    : main_(main), forms_(forms), loop_(loop) {}
+TShellLoginHost::TShellLoginHost(TMainForm& main, TClientForms& forms, const TGameWindows& windows,
+                                 const TMainDispatcher& dispatcher, plat::EventLoop& loop)
+    : main_(main), forms_(forms), windows_(windows), dispatcher_(dispatcher), loop_(loop) {}
 
 void TShellLoginHost::ShowBox(const std::string& caption, const std::string& text) {
-  ShowGameMessage(Decode(text), Decode(caption), MB_OK);
+  main_.Box().Show(Decode(text), Decode(caption), MB_OK);
 }
 
 void TShellLoginHost::AskOkCancel(const std::string& caption, const std::string& text,
                                   std::function<void(bool ok)> answer) {
-  const int result = ShowGameMessage(Decode(text), Decode(caption), MB_OKCANCEL);
+  const int result = main_.Box().Show(Decode(text), Decode(caption), MB_OKCANCEL);
   if (answer) answer(result == IDOK);
 }
 
@@ -69,22 +32,18 @@ bool TShellLoginHost::Visible(const char* name) const {
   return f && f->Visible();
 }
 
-TClientConfig* TShellLoginHost::Config() const {
-  auto* frm = dynamic_cast<TFrmM*>(forms_.Find("TFrmM"));
-  return frm ? &frm->Config() : nullptr;
-}
+TClientConfig* TShellLoginHost::Config() const { return windows_.main ? &windows_.main->Config() : nullptr; }
 
 void TShellLoginHost::ShowCharacterWindow() {
   if (TFormShell* attrib = forms_.Find("TFrmAttrib")) forms_.Registry().Raise(attrib, false);
 }
 
 bool TShellLoginHost::DataVersionOk() const {
-  auto* frm = dynamic_cast<TFrmM*>(forms_.Find("TFrmM"));
-  return frm && frm->Animater().HasAction(51);
+  return windows_.main && windows_.main->Animater().HasAction(51);
 }
 
 void TShellLoginHost::PlayClick() {
-  if (auto* frm = dynamic_cast<TFrmM*>(forms_.Find("TFrmM"))) frm->PlayClick();
+  if (windows_.main) windows_.main->PlayClick();
 }
 
 void TShellLoginHost::OpenWebPage(const std::string& url) { plat::OpenWebPage(url); }

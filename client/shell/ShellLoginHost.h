@@ -5,44 +5,33 @@
 #include <random>
 #include <string>
 
-#include "client/image/NvzCls.h"
+#include "client/base/ClientForms.h"
 #include "client/login/LoginHost.h"
-#include "client/shell/ClientForms.h"
+#include "client/shell/GameWindows.h"
 #include "client/shell/MainDispatch.h"
 #include "client/shell/MainForm.h"
-#include "client/ui/GameMessageBox.h"
+#include "client/shell/ShellNoticeHost.h"
 
 namespace client {
 
-// The game's message box runs modal over the last composed picture, drawn at the window's scale;
-// meanwhile the frame and the window's event poll pause and the loop keeps the connection going.
-class TShellNoticeHost final : public TNoticeHost {
- public:
-  TShellNoticeHost(TMainForm& main, plat::EventLoop& loop) : main_(main), loop_(loop) {}
-  int RunModal(TNotice& notice) override;
-
- private:
-  TMainForm& main_;
-  plat::EventLoop& loop_;
-};
-
 class TShellLoginHost final : public TLoginHost {
  public:
-  // None is owned; all outlive the host.
-  TShellLoginHost(TMainForm& main, TClientForms& forms, plat::EventLoop& loop);
+  // None is owned; all outlive the host. The windows' entries are read when used.
+  TShellLoginHost(TMainForm& main, TClientForms& forms, const TGameWindows& windows,
+                  const TMainDispatcher& dispatcher, plat::EventLoop& loop);
 
   void ShowBox(const std::string& caption, const std::string& text) override;
   void AskOkCancel(const std::string& caption, const std::string& text,
                    std::function<void(bool ok)> answer) override;
   void CloseMainForm() override { main_.Close(); }
   void StopFrameTimer() override { main_.StopFrameTimer(); }
-  void RequestQuit() override { QuitRequest() = true; }
+  void RequestQuit() override { main_.Quit().Request(); }
   bool IntroVisible() const override { return Visible("TFrmIntro"); }
   bool BottomBarVisible() const override { return Visible("TFrmBottom"); }
   bool LoginScreenPresented() const override { return main_.LoginScreenPresented(); }
   void ShowCharacterWindow() override;
   bool DataVersionOk() const override;
-  void DispatchToGame(std::span<const std::uint8_t> payload) override { mainDispatcher_.Dispatch(payload); }
+  void DispatchToGame(std::span<const std::uint8_t> payload) override { dispatcher_.Dispatch(payload); }
   void SetSendGate(std::function<bool(std::span<const std::uint8_t>)> gate) override {
     main_.SetSendGate(std::move(gate));
   }
@@ -67,8 +56,9 @@ class TShellLoginHost final : public TLoginHost {
 
   TMainForm& main_;
   TClientForms& forms_;
+  const TGameWindows& windows_;
+  const TMainDispatcher& dispatcher_;
   plat::EventLoop& loop_;
-  TMainDispatcher mainDispatcher_{main_, forms_};
   std::string loginCaption_;
   bool birthplaceBig5_ = false;  // the "birthplace-big5" switch
   std::mt19937 random_{std::random_device{}()};

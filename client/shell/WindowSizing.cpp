@@ -13,9 +13,9 @@ std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.beg
 
 }  // namespace
 
-TWindowSizing::TWindowSizing(plat::Window& window, TClientConfig& config)
-    : ShowMessage([](const std::u16string& caption, const std::u16string& text) {
-        ShowGameMessage(text, caption, MB_OK | MB_ICONINFORMATION);
+TWindowSizing::TWindowSizing(plat::Window& window, TClientConfig& config, TGameBox box)
+    : ShowMessage([box](const std::u16string& caption, const std::u16string& text) {
+        box.Show(text, caption, MB_OK | MB_ICONINFORMATION);
       }),
       window_(window),
       config_(config) {}

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "client/shell/ClientConfig.h"
+#include "client/shell/GameBox.h"
 #include "client/ui/GameWindowSizes.h"
 #include "platform/Window.h"
 
@@ -14,8 +15,9 @@ namespace client {
 
 class TWindowSizing {
  public:
-  // Neither is owned; both outlive the sizing.
-  TWindowSizing(plat::Window& window, TClientConfig& config);
+  // Neither is owned; both outlive the sizing. Its messages go to the box (the system's when
+  // the box has no host).
+  TWindowSizing(plat::Window& window, TClientConfig& config, TGameBox box = TGameBox());
 
   // After the first show: the configured size (1024x768 when absent or invalid) fitted to the
   // work area and centred, then full screen unless the program was started windowed.

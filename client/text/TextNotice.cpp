@@ -15,19 +15,13 @@ void WriteToStderr(const TTextNotice& notice) {
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), utf8(notice.text, notice.codePage).c_str());
 }
 
-TTextNoticeHook& Hook() {
-  static TTextNoticeHook hook;
-  return hook;
-}
-
 }  // namespace
 
-void SetTextNoticeHook(TTextNoticeHook hook) { Hook() = std::move(hook); }
-
-void ShowTextNotice(std::string_view text, int codePage, std::string_view caption) {
+void ShowTextNotice(const TTextNoticeSink& sink, std::string_view text, int codePage,
+                    std::string_view caption) {
   const TTextNotice notice{std::string(text), codePage, std::string(caption)};
-  if (Hook()) {
-    Hook()(notice);
+  if (sink) {
+    sink(notice);
   } else {
     WriteToStderr(notice);
   }

@@ -1,6 +1,6 @@
 // How text-table code tells the player about a broken data file without depending on the
-// UI: the shell installs a hook that opens the game's message box; until then notices go
-// to stderr.
+// UI: whoever creates a table gives it a sink, and the shell's sink opens the game's message
+// box. Without a sink the notice goes to stderr.
 #pragma once
 #include <functional>
 #include <string>
@@ -14,10 +14,10 @@ struct TTextNotice {
   std::string caption;  // empty: the application's title
 };
 
-using TTextNoticeHook = std::function<void(const TTextNotice&)>;
+using TTextNoticeSink = std::function<void(const TTextNotice&)>;
 
-// An empty hook restores the stderr default.
-void SetTextNoticeHook(TTextNoticeHook hook);
-void ShowTextNotice(std::string_view text, int codePage, std::string_view caption = {});
+// An empty sink writes the notice to stderr.
+void ShowTextNotice(const TTextNoticeSink& sink, std::string_view text, int codePage,
+                    std::string_view caption = {});
 
 }  // namespace client

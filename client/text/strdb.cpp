@@ -39,7 +39,7 @@ std::string_view TableKey(std::string_view line) { return line.substr(0, line.fi
 void TStringDb::LoadTable(const std::string& fileName) {
   const auto bytes = ReadGameFile(fileName);
   if (!bytes) {
-    ShowTextNotice(fileName + kMissingKo, kKoreanCodePage, "Eonmark");
+    ShowTextNotice(notices_, fileName + kMissingKo, kKoreanCodePage, "Eonmark");
     return;
   }
   LoadFromBytes(fileName, *bytes);
@@ -47,7 +47,7 @@ void TStringDb::LoadTable(const std::string& fileName) {
 
 bool TStringDb::LoadFromBytes(const std::string& fileName, std::span<const std::uint8_t> bytes) {
   if (bytes.size() % kSdbRecordSize != 0) {
-    ShowTextNotice(fileName + kBadSizeKo, kKoreanCodePage, "Eonmark");
+    ShowTextNotice(notices_, fileName + kBadSizeKo, kKoreanCodePage, "Eonmark");
     return false;
   }
   CommitRecord();
@@ -106,7 +106,7 @@ std::string TStringDb::GetField(std::string_view key, std::string_view fieldName
   if (!(current_ >= 0 && key == currentKey_) && !SelectRecord(key)) return {};
   const int at = FieldIndex(fieldName);
   if (at < 0) {
-    ShowTextNotice(fileName_ + " : Field Not Found : " + std::string(fieldName), kGameCodePage);
+    ShowTextNotice(notices_, fileName_ + " : Field Not Found : " + std::string(fieldName), kGameCodePage);
     return {};
   }
   return values_[static_cast<std::size_t>(at)];

@@ -6,7 +6,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "client/text/TextNotice.h"
 
 namespace client {
 
@@ -17,7 +20,8 @@ constexpr std::uint8_t SwapNibbles(std::uint8_t b) { return static_cast<std::uin
 
 class TStringDb {
  public:
-  TStringDb() = default;
+  // Notices about a missing or damaged table go to the sink (empty: stderr).
+  explicit TStringDb(TTextNoticeSink aNotices = {}) : notices_(std::move(aNotices)) {}
 
   // Missing file or a size that is not a multiple of 255: a notice, and the table is kept.
   void LoadTable(const std::string& fileName);
@@ -39,6 +43,7 @@ class TStringDb {
  private:
   int FieldIndex(std::string_view fieldName) const;
 
+  TTextNoticeSink notices_;
   std::string fileName_ = "noname.sdb";
   std::vector<std::string> lines_;
   std::vector<std::string> fieldNames_;

@@ -1,6 +1,7 @@
-// Client.exe in a real window on the display (Xvfb in the test run), against an in-process
-// devserver: after the intro the window must show the login screen. The screenshot stays in
-// the test's output folder.
+// The client in a real window on the display (Xvfb in the test run), against an in-process
+// devserver: after the intro the window must show the login screen. It runs as the demo
+// executable, whose screenshot switch saves the window; the screenshot stays in the test's
+// output folder.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -70,7 +71,7 @@ struct StartCase {
   plat::Rect surface;  // where the 640x480 picture lands in it
 };
 
-// Runs Client.exe with `args` until it saved its login screen; the screenshot's path, empty on failure.
+// Runs the client with `args` until it saved its login screen; the screenshot's path, empty on failure.
 fs::path RunClientForScreenshot(const StartCase& c) {
   const fs::path out = Env("EON_TEST_OUTPUT");
   const fs::path dir = out / (std::string("client-") + c.name);
@@ -95,9 +96,8 @@ fs::path RunClientForScreenshot(const StartCase& c) {
     ADD_FAILURE() << "eon-assets demo-world failed";
     return {};
   }
-  fs::copy_file(fs::path(Env("EON_DIST_DIR")) / "Client.exe", dir / "Client.exe");
-
-  // The client's own switch saves what its window shows once the login screen is up, then quits.
+  // The demo executable's screenshot switch saves what its window shows once the login screen is
+  // up, then quits; it plays the generated folder as its game folder.
   const fs::path shotFile = out / (std::string("login-screen-") + c.name + ".png");
   fs::remove(shotFile);
   ::setenv("EON_CLIENT_SCREENSHOT", shotFile.c_str(), 1);
@@ -105,7 +105,9 @@ fs::path RunClientForScreenshot(const StartCase& c) {
   ::setenv("SDL_VIDEODRIVER", Env("WAYLAND_DISPLAY").empty() ? "x11" : "wayland", 1);
   ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the display libraries keep caches until exit
   std::string error;
-  auto client = plat::Process::Spawn((dir / "Client.exe").string(), c.args, dir.string(), &error);
+  std::vector<std::string> args{"--game-folder", dir.string()};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  auto client = plat::Process::Spawn(Env("EON_BIN_DIR") + "/eon-client-demo", args, dir.string(), &error);
   if (!client) {
     ADD_FAILURE() << error;
     return {};

@@ -145,23 +145,25 @@ TEST(ImageLibTest, DamageKeepsTheImagesReadBeforeIt) {
 
 TEST(ImageLibTest, FileLoaderRules) {
   std::vector<std::pair<std::string, std::string>> boxes;
-  SetImageMessageHook(
-      [&](const std::string& text, const std::string& caption) { boxes.emplace_back(text, caption); });
+  TImageLibServices services;
+  services.ShowMessage = [&](const std::string& text, const std::string& caption) {
+    boxes.emplace_back(text, caption);
+  };
   std::vector<std::string> checked;
-  SetDataFilePolicyHook([&](const std::string& name, std::span<const std::uint8_t> data) {
+  services.DataFilePolicy = [&](const std::string& name, std::span<const std::uint8_t> data) {
     checked.push_back(name);
     if (name.find("changed") != std::string::npos)
       throw ECharacterResourceError("Character resource changed: x");
     if (name.find("broken") != std::string::npos) throw std::runtime_error("disk trouble");
     EXPECT_EQ(data.size(), 1036u + 20 + 16);
-  });
+  };
   const auto bytes = Nvz("NVZ1", {{4, 2, 0, 0, Seq(8, 1)}});
   const std::string good = WriteFile("good.nvz", bytes);
   const std::string changed = WriteFile("changed.nvz", bytes);
   const std::string broken = WriteFile("broken.nvz", bytes);
   const std::string missing = (TempDir() / "missing.nvz").string();
 
-  TA2ImageLib lib;
+  TA2ImageLib lib(services);
   lib.LoadFromFile(good);
   ASSERT_EQ(lib.Count(), 1);
   EXPECT_EQ(checked, std::vector<std::string>{good});
@@ -182,22 +184,19 @@ TEST(ImageLibTest, FileLoaderRules) {
 
   EXPECT_NO_THROW(lib.LoadFromFile(broken));  // other failures end the load silently
   EXPECT_EQ(lib.Count(), 1);
-
-  SetImageMessageHook(nullptr);
-  SetDataFilePolicyHook(nullptr);
 }
 
 TEST(ImageLibTest, NamesTheSystemRefusesAreMissingFiles) {
   // A component longer than any file name can be: the loaders report the file as not found.
   const std::string longName = std::string(300, 'n') + ".nvz";
   std::vector<std::string> boxes;
-  SetImageMessageHook([&](const std::string& text, const std::string&) { boxes.push_back(text); });
-  TA2ImageLib lib;
+  TImageLibServices services;
+  services.ShowMessage = [&](const std::string& text, const std::string&) { boxes.push_back(text); };
+  TA2ImageLib lib(services);
   lib.AddImage(std::make_unique<TA2Image>(4, 4));
   EXPECT_NO_THROW(lib.LoadFromFile(longName));
   EXPECT_EQ(boxes, std::vector<std::string>{"File Not Found : " + longName});
   EXPECT_EQ(lib.Count(), 1);
-  SetImageMessageHook(nullptr);
 
   TA2Image image;
   try {

@@ -49,12 +49,12 @@ class SpriteFolder : public ::testing::Test {
     fs::create_directories(root_ / "sprite");
     Write("item.nvz", Library(2));
     Write("newmagic.nvz", Library(1));
-    SetImageMessageHook([this](const std::string& text, const std::string&) { messages_.push_back(text); });
-    SetTextNoticeHook([this](const TTextNotice& n) { messages_.push_back(n.text); });
+    services_.ShowMessage = [this](const std::string& text, const std::string&) {
+      messages_.push_back(text);
+    };
   }
-  void TearDown() override {
-    SetImageMessageHook({});
-    SetTextNoticeHook({});
+  TTextNoticeSink Notices() {
+    return [this](const TTextNotice& n) { messages_.push_back(n.text); };
   }
   void Write(const std::string& rel, const std::vector<std::uint8_t>& bytes) {
     std::ofstream f(root_ / rel, std::ios::binary);
@@ -65,7 +65,7 @@ class SpriteFolder : public ::testing::Test {
   }
   std::unique_ptr<TNvzClass> Make(std::uint64_t memory = 1ull << 32) {
     return std::make_unique<TNvzClass>(
-        ".\\sprite\\", [this] { return tick_; }, root_.string(), [memory] { return memory; });
+        ".\\sprite\\", [this] { return tick_; }, root_.string(), [memory] { return memory; }, services_);
   }
   std::vector<std::string> Names(const TNvzClass& n) {
     std::vector<std::string> names;
@@ -76,6 +76,7 @@ class SpriteFolder : public ::testing::Test {
   fs::path root_;
   std::int32_t tick_ = 0;
   std::vector<std::string> messages_;
+  TImageLibServices services_;
 };
 
 TEST_F(SpriteFolder, StartsEmptyLoadsOnDemandAndKeepsSpellingsApart) {
@@ -105,13 +106,16 @@ TEST_F(SpriteFolder, PolicyErrorPropagatesAndLeavesNoEntry) {
   Write("sprite/bad.nvz", Library(1));
   Write("sprite/good.nvz", Library(1));
   WriteText("sprite/Nvz.b", "");
-  auto nvz = Make();
-  SetDataFilePolicyHook([](const std::string& name, std::span<const std::uint8_t>) {
+  std::vector<std::string> checked;
+  services_.DataFilePolicy = [&checked](const std::string& name, std::span<const std::uint8_t>) {
+    checked.push_back(fs::path(name).filename().string());
     if (name.ends_with("bad.nvz")) throw ECharacterResourceError("refused");
-  });
+  };
+  auto nvz = Make();
+  // The libraries it holds from the start are checked too.
+  EXPECT_EQ(checked, (std::vector<std::string>{"item.nvz", "newmagic.nvz"}));
   EXPECT_THROW(nvz->GetLib("bad.nvz", 1), ECharacterResourceError);
   EXPECT_NE(nvz->GetLib("good.nvz", 1), nullptr);
-  SetDataFilePolicyHook({});
   EXPECT_EQ(Names(*nvz), (std::vector<std::string>{"good.nvz"}));
   // A damaged library still gets its entry, with what could be read.
   WriteText("sprite/short.nvz", "NVZ1");
@@ -221,11 +225,11 @@ TEST_F(SpriteFolder, ShutdownWritesTheLibrariesUsedLately) {
 TEST_F(SpriteFolder, FixedLibraries) {
   fs::create_directories(root_ / "ect");
   Write("ect/view.nvz", Library(2));
-  TEtcNvzClass view(".\\ect\\View.nvz", root_.string());
+  TEtcNvzClass view(".\\ect\\View.nvz", root_.string(), services_);
   EXPECT_NE(view.Get(1), nullptr);
   EXPECT_EQ(view.Get(2), nullptr);
   EXPECT_EQ(view.Get(-1), nullptr);
-  TEtcNvzClass missing(".\\ect\\sets.nvz", root_.string());
+  TEtcNvzClass missing(".\\ect\\sets.nvz", root_.string(), services_);
   EXPECT_EQ(missing.Get(0), nullptr);
   EXPECT_TRUE(messages_.empty());
 }
@@ -255,7 +259,7 @@ TEST_F(SpriteFolder, AnimationTableReadsTheFramesItCounts) {
       "3,hit,hit10r,DR_9,x,7,4,5,6",
       "5,after the gap,DIE,DR_0,1,1,1,1,1",
   };
-  const TAnimationTable t = ReadAnimationTable("7.nvd", RecordFile(lines));
+  const TAnimationTable t = ReadAnimationTable("7.nvd", RecordFile(lines), Notices());
   EXPECT_EQ(t.Name, "7.nvd");
   ASSERT_EQ(t.Records.size(), 2u);  // "2" names no action; "4" is missing and ends the table
   const TAnimationRecord& walk = t.Records[0];
@@ -273,8 +277,8 @@ TEST_F(SpriteFolder, AnimationTableReadsTheFramesItCounts) {
   EXPECT_EQ(hit.FrameCount, 0);  // "x" is not a number
   EXPECT_TRUE(messages_.empty());
 
-  const TAnimationTable more =
-      ReadAnimationTable("8.nvd", RecordFile({"Key,Name,Action,Frame,FrameTime,AF", "1,a,HIT,2,1,5"}));
+  const TAnimationTable more = ReadAnimationTable(
+      "8.nvd", RecordFile({"Key,Name,Action,Frame,FrameTime,AF", "1,a,HIT,2,1,5"}), Notices());
   ASSERT_EQ(more.Records.size(), 1u);
   EXPECT_EQ(more.Records[0].Frames[0], 5);
   // Missing fields read as 0, each with a notice naming the table and the field.
@@ -287,7 +291,7 @@ TEST_F(SpriteFolder, AnimaterFindsTablesByNumber) {
   Write("0.nvd", RecordFile({"Key,Name,Action,Direction,Frame,FrameTime", "1,a,HIT10R,DR_1,0,1"}));
   Write("5.nvd", RecordFile({"Key,Name,Action,Direction,Frame,FrameTime", "1,b,DIE,DR_1,0,1"}));
   Write("151.nvd", RecordFile({"Key,Name,Action,Direction,Frame,FrameTime", "1,c,DIE,DR_1,0,1"}));
-  TAnimater anim(root_.string());
+  TAnimater anim(root_.string(), Notices());
   ASSERT_EQ(anim.Tables.size(), 2u);
   EXPECT_EQ(anim.GetAnimation(5).Name, "5.nvd");
   EXPECT_EQ(anim.GetAnimation(151).Name, "0.nvd");

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "TempFolder.h"
-#include "client/shell/ClientForms.h"
+#include "client/base/ClientForms.h"
 #include "client/shell/FMain.h"
 #include "client/shell/MainForm.h"
 #include "client/text/TextNotice.h"
@@ -18,11 +18,7 @@ namespace {
 class RunClientTest : public ::testing::Test {
  protected:
   void SetUp() override { cwd_ = plat::CurrentFolder(); }
-  void TearDown() override {
-    plat::SetCurrentFolder(cwd_);
-    client::SetTextNoticeHook(nullptr);
-    client::QuitRequest() = false;
-  }
+  void TearDown() override { plat::SetCurrentFolder(cwd_); }
   // A window without a display; the window it made is kept for the checks.
   static void UseNullWindow(client::TStartup& s, plat::NullWindow** made) {
     s.makeWindow = [made](const plat::WindowOptions& o) {
@@ -52,7 +48,7 @@ TEST_F(RunClientTest, RunsTheSkeletonAndWritesTheConfigurationBack) {
   s.setUpMainForm = [&](client::TMainForm& main) {
     // Quit once a few frames were presented, as the exit button would.
     main.Steps().upkeep = [&] {
-      if (++frames == 3) client::QuitRequest() = true;
+      if (++frames == 3) main.Quit().Request();
     };
     main.OnActiveChanged = [&](bool) { EXPECT_NE(window, nullptr); };
   };
@@ -72,7 +68,7 @@ TEST_F(RunClientTest, BrokenDataFilesEndBeforeAnyForm) {
   bool formsSetUp = false;
   s.setUpForms = [&](client::TClientForms&) { formsSetUp = true; };
   std::vector<std::string> notices;
-  client::SetTextNoticeHook([&](const client::TTextNotice& n) { notices.push_back(n.text); });
+  s.textNotices = [&](const client::TTextNotice& n) { notices.push_back(n.text); };
   EXPECT_EQ(client::RunClient(s), 0);
   EXPECT_FALSE(formsSetUp);
   EXPECT_FALSE(std::filesystem::exists(dir.File("ClientIni.ini")));

@@ -4,6 +4,8 @@
 
 #include <ctime>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "TempFolder.h"
 #include "client/image/A2Img.h"
@@ -43,6 +45,24 @@ TEST(TFrmMTest, TheConfiguredFaceIsTheGameFontAndIsWrittenBack) {
   plat::SetCurrentFolder(cwd);
   client::A2FontClass().SetFontName("Arial");
   EXPECT_NE(dir.Read("ClientIni.ini").find("FontName=DejaVu Sans"), std::string::npos);
+}
+
+// The animation tables report through the notices the main form was given.
+TEST(TFrmMTest, TableNoticesGoToTheGivenSink) {
+  TempFolder dir;
+  {
+    std::ofstream f(dir.File("0.nvd"), std::ios::binary);
+    f << std::string(254, '\0');  // not a whole number of records
+  }
+  const std::string cwd = plat::CurrentFolder();
+  std::vector<std::string> notices;
+  {
+    client::TFrmM main(dir.Path().string(), {},
+                       [&](const client::TTextNotice& n) { notices.push_back(n.text); });
+  }
+  plat::SetCurrentFolder(cwd);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].rfind("0.nvd", 0), 0u) << notices[0];
 }
 
 }  // namespace

@@ -64,19 +64,23 @@ class MainFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     cwd_ = plat::CurrentFolder();
-    client::QuitRequest() = false;
     window_.SetDisplay({0, 0, 1920, 1080}, {0, 0, 1920, 1040});
-    forms_.SetFactory("TFrmM", [this] { return std::make_unique<client::TFrmM>(dir_.Path().string()); });
+    forms_.SetFactory("TFrmM", [this] {
+      auto frm = std::make_unique<client::TFrmM>(dir_.Path().string());
+      windows_.main = frm.get();
+      return frm;
+    });
     forms_.SetFactory("TFrmIntro", [this] {
       client::TA2Image picture(640, 480);
       for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) picture.SetPixel(x, y, static_cast<std::uint16_t>(x ^ y) & 0x7FFF);
-      return std::make_unique<client::TFrmIntro>(loop_, std::move(picture));
+      auto intro = std::make_unique<client::TFrmIntro>(loop_, std::move(picture));
+      windows_.intro = intro.get();
+      return intro;
     });
     forms_.SetFactory("TFrmLogOn", [] { return std::make_unique<LoginForm>(); });
   }
   void TearDown() override {
-    client::QuitRequest() = false;
     // The main form writes its configuration when it goes, into the program's folder.
     forms_.DestroyAll();
     main_.reset();
@@ -84,7 +88,7 @@ class MainFormTest : public ::testing::Test {
   }
   // Creates everything and runs the first show.
   void Start(bool windowed) {
-    main_ = std::make_unique<client::TMainForm>(window_, loop_, forms_, windowed);
+    main_ = std::make_unique<client::TMainForm>(window_, loop_, forms_, windows_, windowed);
     forms_.CreateAll();
     login_ = dynamic_cast<LoginForm*>(forms_.Find("TFrmLogOn"));  // null when a test gives its own
     intro_ = static_cast<client::TFrmIntro*>(forms_.Find("TFrmIntro"));
@@ -112,6 +116,7 @@ class MainFormTest : public ::testing::Test {
   plat::EventLoop loop_{&clock_};
   plat::NullWindow window_;
   client::TClientForms forms_;
+  client::TGameWindows windows_;
   std::unique_ptr<client::TMainForm> main_;
   LoginForm* login_ = nullptr;
   client::TFrmIntro* intro_ = nullptr;
@@ -176,7 +181,7 @@ TEST_F(MainFormTest, TheQuitRequestClosesOnTheNextFrameBeforeDrawing) {
   Start(true);
   Advance(30);
   const int presents = window_.PresentCount();
-  client::QuitRequest() = true;
+  main_->Quit().Request();
   Advance(30);
   EXPECT_TRUE(main_->Closed());
   EXPECT_TRUE(loop_.QuitRequested());
@@ -353,7 +358,9 @@ TEST_F(MainFormTest, TheProbeRestartsTheWalkCounterThroughTheGateAndShortOnesAre
   Start(true);
   SentMessages sent;
   main_->SetSendGate(sent.Gate());
-  client::TMainDispatcher dispatcher(*main_, forms_);
+  client::TMessageRouter router;
+  client::RegisterShellHandlers(router, *main_);
+  const client::TMainDispatcher dispatcher(router);
   const auto payload = [](std::vector<std::uint8_t> m) {
     std::vector<std::uint8_t> p{static_cast<std::uint8_t>(m.size()),
                                 static_cast<std::uint8_t>(m.size() >> 8)};
@@ -362,14 +369,19 @@ TEST_F(MainFormTest, TheProbeRestartsTheWalkCounterThroughTheGateAndShortOnesAre
   };
   std::vector<std::uint8_t> probe(25, 0);
   probe[0] = client::SM_PROBE;
-  dispatcher.Dispatch(payload(probe));
+  EXPECT_TRUE(dispatcher.Dispatch(payload(probe)));
   ASSERT_EQ(sent.messages.size(), 1u);
   EXPECT_EQ(sent.messages[0], (std::vector<std::uint8_t>{36}));
   probe.resize(24);
-  dispatcher.Dispatch(payload(probe));
+  EXPECT_TRUE(dispatcher.Dispatch(payload(probe)));
+  // A code nobody entered, and a payload whose length word is wrong, reach no handler.
   std::vector<std::uint8_t> other(25, 0);
   other[0] = 57;
-  dispatcher.Dispatch(payload(other));
+  EXPECT_FALSE(dispatcher.Dispatch(payload(other)));
+  std::vector<std::uint8_t> badLength = payload(std::vector<std::uint8_t>(25, 0));
+  badLength[2] = client::SM_PROBE;
+  badLength.pop_back();
+  EXPECT_FALSE(dispatcher.Dispatch(badLength));
   EXPECT_EQ(sent.messages.size(), 1u);
 }
 

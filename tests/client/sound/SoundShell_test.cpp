@@ -6,13 +6,15 @@
 #include <fstream>
 
 #include "SoundFixtures.h"
-#include "client/shell/ClientMain.h"
 #include "client/net/uServerMessages.h"
+#include "client/shell/ClientMain.h"
 #include "client/shell/FMain.h"
+#include "client/shell/GameWindows.h"
 #include "client/shell/MainDispatch.h"
 #include "client/shell/MainForm.h"
 #include "client/shell/ShellLoginHost.h"
-#include "client/sound/FSound.h"
+#include "client/sound/SoundHandlers.h"
+#include "client/windows/FSound.h"
 #include "platform/Window.h"
 
 namespace {
@@ -124,24 +126,41 @@ TEST_F(SoundShellTest, VolumesSetByTheKnobsAreReadAtTheNextStart) {
 TEST_F(SoundShellTest, TheLoginScreensClickThroughTheMainForm) {
   plat::NullWindow window;
   client::TClientForms forms;
-  forms.SetFactory("TFrmM", [this] { return Main(); });
-  client::TMainForm mainForm(window, loop_, forms, true);
+  client::TGameWindows windows;
+  forms.SetFactory("TFrmM", [&] {
+    auto frm = Main();
+    windows.main = frm.get();
+    return frm;
+  });
+  client::TMainForm mainForm(window, loop_, forms, windows, true);
   forms.CreateAll();
-  client::TShellLoginHost host(mainForm, forms, loop_);
+  client::TMessageRouter router;
+  const client::TMainDispatcher dispatcher(router);
+  client::TShellLoginHost host(mainForm, forms, windows, dispatcher, loop_);
   host.PlayClick();
   EXPECT_EQ(Lines().back(), "play 1 volume -2000 pan 0");
   forms.DestroyAll();
 }
 
-TEST_F(SoundShellTest, TheMusicMessageReachesTheMainForm) {
+TEST_F(SoundShellTest, TheMusicMessageReachesTheMainFormsMusicThroughTheHandlerTable) {
   plat::NullWindow window;
   client::TClientForms forms;
-  forms.SetFactory("TFrmM", [this] { return Main(); });
-  client::TMainForm mainForm(window, loop_, forms, true);
+  client::TGameWindows windows;
+  forms.SetFactory("TFrmM", [&] {
+    auto frm = Main();
+    windows.main = frm.get();
+    return frm;
+  });
+  client::TMainForm mainForm(window, loop_, forms, windows, true);
   forms.CreateAll();
-  client::TMainDispatcher dispatcher(mainForm, forms);
+  ASSERT_NE(windows.main, nullptr);
+  client::TMessageRouter router;
+  client::RegisterShellHandlers(router, mainForm);
+  client::RegisterSoundHandlers(router, windows.main->Music());
+  const client::TMainDispatcher dispatcher(router);
   const auto payload = [](const std::vector<std::uint8_t>& m) {
-    std::vector<std::uint8_t> p{static_cast<std::uint8_t>(m.size()), static_cast<std::uint8_t>(m.size() >> 8)};
+    std::vector<std::uint8_t> p{static_cast<std::uint8_t>(m.size()),
+                                static_cast<std::uint8_t>(m.size() >> 8)};
     p.insert(p.end(), m.begin(), m.end());
     return p;
   };
@@ -151,8 +170,7 @@ TEST_F(SoundShellTest, TheMusicMessageReachesTheMainForm) {
   std::vector<std::uint8_t> cut = client::TSmMusic{"town.wav"}.Build();
   cut.pop_back();
   dispatcher.Dispatch(payload(cut));
-  auto* frm = dynamic_cast<client::TFrmM*>(forms.Find("TFrmM"));
-  ASSERT_NE(frm, nullptr);
+  client::TFrmM* frm = windows.main;
   EXPECT_EQ(frm->Music().Records().size(), 2u);
   dispatcher.Dispatch(payload(client::TSmMusic{""}.Build()));
   EXPECT_TRUE(frm->Music().Records().empty());
@@ -219,14 +237,13 @@ TEST(SoundClientTest, TheMusicFollowsTheGameWindow) {
           break;
         case 9:
           seen.push_back(lines.back());
-          client::QuitRequest() = true;
+          main.Quit().Request();
           break;
       }
     };
   };
   EXPECT_EQ(client::RunClient(s), 0);
   plat::SetCurrentFolder(cwd);
-  client::QuitRequest() = false;
   EXPECT_TRUE(soundWindowReal);
   EXPECT_EQ(seen, (std::vector<std::string>{"music pause ./wav/logon.wav", "music play ./wav/logon.wav",
                                             "music pause ./wav/logon.wav", "music play ./wav/logon.wav"}));

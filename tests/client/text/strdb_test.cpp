@@ -30,15 +30,14 @@ Bytes Records(const std::vector<std::string>& lines) {
 
 class StringDbTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    client::SetTextNoticeHook([this](const client::TTextNotice& n) { notices.push_back(n); });
+  client::TTextNoticeSink Sink() {
+    return [this](const client::TTextNotice& n) { notices.push_back(n); };
   }
-  void TearDown() override { client::SetTextNoticeHook(nullptr); }
   std::vector<client::TTextNotice> notices;
 };
 
 TEST_F(StringDbTest, ReadsRecordsAndSkipsIgnoredLines) {
-  client::TStringDb db;
+  client::TStringDb db(Sink());
   EXPECT_EQ(db.FileName(), "noname.sdb");
   ASSERT_TRUE(
       db.LoadFromBytes("walk.nvd", Records({"", ",x,y", "Key,Name,Frame", "5,Walk", "A,Run,3", ",z"})));
@@ -70,7 +69,7 @@ TEST_F(StringDbTest, ReadsRecordsAndSkipsIgnoredLines) {
 }
 
 TEST_F(StringDbTest, FirstKeptLineIsTheHeaderAndFirstKeyWins) {
-  client::TStringDb db;
+  client::TStringDb db(Sink());
   ASSERT_TRUE(db.LoadFromBytes("t.nvd", Records({"1,2,3", "1,first", "1,second"})));
   EXPECT_EQ(db.FieldNames(), (std::vector<std::string>{"1", "2", "3"}));
   EXPECT_EQ(db.GetField("1", "2"), "first");
@@ -87,7 +86,7 @@ TEST_F(StringDbTest, RestoresSwappedBytesAndClampsTheLength) {
   const Bytes data = Records({"x,%"});
   EXPECT_EQ(data[3], 0x52);  // '%' (0x25) is stored as 0x52
   file.insert(file.end(), data.begin(), data.end());
-  client::TStringDb db;
+  client::TStringDb db(Sink());
   ASSERT_TRUE(db.LoadFromBytes("t.nvd", file));
   ASSERT_EQ(db.FieldNames().size(), 2u);
   EXPECT_EQ(db.FieldNames()[1], std::string(252, 'v'));
@@ -105,7 +104,7 @@ TEST_F(StringDbTest, BadSizeOrMissingFileKeepsThePreviousTable) {
   odd.push_back(0);
   std::ofstream(bad, std::ios::binary).write(reinterpret_cast<const char*>(odd.data()), odd.size());
 
-  client::TStringDb db;
+  client::TStringDb db(Sink());
   db.LoadTable(good);
   EXPECT_EQ(db.GetField("a", "V"), "1");
   db.LoadTable(bad);
@@ -130,7 +129,7 @@ TEST_F(StringDbTest, AFolderInPlaceOfTheFileIsAMissingFile) {
   const fs::path dir = fs::temp_directory_path() / ("strdb_dir_" + std::to_string(::getpid()));
   fs::create_directories(dir / "walk.nvd");
   const Bytes good = Records({"K,V", "a,1"});
-  client::TStringDb db;
+  client::TStringDb db(Sink());
   ASSERT_TRUE(db.LoadFromBytes("good.nvd", good));
   db.LoadTable((dir / "walk.nvd").string());
   EXPECT_EQ(db.GetField("a", "V"), "1");

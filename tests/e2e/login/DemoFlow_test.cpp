@@ -7,12 +7,11 @@
 #include <iterator>
 #include <thread>
 
+#include "client/harness/LoginDemoScript.h"
 #include "client/image/A2Img.h"
 #include "client/login/FLogOn.h"
-#include "client/login/FSelChar.h"
-#include "client/login/LoginDemoScript.h"
-#include "client/shell/ClientForms.h"
 #include "client/shell/ClientMain.h"
+#include "client/shell/ShellLoginScreens.h"
 #include "eon/Deploy.h"
 #include "eon/DeployTools.h"
 #include "platform/EventLoop.h"
@@ -98,19 +97,12 @@ TEST(DemoFlow, ScriptedPlayerReachesTheWorld) {
   startup.args = {"-windowed"};
   startup.programFolder = folder.string();
   startup.setUpGameForms = [&](client::TClientForms& forms, client::TShellServices& shell) {
-    forms.SetFactory("TFrmLogOn",
-                     [&shell] { return std::make_unique<client::TFrmLogOn>(shell.loop, shell.loginHost); });
-    forms.SetFactory("TFrmSelChar", [&forms, &shell] {
-      auto* logon = dynamic_cast<client::TFrmLogOn*>(forms.Find("TFrmLogOn"));
-      auto selection = std::make_unique<client::TFrmSelChar>(shell.loop, shell.loginHost, *logon);
-      logon->SetSelection(selection.get());
-      return selection;
-    });
+    client::SetUpLoginScreens(forms, shell);
     client::TDemoScriptSettings script;
     script.folder = screens.string();
     script.account = "demo";
     script.password = "demo-pass";
-    EXPECT_TRUE(client::InstallLoginDemoScript(forms, shell, script));
+    EXPECT_TRUE(client::InstallLoginDemoScript(shell, script));
   };
   const int rc = client::RunClient(startup);
   fs::current_path(before);
@@ -129,6 +121,58 @@ TEST(DemoFlow, ScriptedPlayerReachesTheWorld) {
     lit += login.pixels[i] + login.pixels[i + 1] + login.pixels[i + 2] > 0;
   EXPECT_GT(lit, 640 * 480 / 2);
   fs::remove_all(folder);
+}
+
+// The demo executable as `make demo` runs it headless: a process of its own, started away from
+// the game folder it is told to play, driven by the scripted player's settings.
+TEST(DemoFlow, TheDemoExecutablePlaysTheGivenGameFolderToTheWorld) {
+  const char* bin = std::getenv("EON_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  const fs::path folder =
+      fs::temp_directory_path() / ("e2e-demo-exe-" + std::to_string(plat::CurrentProcessId()));
+  fs::remove_all(folder);
+  const fs::path game = folder / "dist", screens = folder / "screens", elsewhere = folder / "elsewhere";
+  for (const fs::path& p : {game, screens, elsewhere}) fs::create_directories(p);
+  ServerThread server("Aster");
+  ASSERT_TRUE(server.Started());
+  auto world = plat::Process::Spawn(
+      (fs::path(bin) / "eon-assets").string(),
+      {"demo-world", game.string(), "--port", std::to_string(server.Port()), "--servers", "1"}, {});
+  ASSERT_TRUE(world.has_value());
+  ASSERT_EQ(world->Wait(std::chrono::seconds(60)), 0);
+  std::ofstream(folder / "password") << "demo-pass\n";
+
+  ::setenv("EON_DEMO_SCRIPT", screens.c_str(), 1);
+  ::setenv("EON_DEMO_ACCOUNT", "demo", 1);
+  ::setenv("EON_DEMO_PASSWORD_FILE", (folder / "password").c_str(), 1);
+  std::string error;
+  auto demo = plat::Process::Spawn((fs::path(bin) / "eon-client-demo").string(),
+                                   {"--game-folder", game.string(), "-windowed"}, elsewhere.string(), &error);
+  for (const char* name : {"EON_DEMO_SCRIPT", "EON_DEMO_ACCOUNT", "EON_DEMO_PASSWORD_FILE"}) ::unsetenv(name);
+  ASSERT_TRUE(demo.has_value()) << error;
+  EXPECT_EQ(demo->Wait(std::chrono::seconds(90)), 0);
+  EXPECT_TRUE(fs::exists(screens / "05-world.png"));
+  // The client's files were written in the game folder, not where it was started.
+  EXPECT_TRUE(fs::exists(game / "ClientIni.ini"));
+  EXPECT_FALSE(fs::exists(elsewhere / "ClientIni.ini"));
+  fs::remove_all(folder);
+}
+
+// The shipped client carries no harness: neither the scripted player's nor the screenshot
+// switch's settings are in it, while the demo executable has both.
+TEST(DemoFlow, TheHarnessIsOnlyInTheDemoExecutable) {
+  const char* dist = std::getenv("EON_DIST_DIR");
+  const char* bin = std::getenv("EON_BIN_DIR");
+  ASSERT_NE(dist, nullptr);
+  ASSERT_NE(bin, nullptr);
+  const std::string shipped = ReadFile((fs::path(dist) / "Client.exe").string());
+  const std::string demo = ReadFile((fs::path(bin) / "eon-client-demo").string());
+  ASSERT_FALSE(shipped.empty());
+  ASSERT_FALSE(demo.empty());
+  for (const char* name : {"EON_DEMO_SCRIPT", "EON_DEMO_ACCOUNT", "EON_CLIENT_SCREENSHOT", "--game-folder"}) {
+    EXPECT_EQ(shipped.find(name), std::string::npos) << name;
+    EXPECT_NE(demo.find(name), std::string::npos) << name;
+  }
 }
 
 }  // namespace

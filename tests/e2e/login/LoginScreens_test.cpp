@@ -512,5 +512,46 @@ TEST_F(LoginScreens, PointerShapes) {
   for (const Case& c : cases) EXPECT_EQ(c.form->CursorAt({c.x, c.y}), c.want) << c.what;
 }
 
+// Birthplaces that arrive before the first character list are dropped with the cards the list
+// replaces; creation waits for the next birthplace list instead of sending an empty one.
+TEST_F(LoginScreens, BirthplacesBeforeTheFirstListLeaveCreationDisabled) {
+  MakeScreens({Entry("One", 9)});
+  StartLogin();
+  ASSERT_EQ(logon_->CurrentServer(), "One");
+  client::TSmBirthplaces places;
+  places.count = 2;
+  places.names[0] = "Harbour";
+  places.names[1] = "Hill";
+  selection_->CardMessage(places.Build());
+  ASSERT_TRUE(selection_->CreateEnabled());
+
+  selection_->CharList("");
+  EXPECT_TRUE(selection_->Birthplaces().empty());
+  EXPECT_FALSE(selection_->CreateEnabled());
+  EXPECT_FALSE(selection_->BirthplaceBox().Enabled());
+
+  selection_->CardMessage(places.Build());
+  EXPECT_EQ(selection_->Birthplaces(), (std::vector<std::string>{"Harbour", "Hill"}));
+  EXPECT_TRUE(selection_->CreateEnabled());
+  EXPECT_TRUE(selection_->BirthplaceBox().Enabled());
+}
+
+// The version box names the same home page as the connection's failure notice: the setting.
+TEST_F(LoginScreens, TheVersionBoxShowsTheConfiguredHomePage) {
+  std::ofstream("Line.nvz", std::ios::trunc) << "[Servers]\nCount=1\n[Server1]\n" << Entry("One", 9);
+  client::TLogOnSettings settings = client::TLogOnSettings::Deployment();
+  settings.homePage = "http://updates.example.test/eonmark";
+  ASSERT_NE(settings.homePage, deploy::HomePage);
+  logon_ = std::make_unique<client::TFrmLogOn>(loop_, host_, "Line.nvz", settings);
+  const auto m = client::TSmVersion{1}.Build();
+  std::vector<std::uint8_t> payload = {static_cast<std::uint8_t>(m.size()),
+                                       static_cast<std::uint8_t>(m.size() >> 8)};
+  payload.insert(payload.end(), m.begin(), m.end());
+  EXPECT_TRUE(logon_->DispatchLoginPhase(payload));
+  ASSERT_EQ(host_.boxes.size(), 1u);
+  EXPECT_EQ(host_.boxes[0].first, nt::kVersionError);
+  EXPECT_EQ(host_.boxes[0].second, std::string(nt::kVisitPrefix) + settings.homePage + nt::kUpdateSuffix);
+}
+
 }  // namespace
 }  // namespace logintest

@@ -6,12 +6,8 @@
 #include "client/text/TextNotice.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    client::SetTextNoticeHook([](const client::TTextNotice&) {});
-    return true;
-  }();
-  (void)quiet;
-  const auto table = client::ReadAnimationTable("1.nvd", std::span<const std::uint8_t>(data, size));
+  const auto table = client::ReadAnimationTable("1.nvd", std::span<const std::uint8_t>(data, size),
+                                                [](const client::TTextNotice&) {});
   for (const auto& r : table.Records) {
     if (r.FrameCount < 0 || r.FrameCount > client::MaxAnimationFrames || r.Action == 0) std::abort();
   }

@@ -10,10 +10,9 @@
 #include "client/text/strdb.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  client::SetTextNoticeHook([](const client::TTextNotice&) {});
   const std::span<const std::uint8_t> bytes(data, size);
 
-  client::TStringDb db;
+  client::TStringDb db([](const client::TTextNotice&) {});
   db.LoadFromBytes("fuzz.nvd", bytes);
   for (int i = 0; i < db.RecordCount() && i < 64; ++i) {
     const std::string key = db.KeyAt(i);

@@ -7,7 +7,6 @@
 
 namespace client {
 
-class TClientForms;
 struct TShellServices;
 
 struct TDemoScriptSettings {
@@ -18,9 +17,10 @@ struct TDemoScriptSettings {
   static TDemoScriptSettings FromEnvironment();
 };
 
-// Installs the script on the shell's loop when the settings name a folder (true then); the
-// forms are looked up once they exist. Call it where the game forms are set up.
-bool InstallLoginDemoScript(TClientForms& forms, TShellServices& shell,
+// Installs the script on the shell's loop when the settings name a folder (true then); it
+// plays once the shell's login and selection screens exist. Call it where the game forms are
+// set up.
+bool InstallLoginDemoScript(TShellServices& shell,
                             const TDemoScriptSettings& settings = TDemoScriptSettings::FromEnvironment());
 
 }  // namespace client

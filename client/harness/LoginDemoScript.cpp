@@ -1,4 +1,4 @@
-#include "client/login/LoginDemoScript.h"
+#include "client/harness/LoginDemoScript.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include "client/login/FLogOn.h"
 #include "client/login/FSelChar.h"
 #include "client/shell/ClientMain.h"
-#include "client/shell/FMain.h"
+#include "client/shell/GameWindows.h"
 #include "client/shell/MainForm.h"
 #include "platform/Png.h"
 
@@ -20,12 +20,12 @@ class TLoginDemoScript {
   static constexpr std::uint64_t kGiveUpMs = 60000;
   static constexpr std::uint64_t kSettleMs = 1500;  // lets lists, cards and frames arrive
 
-  TLoginDemoScript(TClientForms& forms, TShellServices& shell, TDemoScriptSettings settings)
-      : forms_(forms), shell_(shell), settings_(std::move(settings)), start_(shell.loop.NowMs()) {}
+  TLoginDemoScript(TShellServices& shell, TDemoScriptSettings settings)
+      : shell_(shell), settings_(std::move(settings)), start_(shell.loop.NowMs()) {}
 
   void Step() {
-    logon_ = dynamic_cast<TFrmLogOn*>(forms_.Find("TFrmLogOn"));
-    selection_ = dynamic_cast<TFrmSelChar*>(forms_.Find("TFrmSelChar"));
+    logon_ = shell_.windows.logon;
+    selection_ = shell_.windows.selection;
     if (logon_ && selection_ && stage_ != Stage::Done) Advance(shell_.loop.NowMs());
   }
 
@@ -110,7 +110,7 @@ class TLoginDemoScript {
       std::fprintf(stderr, "demo script: %s\n", failure.c_str());
     }
     std::fflush(stdout);
-    QuitRequest() = true;
+    shell_.main.Quit().Request();
   }
 
   void Save(const std::string& name) {
@@ -166,7 +166,6 @@ class TLoginDemoScript {
     }
   }
 
-  TClientForms& forms_;
   TShellServices& shell_;
   TDemoScriptSettings settings_;
   TFrmLogOn* logon_ = nullptr;
@@ -187,12 +186,12 @@ TDemoScriptSettings TDemoScriptSettings::FromEnvironment() {
   return s;
 }
 
-bool InstallLoginDemoScript(TClientForms& forms, TShellServices& shell, const TDemoScriptSettings& settings) {
+bool InstallLoginDemoScript(TShellServices& shell, const TDemoScriptSettings& settings) {
   if (settings.folder.empty()) return false;
   std::error_code ec;
   std::filesystem::create_directories(settings.folder, ec);
   // The loop's timer owns the script, so it goes with the loop.
-  auto script = std::make_shared<TLoginDemoScript>(forms, shell, settings);
+  auto script = std::make_shared<TLoginDemoScript>(shell, settings);
   shell.loop.AddTimer(TLoginDemoScript::kStepMs, [script] { script->Step(); });
   return true;
 }

@@ -1,8 +1,7 @@
-#include "client/shell/Log.h"
+#include "client/base/Log.h"
 
 #include <cstdio>
 
-#include "client/text/TextNotice.h"
 #include "platform/Clock.h"
 
 namespace client {
@@ -16,9 +15,9 @@ constexpr char kClientLogName[] = "Eonmark\xAB\xC8\xA4\xE1\xBA\xDD";
 
 }  // namespace
 
-TLog::TLog(std::string name, std::string fileName, int level)
+TLog::TLog(std::string name, std::string fileName, int level, const TTextNoticeSink& notices)
     : name_(std::move(name)), fileName_(std::move(fileName)), level_(level) {
-  if (level_ > 0) ShowTextNotice(kLogging, 950);
+  if (level_ > 0) ShowTextNotice(notices, kLogging, 950);
 }
 
 TLog::~TLog() { Write(1, name_ + kEnded); }

@@ -1,4 +1,4 @@
-#include "client/sound/FSound.h"
+#include "client/windows/FSound.h"
 
 #include <gtest/gtest.h>
 

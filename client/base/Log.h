@@ -4,12 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "client/text/TextNotice.h"
+
 namespace client {
 
 class TLog {
  public:
-  // A level above zero shows the "logging" notice at once.
-  TLog(std::string name, std::string fileName, int level);
+  // A level above zero shows the "logging" notice at once, through the sink (empty: stderr).
+  TLog(std::string name, std::string fileName, int level, const TTextNoticeSink& notices = {});
   // Writes the closing line at level 1.
   ~TLog();
   TLog(const TLog&) = delete;

@@ -1,4 +1,4 @@
-#include "client/shell/ClientForms.h"
+#include "client/base/ClientForms.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,10 @@
 #include <functional>
 #include <memory>
 
-#include "client/shell/ClientForms.h"
+#include "client/base/GameForm.h"
 #include "client/sound/uSoundManager.h"
 #include "client/ui/A2Button.h"
 #include "client/ui/A2Gauge.h"
-#include "client/ui/A2Input.h"
 
 namespace client {
 
@@ -45,7 +44,7 @@ class TSoundVolumes {
   virtual void WriteEffectVolume(int volume) = 0;
 };
 
-class TFrmSound final : public TFormShell {
+class TFrmSound final : public TGameForm {
  public:
   static constexpr int kLeft = 0, kTop = 14, kWidth = 148, kHeight = 187;
   static constexpr int kKnobWidth = 11, kKnobHeight = 19;
@@ -61,12 +60,6 @@ class TFrmSound final : public TFormShell {
   // A press on the window's picture: the main form brings it to the front of the game windows.
   std::function<void()> OnBringToFront;
 
-  // TFormShell
-  void SetVisible(bool visible) override;
-  plat::Rect Bounds() const override { return {kLeft, kTop, kWidth, kHeight}; }
-  void Paint(TA2Image& backScreen) override;
-  bool Input(const plat::Event& e) override;
-
   TA2ImageExA& MusicKnob() { return *imgBaseUp_; }
   TA2ImageExA& EffectKnob() { return *imgEffectUp_; }
   TA2Button& Switch(TSwitch s) { return *switches_[s]; }
@@ -75,7 +68,6 @@ class TFrmSound final : public TFormShell {
   const TA2Image& KnobPressedPicture() const { return *imgBaseDown_->ImageBack(); }
   const TA2Image& KnobNormalPicture() const { return *imgTempB_->ImageBack(); }
   const TA2Image& SwitchDownPicture() const { return *switchDown_; }
-  TA2Form& Form() { return form_; }
 
  private:
   struct TKnobDrag {
@@ -93,8 +85,6 @@ class TFrmSound final : public TFormShell {
 
   TBaseSound& music_;
   TSoundVolumes& volumes_;
-  TA2Form form_;
-  TA2Input input_;
   TA2ImageExA* a2ImageExA2_ = nullptr;
   TA2ImageExA* imgBaseUp_ = nullptr;
   TA2ImageExA* imgEffectUp_ = nullptr;

@@ -1,4 +1,4 @@
-#include "client/shell/Log.h"
+#include "client/base/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <regex>
 #include <vector>
 
-#include "TempFolder.h"
 #include "client/text/TextNotice.h"
+#include "tests/client/shell/TempFolder.h"
 
 namespace {
 
@@ -20,9 +20,8 @@ TEST(TLogTest, WritesByLevelAndFramesTheFile) {
   const std::string file = dir.File("Test.Log");
   std::ofstream(file) << "old content\n";
   std::vector<client::TTextNotice> notices;
-  client::SetTextNoticeHook([&](const client::TTextNotice& n) { notices.push_back(n); });
   {
-    client::TLog log("Game", file, 2);
+    client::TLog log("Game", file, 2, [&](const client::TTextNotice& n) { notices.push_back(n); });
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].text, "\xA5\xBF\xA6\x62\xB0\x4F\xBF\xFD\xA4\xE9\xA7\xD3");  // "正在記錄日志"
     log.Write(3, "too detailed");
@@ -30,7 +29,6 @@ TEST(TLogTest, WritesByLevelAndFramesTheFile) {
     log.Write(1, "Form SelChar Show");
     log.Write(2, "7 name");
   }
-  client::SetTextNoticeHook(nullptr);
   const std::regex expected(kStamp + "Game" + kStarted + "\r\n" + kStamp + "Form SelChar Show\r\n" + kStamp +
                             "7 name\r\n" + kStamp + "Game" + kEnded + "\r\n");
   EXPECT_TRUE(std::regex_match(dir.Read("Test.Log"), expected)) << dir.Read("Test.Log");

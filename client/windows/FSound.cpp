@@ -1,4 +1,4 @@
-#include "client/sound/FSound.h"
+#include "client/windows/FSound.h"
 
 #include <algorithm>
 
@@ -68,7 +68,7 @@ int SliderToVolume(int left) {
 }
 
 TFrmSound::TFrmSound(TBaseSound& music, TSoundVolumes& volumes, std::function<std::uint32_t()> clock)
-    : TFormShell("TFrmSound"), music_(music), volumes_(volumes), input_(nullptr, std::move(clock)) {
+    : TGameForm("TFrmSound", std::move(clock)), music_(music), volumes_(volumes) {
   form_.Left = kLeft;
   form_.Top = kTop;
   form_.Width = kWidth;
@@ -76,12 +76,10 @@ TFrmSound::TFrmSound(TBaseSound& music, TSoundVolumes& volumes, std::function<st
   form_.Color = 0;
   form_.TransParent = false;
   form_.Loaded();
-  input_.Attach(&form_);
-  input_.FormsFrontToBack = [this] { return std::vector<TA2Form*>{&form_}; };
   CreateControls();
 }
 
-TFrmSound::~TFrmSound() { input_.Detach(&form_); }
+TFrmSound::~TFrmSound() = default;
 
 void TFrmSound::CreateControls() {
   a2ImageExA2_ = form_.Add<TA2ImageExA>();
@@ -93,12 +91,10 @@ void TFrmSound::CreateControls() {
   };
 
   // The knob's two pictures live in hidden images, as the window was designed.
-  imgTempB_ = AddHiddenKnobPicture(
-      "imgtempb",
-      Box(kKnobWidth, kKnobHeight, MakeRGB555(20, 20, 22), MakeRGB555(29, 29, 29), MakeRGB555(10, 10, 10)));
-  imgBaseDown_ = AddHiddenKnobPicture(
-      "Imgbasedown",
-      Box(kKnobWidth, kKnobHeight, MakeRGB555(28, 25, 10), MakeRGB555(31, 30, 20), MakeRGB555(14, 12, 4)));
+  imgTempB_ = AddHiddenKnobPicture("imgtempb", Box(kKnobWidth, kKnobHeight, MakeRGB555(20, 20, 22),
+                                                   MakeRGB555(29, 29, 29), MakeRGB555(10, 10, 10)));
+  imgBaseDown_ = AddHiddenKnobPicture("Imgbasedown", Box(kKnobWidth, kKnobHeight, MakeRGB555(28, 25, 10),
+                                                         MakeRGB555(31, 30, 20), MakeRGB555(14, 12, 4)));
 
   imgBaseUp_ = AddKnob(kMusicKnobTop, true);
   imgBaseUp_->Name = "Imgbaseup";
@@ -208,20 +204,5 @@ void TFrmSound::ShowSwitch(TSwitch s) {
   // Off shows the button's down picture, on its own "on" picture.
   b.SetUpImage(Copy(on[s] ? *onPictures_[s]->ImageBack() : *switchDown_));
 }
-
-void TFrmSound::SetVisible(bool visible) {
-  const bool was = Visible();
-  TFormShell::SetVisible(visible);
-  if (visible && !was) form_.FormShown();
-  if (!visible && was) form_.FormHidden();
-}
-
-void TFrmSound::Paint(TA2Image& backScreen) {
-  input_.Tick();
-  form_.DrawToSurface(backScreen);
-  input_.DrawPopups(backScreen);
-}
-
-bool TFrmSound::Input(const plat::Event& e) { return input_.HandleEvent(e); }
 
 }  // namespace client

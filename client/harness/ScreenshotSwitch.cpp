@@ -1,10 +1,9 @@
-#include "client/shell/ScreenshotSwitch.h"
+#include "client/harness/ScreenshotSwitch.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
-#include "client/shell/FMain.h"
 #include "client/shell/MainForm.h"
 #include "platform/Png.h"
 
@@ -30,7 +29,7 @@ void InstallScreenshotSwitch(TMainForm& main, const TScreenshotSwitch& settings)
     } catch (const std::exception& e) {
       std::fprintf(stderr, "Client: screenshot failed: %s\n", e.what());
     }
-    if (settings.exitAfter) QuitRequest() = true;
+    if (settings.exitAfter) main.Quit().Request();
   };
 }
 
