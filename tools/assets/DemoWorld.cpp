@@ -11,6 +11,7 @@
 #include "platform/ByteIo.h"
 #include "platform/Crypto.h"
 #include "tools/assets/DemoWorldArt.h"
+#include "tools/assets/DemoWorldMap.h"
 #include "tools/assets/DemoWorldSound.h"
 #include "tools/assets/Registry.h"
 
@@ -187,6 +188,7 @@ int RunDemoWorld(std::span<const std::string> args, std::ostream& out) {
   WriteServerList(o, servers);
   WriteReplacementTable(o, servers);
   WriteDemoSounds(o.dir);
+  WriteDemoWorldMap(o.dir);
   out << o.dir << ": demo world with " << servers.size() << " servers from " << o.host << ":" << o.port
       << "\n";
   return 0;
