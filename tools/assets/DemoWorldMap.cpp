@@ -122,9 +122,11 @@ void Village(TLayout& l) {
   Scatter(l, 2, 2, 278, 278, 9000);
   Scatter(l, 45, 30, 120, 100, 1500);  // a wood
   // The map's edge is a wall of trees.
-  for (int i = 0; i < kSize; i += 2)
-    for (const auto& [x, y] : {std::pair{i, 0}, std::pair{i, kSize - 1}, std::pair{0, i}, std::pair{kSize - 1, i}})
-      Put(l, x, y, kPine, true);
+  for (int i = 0; i < kSize; ++i)
+    for (const auto& [x, y] : {std::pair{i, 0}, std::pair{i, kSize - 1}, std::pair{0, i}, std::pair{kSize - 1, i}}) {
+      if (i % 2 == 0) Put(l, x, y, kPine, true);
+      l.At(x, y).Flags |= kBlocked;
+    }
 }
 
 }  // namespace
