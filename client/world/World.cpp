@@ -14,7 +14,11 @@ TWorld::TWorld(TWorldOptions aOptions)
       tiles_(options_.Root),
       objects_(options_.Root),
       roofs_(options_.Root),
-      map_(options_.Root) {}
+      map_(options_.Root),
+      sprites_(".\\sprite\\", options_.Clock, options_.Root),
+      munetc_(".\\ect\\munetc.nvz", options_.Root),
+      view_(".\\ect\\view.nvz", options_.Root),
+      sets_(".\\ect\\sets.nvz", options_.Root) {}
 
 std::string TWorld::Checked(const std::string& aName, const char* aExtension, const char* aWhat) const {
   if (auto safe = SafeDataFileName(aName, aExtension)) return *safe;
@@ -56,6 +60,7 @@ void TWorld::ReleaseIdle(std::int32_t aTick) {
   objects_.ReleaseIdle(aTick);
   roofs_.ReleaseIdle(aTick);
   tiles_.ReleaseIdle(aTick);
+  sprites_.Sweep(aTick);
 }
 
 }  // namespace client

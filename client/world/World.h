@@ -1,6 +1,7 @@
 // The world's shared objects, created once by the shell and handed out by reference: the back
-// screen with its weather pictures, the tile library, the object and roof libraries, the map
-// and the south map's sign texts; and the calls the server's messages and the frame make.
+// screen with its weather pictures, the tile library, the object and roof libraries, the map,
+// the sprite archive with the three fixed libraries, and the south map's sign texts; and the
+// calls the server's messages and the frame make.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -44,6 +45,10 @@ class TWorld {
   TObjectDataList& Objects() { return objects_; }
   TObjectDataList& Roofs() { return roofs_; }
   TPlaceSigns& Signs() { return signs_; }
+  TNvzClass& Sprites() { return sprites_; }
+  TEtcNvzClass& MunEtc() { return munetc_; }
+  TEtcNvzClass& View() { return view_; }
+  TEtcNvzClass& Sets() { return sets_; }
   const TA2ImageLib& RainImages() const { return rain_.Lib; }
   const TA2ImageLib& SnowImages() const { return snow_.Lib; }
 
@@ -64,7 +69,7 @@ class TWorld {
   void DrawWorld(std::int32_t aTick, TSceneActors& aActors);
   void DrawScene(std::int32_t aTick, TSceneActors& aActors);
   void DrawWeather() { screen_.DrawWeather(&map_); }
-  // The frame's release passes of the libraries.
+  // The frame's release passes of the libraries and the sprite archive.
   void ReleaseIdle(std::int32_t aTick);
 
  private:
@@ -79,6 +84,10 @@ class TWorld {
   TObjectDataList objects_;
   TObjectDataList roofs_;
   TMap map_;
+  TNvzClass sprites_;
+  TEtcNvzClass munetc_;
+  TEtcNvzClass view_;
+  TEtcNvzClass sets_;
   TPlaceSigns signs_;
 };
 

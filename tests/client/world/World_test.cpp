@@ -143,7 +143,7 @@ TEST_F(WorldTest, ReleasePassesCoverEveryLibrary) {
   EXPECT_FALSE(World().Roofs().PixelsLoaded(1));
 }
 
-TEST_F(WorldTest, WeatherPicturesComeFromTheEctFolder) {
+TEST_F(WorldTest, WeatherAndFixedPicturesComeFromTheClientFolder) {
   EXPECT_EQ(World().RainImages().Count(), 0);
   std::vector<std::uint8_t> nvz = {'N', 'V', 'Z', '1', 1, 0, 0, 0, 0, 0, 0, 0};
   nvz.resize(1036, 0);
@@ -151,9 +151,19 @@ TEST_F(WorldTest, WeatherPicturesComeFromTheEctFolder) {
   w.I32(4), w.I32(1), w.I32(0), w.I32(0), w.I32(0), w.U16(1), w.U16(2), w.U16(3), w.U16(4);
   dir_.Write("ECT/Rain.nvz", nvz);
   dir_.Write("ECT/snow.NVZ", nvz);
+  dir_.Write("ECT/Sets.nvz", nvz);
+  dir_.Write("Sprite/m1.nvz", nvz);
   world_.reset();
   EXPECT_EQ(World().RainImages().Count(), 1);
   EXPECT_EQ(World().SnowImages().Count(), 1);
+  EXPECT_NE(World().Sets().Get(0), nullptr);
+  EXPECT_EQ(World().View().Get(0), nullptr);
+  ASSERT_NE(World().Sprites().GetLib("m1.nvz", 20000), nullptr);
+  EXPECT_EQ(World().Sprites().GetLib("m1.nvz", 20000)->Count(), 1);
+  World().ReleaseIdle(30200);  // the sweep runs; the library was used 102 s ago
+  EXPECT_EQ(World().Sprites().Libraries.size(), 1u);
+  World().ReleaseIdle(60300);
+  EXPECT_TRUE(World().Sprites().Libraries.empty());
 }
 
 }  // namespace
