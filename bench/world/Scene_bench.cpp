@@ -18,8 +18,8 @@ using namespace client;
 namespace {
 
 void TileRecord(plat::ByteWriter& w, std::int32_t id, int frames) {
-  w.I32(id), w.U8(0), w.I32(frames), w.I32(1), w.I32(1), w.I32(32), w.I32(24), w.Zeros(64), w.I32(0), w.Zeros(16),
-      w.I32(0);
+  w.I32(id), w.U8(0), w.I32(frames), w.I32(1), w.I32(1), w.I32(32), w.I32(24), w.Zeros(64), w.I32(0),
+      w.Zeros(16), w.I32(0);
 }
 
 std::vector<std::uint8_t> Tiles() {
@@ -37,8 +37,9 @@ std::vector<std::uint8_t> Objects(int aWidth, int aHeight, int aFrames, int aPy)
   std::vector<std::uint8_t> out;
   plat::ByteWriter w(out);
   w.FixedText("NVZOBJ3", 8), w.I32(1);
-  w.I32(0), w.I32(1), w.U8(aFrames > 1 ? 1 : 0), w.I32(0), w.I32(0), w.I32(aFrames), w.I32(-1), w.I32(0), w.I32(aWidth),
-      w.I32(aHeight), w.I32(0), w.I32(aPy), w.Zeros(256), w.I32(10), w.I32(0), w.Zeros(16), w.I32(0);
+  w.I32(0), w.I32(1), w.U8(aFrames > 1 ? 1 : 0), w.I32(0), w.I32(0), w.I32(aFrames), w.I32(-1), w.I32(0),
+      w.I32(aWidth), w.I32(aHeight), w.I32(0), w.I32(aPy), w.Zeros(256), w.I32(10), w.I32(0), w.Zeros(16),
+      w.I32(0);
   for (int f = 0; f < aFrames; ++f)
     for (int y = 0; y < aHeight; ++y)
       for (int x = 0; x < aWidth; ++x) {

@@ -21,7 +21,8 @@ TRandomInt MakeRandomInt(std::uint32_t aSeed) {
   return [engine](int n) { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(*engine); };
 }
 
-TBackScreen::TBackScreen(TTickSource aClock, TRandomInt aRandom, const TA2ImageLib* aRain, const TA2ImageLib* aSnow)
+TBackScreen::TBackScreen(TTickSource aClock, TRandomInt aRandom, const TA2ImageLib* aRain,
+                         const TA2ImageLib* aSnow)
     : clock_(std::move(aClock)),
       random_(aRandom ? std::move(aRandom) : MakeRandomInt(std::random_device{}())),
       rain_(aRain),
@@ -77,7 +78,8 @@ void TBackScreen::DrawRipple(const TA2Image* aImage, std::int32_t wx, std::int32
   if (Place(aImage, wx, wy, x, y)) Surface.DrawImageRipple(aImage, x, y, aShift, aAdd);
 }
 
-void TBackScreen::DrawDibBlend(const TXDib* aDib, std::int32_t wx, std::int32_t wy, const TBlendTable& aTable) {
+void TBackScreen::DrawDibBlend(const TXDib* aDib, std::int32_t wx, std::int32_t wy,
+                               const TBlendTable& aTable) {
   Surface.DrawXDibBlend(aDib, ScreenX(wx), ScreenY(wy), aTable);
 }
 
@@ -129,8 +131,10 @@ void TBackScreen::DrawWeather(const TMap* aMap) {
   const bool snow = WeatherKind == 1;
   int d = 0;
   for (TParticle& p : Particles) {
-    const TA2Image* image = snow ? (snow_ ? snow_->Images(p.Image) : nullptr) : (rain_ ? rain_->Images(p.Image) : nullptr);
-    if (image) Surface.DrawImageLighten(image, p.X + image->Px, p.Y + image->Py, snow ? p.Lighten : RainPercent);
+    const TA2Image* image =
+        snow ? (snow_ ? snow_->Images(p.Image) : nullptr) : (rain_ ? rain_->Images(p.Image) : nullptr);
+    if (image)
+      Surface.DrawImageLighten(image, p.X + image->Px, p.Y + image->Py, snow ? p.Lighten : RainPercent);
     if (static_cast<std::int64_t>(p.Y) - p.StartY > 150) {
       EndFall(aMap, p);
     } else if (!snow) {

@@ -28,8 +28,8 @@ struct TParticle {
   std::int32_t Sway = 0;
 };
 
-inline constexpr std::array<int, 40> SnowSway = {0, 0, 0,  0,  1,  1,  1,  2,  2,  2,  3,  3,  3,  4,
-                                                 4, 4, 4,  4,  4,  4,  0,  0,  0,  0,  -1, -1, -1, -1,
+inline constexpr std::array<int, 40> SnowSway = {0,  0,  0,  0,  1,  1,  1,  2,  2,  2,  3,  3,  3,  4,
+                                                 4,  4,  4,  4,  4,  4,  0,  0,  0,  0,  -1, -1, -1, -1,
                                                  -2, -2, -3, -3, -3, -4, -4, -4, -4, -4, -4, -4};
 
 class TBackScreen {
@@ -60,8 +60,8 @@ class TBackScreen {
 
   void SetView(std::int32_t aX, std::int32_t aY);
   void Shake(std::int64_t aDuration, std::int32_t aAmplitude);
-  void SetWeather(bool aOn, std::int32_t aSpeed, std::int32_t aKind, std::int64_t aDuration, std::int32_t aPercent,
-                  std::int32_t aMax);
+  void SetWeather(bool aOn, std::int32_t aSpeed, std::int32_t aKind, std::int64_t aDuration,
+                  std::int32_t aPercent, std::int32_t aMax);
 
   // World point to screen point, before the picture's own offsets.
   int ScreenX(std::int32_t aWorldX) const { return aWorldX + ViewWidth / 2 - ViewX; }

@@ -24,12 +24,13 @@ bool SameMagic(std::span<const std::uint8_t> aBytes, std::string_view aMagic) {
   return true;
 }
 
-std::optional<std::vector<TA2Image>> ReadFrames(TDataSource& aSource, std::int64_t aOffset, std::int32_t aWidth,
-                                                std::int32_t aHeight, std::int64_t aFrames, std::int32_t aPx,
-                                                std::int32_t aPy) {
+std::optional<std::vector<TA2Image>> ReadFrames(TDataSource& aSource, std::int64_t aOffset,
+                                                std::int32_t aWidth, std::int32_t aHeight,
+                                                std::int64_t aFrames, std::int32_t aPx, std::int32_t aPy) {
   const auto bytes = PixelBytes(aWidth, aHeight, aFrames);
   if (!bytes || *bytes == 0 || aOffset < 0) return std::nullopt;
-  const auto data = ReadBlock(aSource, static_cast<std::uint64_t>(aOffset), static_cast<std::uint64_t>(*bytes));
+  const auto data =
+      ReadBlock(aSource, static_cast<std::uint64_t>(aOffset), static_cast<std::uint64_t>(*bytes));
   if (!data) return std::nullopt;
   if (static_cast<std::int64_t>(aWidth) * aHeight > MaxImagePixels) return std::nullopt;
   plat::ByteReader r(*data);

@@ -23,9 +23,9 @@ inline constexpr int DataIdIndexSize = 5120;
 
 // Frames of one record as pictures of aWidth x aHeight (the width rounded up to 4 with key-0
 // columns); nullopt when they cannot all be read.
-std::optional<std::vector<TA2Image>> ReadFrames(TDataSource& aSource, std::int64_t aOffset, std::int32_t aWidth,
-                                                std::int32_t aHeight, std::int64_t aFrames, std::int32_t aPx,
-                                                std::int32_t aPy);
+std::optional<std::vector<TA2Image>> ReadFrames(TDataSource& aSource, std::int64_t aOffset,
+                                                std::int32_t aWidth, std::int32_t aHeight,
+                                                std::int64_t aFrames, std::int32_t aPx, std::int32_t aPy);
 // Bytes of aFrames frames of aWidth x aHeight words; nullopt for a negative or absurd size.
 std::optional<std::int64_t> PixelBytes(std::int64_t aWidth, std::int64_t aHeight, std::int64_t aFrames);
 // The first 8 bytes equal aMagic padded with zeros, letters compared without case.
@@ -83,8 +83,8 @@ class TDataList {
     if (aRecord.Frames.empty()) {
       const std::unique_ptr<TDataSource> source = opener_ ? opener_() : nullptr;
       if (!source) return nullptr;
-      auto frames = ReadFrames(*source, aRecord.PixelOffset, aRecord.Width, aRecord.Height, aRecord.FrameTotal(),
-                               aRecord.Px, aRecord.Py);
+      auto frames = ReadFrames(*source, aRecord.PixelOffset, aRecord.Width, aRecord.Height,
+                               aRecord.FrameTotal(), aRecord.Px, aRecord.Py);
       if (!frames) return nullptr;
       aRecord.Frames = std::move(*frames);
     }
@@ -92,7 +92,9 @@ class TDataList {
     return &aRecord.Frames;
   }
   void ReleasePass(std::int32_t aTick, std::int32_t aPeriod) {
-    if (FileName.empty() || static_cast<std::int64_t>(aTick) <= static_cast<std::int64_t>(LastCheck) + aPeriod) return;
+    if (FileName.empty() ||
+        static_cast<std::int64_t>(aTick) <= static_cast<std::int64_t>(LastCheck) + aPeriod)
+      return;
     LastCheck = aTick;
     // Five records a period, and past the last one back to the first, so that every record
     // of the library is visited in turn.

@@ -38,7 +38,8 @@ std::vector<TObjectRecord> Scan(TDataSource& aLibrary, std::size_t aRecordSize, 
     position += static_cast<std::int64_t>(aRecordSize);
     o.PixelOffset = position;
     const auto pixels = PixelBytes(o.Width, o.Height, o.FrameCount);
-    if (!pixels || *pixels > static_cast<std::int64_t>(aLibrary.Size())) throw EWorldFileError(kObjectReadError);
+    if (!pixels || *pixels > static_cast<std::int64_t>(aLibrary.Size()))
+      throw EWorldFileError(kObjectReadError);
     position += *pixels;
     records.push_back(std::move(o));
   }
@@ -84,21 +85,24 @@ TObjectRecord ParseOldObjectRecord(std::span<const std::uint8_t> aBytes) {
 std::vector<TObjectRecord> ReadObjectLibraryIndex(TDataSource& aLibrary) {
   const auto header = ReadBlock(aLibrary, 0, ObjectHeaderSize);
   if (header && SameMagic(*header, "NVZOBJ3"))
-    return Scan(aLibrary, ObjectRecordSize, [](std::span<const std::uint8_t> b) { return ParseObjectRecord(b); });
+    return Scan(aLibrary, ObjectRecordSize,
+                [](std::span<const std::uint8_t> b) { return ParseObjectRecord(b); });
   if (header && SameMagic(*header, "NVZOBJ2"))
-    return Scan(aLibrary, OldObjectRecordSize, [](std::span<const std::uint8_t> b) { return ParseOldObjectRecord(b); });
+    return Scan(aLibrary, OldObjectRecordSize,
+                [](std::span<const std::uint8_t> b) { return ParseOldObjectRecord(b); });
   throw EWorldFileError(kBadObjects);
 }
 
 std::vector<TObjectRecord> ReadObjectCompanionIndex(TDataSource& aCompanion) {
   const std::int32_t count = CountAfter(aCompanion, "OBJH3");
-  const auto body = ReadBlock(aCompanion, ObjectHeaderSize, static_cast<std::uint64_t>(count) * ObjectRecordSize);
+  const auto body =
+      ReadBlock(aCompanion, ObjectHeaderSize, static_cast<std::uint64_t>(count) * ObjectRecordSize);
   if (!body) throw EWorldFileError(kObjectReadError);
   std::vector<TObjectRecord> records;
   records.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i)
-    records.push_back(
-        ParseObjectRecord(std::span(*body).subspan(static_cast<std::size_t>(i) * ObjectRecordSize, ObjectRecordSize)));
+    records.push_back(ParseObjectRecord(
+        std::span(*body).subspan(static_cast<std::size_t>(i) * ObjectRecordSize, ObjectRecordSize)));
   return records;
 }
 

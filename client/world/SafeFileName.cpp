@@ -34,8 +34,8 @@ std::optional<std::string> SafeDataFileName(std::string_view aName, std::string_
     if (std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) return std::nullopt;
   }
   if (aName.find("..") != std::string_view::npos) return std::nullopt;
-  if (!aExtension.empty() &&
-      (aName.size() <= aExtension.size() || !SameText(aName.substr(aName.size() - aExtension.size()), aExtension)))
+  if (!aExtension.empty() && (aName.size() <= aExtension.size() ||
+                              !SameText(aName.substr(aName.size() - aExtension.size()), aExtension)))
     return std::nullopt;
   if (IsDeviceName(aName.substr(0, aName.find('.')))) return std::nullopt;
   return std::string(aName);

@@ -48,7 +48,8 @@ std::string TPlaceSigns::Text(int k) const {
   const std::size_t start = 1 + 19 * static_cast<std::size_t>(k);
   std::size_t end = start;
   while (end < record_.size() && record_[end] != 0) ++end;
-  return std::string(record_.begin() + static_cast<std::ptrdiff_t>(start), record_.begin() + static_cast<std::ptrdiff_t>(end));
+  return std::string(record_.begin() + static_cast<std::ptrdiff_t>(start),
+                     record_.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 const TA2Image& TPlaceSigns::Picture(int aSign) {
@@ -57,8 +58,8 @@ const TA2Image& TPlaceSigns::Picture(int aSign) {
     // Rendering glyphs costs far more than a frame; a sign is drawn once per text.
     const TSignPlace& s = kSigns[static_cast<std::size_t>(aSign)];
     picture = std::make_unique<TA2Image>(kSignPicture, kSignPicture);
-    DrawTextSpread(*picture, s.StartX, s.StartY, MakeRGB555(0, 31, 31), Text(s.Text), kSignFace, plat::kFontBold,
-                   s.Size, s.Spread, s.Gap, s.Vertical);
+    DrawTextSpread(*picture, s.StartX, s.StartY, MakeRGB555(0, 31, 31), Text(s.Text), kSignFace,
+                   plat::kFontBold, s.Size, s.Spread, s.Gap, s.Vertical);
   }
   return *picture;
 }

@@ -59,7 +59,8 @@ class TPlaceSigns {
   // Text k: the zero-terminated string at byte 1 + 19k.
   std::string Text(int k) const;
   // Draws the signs whose cells lie in rows aTop..aBottom and columns aLeft..aRight.
-  void Draw(TBackScreen& aScreen, std::int32_t aLeft, std::int32_t aTop, std::int32_t aRight, std::int32_t aBottom);
+  void Draw(TBackScreen& aScreen, std::int32_t aLeft, std::int32_t aTop, std::int32_t aRight,
+            std::int32_t aBottom);
 
  private:
   const TA2Image& Picture(int aSign);

@@ -36,7 +36,8 @@ std::int32_t ReadHeader(TDataSource& aSource, std::size_t aHeaderSize, std::stri
 std::int64_t TTileRecord::FrameTotal() const {
   if (CountA < 0 || CountB < 0 || CountC < 0) return 0;
   std::int64_t n = 0;
-  if (__builtin_mul_overflow(static_cast<std::int64_t>(CountA), CountB, &n) || __builtin_mul_overflow(n, CountC, &n))
+  if (__builtin_mul_overflow(static_cast<std::int64_t>(CountA), CountB, &n) ||
+      __builtin_mul_overflow(n, CountC, &n))
     return 0;
   return n;
 }
@@ -63,8 +64,10 @@ std::vector<TTileRecord> ReadTileLibraryIndex(TDataSource& aLibrary) {
     TTileRecord t = ParseTileRecord(*bytes);
     position += TileRecordSize;
     t.PixelOffset = position;
-    const auto pixels = PixelBytes(t.Width, t.Height, t.CountA < 0 || t.CountB < 0 || t.CountC < 0 ? -1 : t.FrameTotal());
-    if (!pixels || *pixels > static_cast<std::int64_t>(aLibrary.Size())) throw EWorldFileError(kTileReadError);
+    const auto pixels =
+        PixelBytes(t.Width, t.Height, t.CountA < 0 || t.CountB < 0 || t.CountC < 0 ? -1 : t.FrameTotal());
+    if (!pixels || *pixels > static_cast<std::int64_t>(aLibrary.Size()))
+      throw EWorldFileError(kTileReadError);
     position += *pixels;
     records.push_back(std::move(t));
   }
@@ -78,7 +81,8 @@ std::vector<TTileRecord> ReadTileCompanionIndex(TDataSource& aCompanion) {
   std::vector<TTileRecord> records;
   records.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i)
-    records.push_back(ParseTileRecord(std::span(*body).subspan(static_cast<std::size_t>(i) * TileRecordSize, TileRecordSize)));
+    records.push_back(ParseTileRecord(
+        std::span(*body).subspan(static_cast<std::size_t>(i) * TileRecordSize, TileRecordSize)));
   return records;
 }
 
@@ -90,7 +94,8 @@ void TTileDataList::LoadFromFile(const std::string& aFileName) {
   });
 }
 
-void TTileDataList::LoadFromSources(const std::string& aFileName, TSourceOpener aLibrary, TSourceOpener aCompanion) {
+void TTileDataList::LoadFromSources(const std::string& aFileName, TSourceOpener aLibrary,
+                                    TSourceOpener aCompanion) {
   FileName = aFileName;
   Clear();
   opener_ = std::move(aLibrary);

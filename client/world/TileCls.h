@@ -18,7 +18,7 @@ struct TTileRecord {
   std::int32_t CountA = 0, CountB = 0, CountC = 0;
   std::int32_t Width = 0, Height = 0;
   std::int64_t PixelOffset = 0;
-  std::int32_t Px = 0, Py = 0;  // always 0: tiles are drawn at the cell corner
+  std::int32_t Px = 0, Py = 0;   // always 0: tiles are drawn at the cell corner
   std::vector<TA2Image> Frames;  // empty until drawn
 
   // A·B·C, or 0 when a count is negative.

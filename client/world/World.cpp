@@ -27,17 +27,21 @@ std::string TWorld::Checked(const std::string& aName, const char* aExtension, co
 }
 
 void TWorld::NewMap(const TNewMap& aEntry) {
-  if (const auto name = Checked(aEntry.ObjectFile, ".obj", "object library"); !name.empty()) objects_.LoadFromFile(name);
-  if (const auto name = Checked(aEntry.TileFile, ".til", "tile library"); !name.empty()) tiles_.LoadFromFile(name);
-  if (const auto name = Checked(aEntry.RoofFile, ".obj", "roof library"); !name.empty()) roofs_.LoadFromFile(name);
-  if (const auto name = Checked(aEntry.MapFile, ".map", "map"); !name.empty()) map_.LoadMap(name, aEntry.X, aEntry.Y);
+  if (const auto name = Checked(aEntry.ObjectFile, ".obj", "object library"); !name.empty())
+    objects_.LoadFromFile(name);
+  if (const auto name = Checked(aEntry.TileFile, ".til", "tile library"); !name.empty())
+    tiles_.LoadFromFile(name);
+  if (const auto name = Checked(aEntry.RoofFile, ".obj", "roof library"); !name.empty())
+    roofs_.LoadFromFile(name);
+  if (const auto name = Checked(aEntry.MapFile, ".map", "map"); !name.empty())
+    map_.LoadMap(name, aEntry.X, aEntry.Y);
   screen_.SetView(aEntry.X * 32, aEntry.Y * 24);
   map_.SetCenter(aEntry.X, aEntry.Y);
   screen_.Surface.Clear(0);
 }
 
-void TWorld::ScreenEffect(std::uint32_t aSpeed, std::uint32_t aMax, std::uint32_t aPercent, std::uint32_t aDuration,
-                          std::uint8_t aKind) {
+void TWorld::ScreenEffect(std::uint32_t aSpeed, std::uint32_t aMax, std::uint32_t aPercent,
+                          std::uint32_t aDuration, std::uint8_t aKind) {
   // The values travel unsigned; the game keeps them as signed 32-bit numbers.
   const auto s32 = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
   screen_.SetWeather(true, s32(aSpeed), aKind, s32(aDuration), s32(aPercent), s32(aMax));

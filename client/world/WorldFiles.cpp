@@ -36,7 +36,8 @@ class TFileSource final : public TDataSource {
 
 class TMemorySource final : public TDataSource {
  public:
-  explicit TMemorySource(std::shared_ptr<const std::vector<std::uint8_t>> aBytes) : bytes_(std::move(aBytes)) {}
+  explicit TMemorySource(std::shared_ptr<const std::vector<std::uint8_t>> aBytes)
+      : bytes_(std::move(aBytes)) {}
   std::uint64_t Size() const override { return bytes_->size(); }
   bool ReadAt(std::uint64_t aOffset, std::span<std::uint8_t> aOut) override {
     if (aOffset > Size() || aOut.size() > Size() - aOffset) return false;

@@ -38,7 +38,8 @@ void TMap::LoadMap(const std::string& aFileName, std::int32_t x, std::int32_t y)
   LoadMapFrom(aFileName, FileOpener(*path), x, y);
 }
 
-void TMap::LoadMapFrom(const std::string& aFileName, const TSourceOpener& aOpen, std::int32_t x, std::int32_t y) {
+void TMap::LoadMapFrom(const std::string& aFileName, const TSourceOpener& aOpen, std::int32_t x,
+                       std::int32_t y) {
   FileName = aFileName;
   opener_ = aOpen;
   const std::unique_ptr<TDataSource> source = aOpen ? aOpen() : nullptr;
@@ -60,14 +61,17 @@ void TMap::LoadMapFrom(const std::string& aFileName, const TSourceOpener& aOpen,
 void TMap::LoadBlock(TDataSource& aSource, std::int32_t aBlockX, std::int32_t aBlockY) {
   const std::int32_t blocksAcross = MapWidth / MapBlockCells;
   if (aBlockX < 0 || aBlockY < 0 || aBlockX >= blocksAcross || aBlockY >= MapHeight / MapBlockCells) return;
-  const std::int64_t index = static_cast<std::int64_t>(aBlockX) + static_cast<std::int64_t>(aBlockY) * blocksAcross;
-  const auto block = ReadBlock(aSource, MapHeaderSize + static_cast<std::uint64_t>(index) * MapBlockSize, MapBlockSize);
+  const std::int64_t index =
+      static_cast<std::int64_t>(aBlockX) + static_cast<std::int64_t>(aBlockY) * blocksAcross;
+  const auto block =
+      ReadBlock(aSource, MapHeaderSize + static_cast<std::uint64_t>(index) * MapBlockSize, MapBlockSize);
   if (!block) return;  // an unreadable block stays zero cells
   const int col0 = aBlockX * MapBlockCells - WindowX;
   const int row0 = aBlockY * MapBlockCells - WindowY;
   for (int row = 0; row < MapBlockCells; ++row) {
     for (int col = 0; col < MapBlockCells; ++col) {
-      const std::size_t at = MapBlockHeaderSize + (static_cast<std::size_t>(row) * MapBlockCells + col) * MapCellSize;
+      const std::size_t at =
+          MapBlockHeaderSize + (static_cast<std::size_t>(row) * MapBlockCells + col) * MapCellSize;
       cells_[static_cast<std::size_t>(row0 + row) * MapWindowCells + static_cast<std::size_t>(col0 + col)] =
           ParseMapCell(std::span(*block).subspan(at, MapCellSize));
     }
@@ -78,7 +82,8 @@ void TMap::SetCenter(std::int32_t x, std::int32_t y) {
   CenterX = x;
   CenterY = y;
   if (FileName.empty()) return;
-  if (x / MapBlockCells == WindowX / MapBlockCells + 1 && y / MapBlockCells == WindowY / MapBlockCells + 1) return;
+  if (x / MapBlockCells == WindowX / MapBlockCells + 1 && y / MapBlockCells == WindowY / MapBlockCells + 1)
+    return;
   LoadMapFrom(FileName, opener_, x, y);  // a file gone bad raises "Map ERROR" to the mover
   CenterX = x;
   CenterY = y;

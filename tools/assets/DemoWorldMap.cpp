@@ -1,8 +1,9 @@
 // The demo map's layout: a village around the start cell (20, 20) with a lake, paths and
 // houses, woods and rocks further out, and the files the client reads for it.
+#include "tools/assets/DemoWorldMap.h"
+
 #include <filesystem>
 
-#include "tools/assets/DemoWorldMap.h"
 #include "tools/assets/Registry.h"
 
 namespace tools::assets {
@@ -100,7 +101,7 @@ void Scatter(TLayout& l, int x0, int y0, int x1, int y1, int count) {
 }
 
 void Village(TLayout& l) {
-  Lake(l, 12, 21, 4, 6);   // west of the start
+  Lake(l, 12, 21, 4, 6);  // west of the start
   Lake(l, 150, 90, 14, 9);
   Lake(l, 60, 200, 9, 12);
   Path(l, 17, 24, 200, 24);  // the main road under the start
@@ -123,7 +124,8 @@ void Village(TLayout& l) {
   Scatter(l, 45, 30, 120, 100, 1500);  // a wood
   // The map's edge is a wall of trees.
   for (int i = 0; i < kSize; ++i)
-    for (const auto& [x, y] : {std::pair{i, 0}, std::pair{i, kSize - 1}, std::pair{0, i}, std::pair{kSize - 1, i}}) {
+    for (const auto& [x, y] :
+         {std::pair{i, 0}, std::pair{i, kSize - 1}, std::pair{0, i}, std::pair{kSize - 1, i}}) {
       if (i % 2 == 0) Put(l, x, y, kPine, true);
       l.At(x, y).Flags |= kBlocked;
     }

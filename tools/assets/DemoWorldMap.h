@@ -11,9 +11,25 @@
 namespace tools::assets {
 
 // Tile ids of the demo's ground.
-enum TDemoTile : std::uint16_t { kGrass = 1, kMeadow = 2, kPath = 3, kWater = 4, kSand = 5, kFloor = 6, kFlowers = 7 };
+enum TDemoTile : std::uint16_t {
+  kGrass = 1,
+  kMeadow = 2,
+  kPath = 3,
+  kWater = 4,
+  kSand = 5,
+  kFloor = 6,
+  kFlowers = 7
+};
 // Object ids (objects library) and the roof id.
-enum TDemoObject : std::uint16_t { kOak = 1, kPine = 2, kRock = 3, kWall = 4, kBush = 5, kFire = 6, kLamp = 7 };
+enum TDemoObject : std::uint16_t {
+  kOak = 1,
+  kPine = 2,
+  kRock = 3,
+  kWall = 4,
+  kBush = 5,
+  kFire = 6,
+  kLamp = 7
+};
 inline constexpr std::uint16_t kHouseRoof = 1;
 // The houses are this many cells wide and high (walls included).
 inline constexpr int kHouseWidth = 5, kHouseHeight = 4;

@@ -32,7 +32,9 @@ struct TCanvas {
         if (d > 1.0) continue;
         const int k = aShade ? static_cast<int>((dx + dy + 2) * 2) - 4 : 0;
         const int speckle = ((x * 7 + y * 13) % 5 == 0) ? 2 : 0;
-        Set(x, y, MakeRGB555(std::clamp(r - k + speckle, 1, 31), std::clamp(g - k + speckle, 1, 31), std::clamp(b - k, 1, 31)));
+        Set(x, y,
+            MakeRGB555(std::clamp(r - k + speckle, 1, 31), std::clamp(g - k + speckle, 1, 31),
+                       std::clamp(b - k, 1, 31)));
       }
   }
   void Shadow(int cx, int cy, int rx, int ry) {
@@ -58,7 +60,8 @@ TTileSource Textured(std::uint16_t id, int r, int g, int b, int spread, int seed
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 32; ++x) {
       const int n = Noise(x, y, seed) % (2 * spread + 1) - spread;
-      t.pixels.push_back(MakeRGB555(std::clamp(r + n / 2, 1, 31), std::clamp(g + n, 1, 31), std::clamp(b + n / 2, 1, 31)));
+      t.pixels.push_back(
+          MakeRGB555(std::clamp(r + n / 2, 1, 31), std::clamp(g + n, 1, 31), std::clamp(b + n / 2, 1, 31)));
     }
   return t;
 }
@@ -88,8 +91,17 @@ TTileSource Flowers() {
   return t;
 }
 
-TObjectSource FromCanvas(std::uint16_t id, const std::vector<TCanvas>& frames, int px, int py, int delay = 0) {
-  TObjectSource o{id, frames.size() > 1, static_cast<std::int32_t>(frames.size()), frames[0].w, frames[0].h, px, py, delay, {}};
+TObjectSource FromCanvas(std::uint16_t id, const std::vector<TCanvas>& frames, int px, int py,
+                         int delay = 0) {
+  TObjectSource o{id,
+                  frames.size() > 1,
+                  static_cast<std::int32_t>(frames.size()),
+                  frames[0].w,
+                  frames[0].h,
+                  px,
+                  py,
+                  delay,
+                  {}};
   for (const auto& f : frames) o.pixels.insert(o.pixels.end(), f.px.begin(), f.px.end());
   return o;
 }
@@ -191,8 +203,13 @@ std::vector<std::uint8_t> Nvz1(const std::vector<TCanvas>& pictures) {
 }  // namespace
 
 std::vector<TTileSource> DemoTiles() {
-  return {Textured(kGrass, 5, 17, 5, 2, 1), Textured(kMeadow, 7, 19, 5, 3, 2), Textured(kPath, 20, 15, 9, 2, 3),
-          Water(), Textured(kSand, 26, 23, 14, 1, 4), Textured(kFloor, 18, 12, 6, 1, 6), Flowers()};
+  return {Textured(kGrass, 5, 17, 5, 2, 1),
+          Textured(kMeadow, 7, 19, 5, 3, 2),
+          Textured(kPath, 20, 15, 9, 2, 3),
+          Water(),
+          Textured(kSand, 26, 23, 14, 1, 4),
+          Textured(kFloor, 18, 12, 6, 1, 6),
+          Flowers()};
 }
 
 std::vector<TObjectSource> DemoObjects() { return {Oak(), Pine(), Rock(), Wall(), Bush(), Fire(), Lamp()}; }
@@ -206,7 +223,8 @@ std::vector<std::uint8_t> DemoRainLibrary() {
   pictures.push_back(streak);
   for (int r = 1; r <= 3; ++r) {
     TCanvas splash(8, 4);
-    for (int x = 4 - r; x <= 3 + r; ++x) splash.Set(x, 3 - (x == 4 - r || x == 3 + r ? 1 : 0), MakeRGB555(24, 26, 31));
+    for (int x = 4 - r; x <= 3 + r; ++x)
+      splash.Set(x, 3 - (x == 4 - r || x == 3 + r ? 1 : 0), MakeRGB555(24, 26, 31));
     pictures.push_back(splash);
   }
   return Nvz1(pictures);

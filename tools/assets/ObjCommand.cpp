@@ -18,7 +18,8 @@ constexpr const char* kUsage = "usage: obj OUT.obj DESC.txt [--old] [--hdf OUT.h
 TObjectSource ParseObject(const std::string& line, const std::string& desc, std::size_t number) {
   const std::string where = desc + ":" + std::to_string(number) + ": ";
   const TWords words = SplitWords(line);
-  if (words.plain.size() < 2 || words.plain.size() > 3 || (words.plain.size() == 3 && words.plain[2] != "animated"))
+  if (words.plain.size() < 2 || words.plain.size() > 3 ||
+      (words.plain.size() == 3 && words.plain[2] != "animated"))
     throw ToolError(where + "expected \"ID PICTURE.png [frames=N] [delay=D] [animated] [px=X] [py=Y]\"");
   TObjectSource o;
   o.id = IntWord(words.plain[0], desc, number, "the object id");
@@ -26,11 +27,16 @@ TObjectSource ParseObject(const std::string& line, const std::string& desc, std:
   o.animated = words.plain.size() == 3;
   for (const auto& [key, value] : words.keyed) {
     const int v = IntWord(value, desc, number, key.c_str());
-    if (key == "frames") o.frames = v;
-    else if (key == "delay") o.delay = v;
-    else if (key == "px") o.px = v;
-    else if (key == "py") o.py = v;
-    else throw ToolError(where + "unknown setting \"" + key + "\"");
+    if (key == "frames")
+      o.frames = v;
+    else if (key == "delay")
+      o.delay = v;
+    else if (key == "px")
+      o.px = v;
+    else if (key == "py")
+      o.py = v;
+    else
+      throw ToolError(where + "unknown setting \"" + key + "\"");
   }
   if (o.frames < 1 || o.frames > 1000) throw ToolError(where + "frames must be 1 to 1000");
   if (o.animated && o.delay < 1) throw ToolError(where + "an animated object needs delay=1 or more");
@@ -53,9 +59,12 @@ int RunObj(std::span<const std::string> args, std::ostream& out) {
   bool old = false;
   std::string hdf;
   for (std::size_t i = 2; i < args.size(); ++i) {
-    if (args[i] == "--old") old = true;
-    else if (args[i] == "--hdf" && i + 1 < args.size()) hdf = args[++i];
-    else throw ToolError(kUsage);
+    if (args[i] == "--old")
+      old = true;
+    else if (args[i] == "--hdf" && i + 1 < args.size())
+      hdf = args[++i];
+    else
+      throw ToolError(kUsage);
   }
   if (old && !hdf.empty()) throw ToolError("the old object format has no index companion");
   std::vector<TObjectSource> objects;
@@ -73,10 +82,10 @@ int RunObj(std::span<const std::string> args, std::ostream& out) {
   return 0;
 }
 
-const CommandRegistrar kObj{
-    "obj",
-    "obj OUT.obj DESC.txt [--old] [--hdf OUT.hdf]   object library from PNGs (lines: ID PIC.png [frames=N delay=D animated px=X py=Y])",
-    RunObj};
+const CommandRegistrar kObj{"obj",
+                            "obj OUT.obj DESC.txt [--old] [--hdf OUT.hdf]   object library from PNGs (lines: "
+                            "ID PIC.png [frames=N delay=D animated px=X py=Y])",
+                            RunObj};
 
 }  // namespace
 }  // namespace tools::assets

@@ -31,7 +31,8 @@ template <class TList>
 void LoadLibrary(TList& list, const std::string& path, const char* what) {
   if (path == "-") return;
   list.LoadFromFile(Existing(path).filename().string());
-  if (list.Records.empty()) throw ToolError(path + ": not a " + std::string(what) + " the client can read, or empty");
+  if (list.Records.empty())
+    throw ToolError(path + ": not a " + std::string(what) + " the client can read, or empty");
 }
 
 int RunRenderMap(std::span<const std::string> args, std::ostream& out) {
@@ -39,7 +40,9 @@ int RunRenderMap(std::span<const std::string> args, std::ostream& out) {
   const int x = IntWord(args[4], "X", 0, "X");
   const int y = IntWord(args[5], "Y", 0, "Y");
   const std::int32_t tick = args.size() == 9 ? IntWord(args[8], "--tick", 0, "T") : 0;
-  const auto folder = [](const std::string& p) { return p == "-" ? std::string(".") : Existing(p).parent_path().string(); };
+  const auto folder = [](const std::string& p) {
+    return p == "-" ? std::string(".") : Existing(p).parent_path().string();
+  };
   client::TTileDataList tiles(folder(args[1]));
   client::TObjectDataList objects(folder(args[2]));
   client::TObjectDataList roofs(folder(args[3]));
@@ -65,13 +68,14 @@ int RunRenderMap(std::span<const std::string> args, std::ostream& out) {
   } catch (const std::exception& e) {
     throw ToolError(args[6] + ": " + e.what());
   }
-  out << args[6] << ": " << args[0] << " at " << x << "," << y << (map.IsRoofed(x, y) ? " (under a roof)" : "")
-      << ", tick " << tick << "\n";
+  out << args[6] << ": " << args[0] << " at " << x << "," << y
+      << (map.IsRoofed(x, y) ? " (under a roof)" : "") << ", tick " << tick << "\n";
   return 0;
 }
 
 const CommandRegistrar kRenderMap{
-    "render-map", "render-map MAP TIL OBJ ROOF X Y OUT.png [--tick T]   the client's view on entering MAP at cell X,Y",
+    "render-map",
+    "render-map MAP TIL OBJ ROOF X Y OUT.png [--tick T]   the client's view on entering MAP at cell X,Y",
     RunRenderMap};
 
 }  // namespace

@@ -69,8 +69,8 @@ std::vector<std::uint8_t> EncodeObjectLibrary(const std::vector<TObjectSource>& 
     if (old) {
       if (o.frames != 1 || o.animated)
         throw ToolError("object " + std::to_string(o.id) + ": the old library format holds one still frame");
-      w.I32(o.id), w.I32(0), w.I32(0), w.I32(o.width), w.I32(o.height), w.I32(o.px), w.I32(o.py), w.Zeros(256),
-          w.I32(o.delay), w.Zeros(16), w.I32(0);
+      w.I32(o.id), w.I32(0), w.I32(0), w.I32(o.width), w.I32(o.height), w.I32(o.px), w.I32(o.py),
+          w.Zeros(256), w.I32(o.delay), w.Zeros(16), w.I32(0);
     } else {
       const std::int64_t offset = static_cast<std::int64_t>(out.size()) + 329;
       CheckOffset(offset);
@@ -131,7 +131,8 @@ TPngPicture LoadPngPicture(const std::string& path) {
     const std::uint8_t* s = &img.pixels[i * 4];
     std::uint16_t c = 0;
     if (s[3] >= 128) {
-      c = (s[0] == 0 && s[1] == 0 && s[2] == 255) ? client::ShadowKeyColor : client::PaletteToRGB555(s[0], s[1], s[2]);
+      c = (s[0] == 0 && s[1] == 0 && s[2] == 255) ? client::ShadowKeyColor
+                                                  : client::PaletteToRGB555(s[0], s[1], s[2]);
       if (c == 0) c = client::MakeRGB555(1, 1, 1);
     }
     picture.pixels.push_back(c);
@@ -143,7 +144,8 @@ std::vector<std::uint16_t> Cut(const TPngPicture& picture, int x, int w) {
   std::vector<std::uint16_t> out;
   out.reserve(static_cast<std::size_t>(w) * picture.height);
   for (int y = 0; y < picture.height; ++y)
-    for (int i = 0; i < w; ++i) out.push_back(picture.pixels[static_cast<std::size_t>(y) * picture.width + x + i]);
+    for (int i = 0; i < w; ++i)
+      out.push_back(picture.pixels[static_cast<std::size_t>(y) * picture.width + x + i]);
   return out;
 }
 
@@ -167,7 +169,8 @@ int IntWord(const std::string& text, const std::string& file, std::size_t line, 
     if (used == text.size()) return v;
   } catch (const std::exception&) {
   }
-  throw ToolError(file + ":" + std::to_string(line) + ": " + what + " must be a whole number, not \"" + text + "\"");
+  throw ToolError(file + ":" + std::to_string(line) + ": " + what + " must be a whole number, not \"" + text +
+                  "\"");
 }
 
 }  // namespace tools::assets

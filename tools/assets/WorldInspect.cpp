@@ -29,18 +29,20 @@ void PrintIndex(std::span<const std::uint8_t> bytes, std::ostream& out, TRead re
 }
 
 void PrintTile(std::ostream& out, const client::TTileRecord& t) {
-  out << "tile " << t.Id << ": " << t.CountA << "x" << t.CountB << "x" << t.CountC << " frames of " << t.Width << "x"
-      << t.Height << ", pixels at " << t.PixelOffset << "\n";
+  out << "tile " << t.Id << ": " << t.CountA << "x" << t.CountB << "x" << t.CountC << " frames of " << t.Width
+      << "x" << t.Height << ", pixels at " << t.PixelOffset << "\n";
 }
 
 void PrintObject(std::ostream& out, const client::TObjectRecord& o) {
-  out << "object " << o.Id << ": " << o.FrameCount << (o.AnimationType == 1 ? " looping" : " still") << " frames of "
-      << o.Width << "x" << o.Height << " at " << o.Px << "," << o.Py;
+  out << "object " << o.Id << ": " << o.FrameCount << (o.AnimationType == 1 ? " looping" : " still")
+      << " frames of " << o.Width << "x" << o.Height << " at " << o.Px << "," << o.Py;
   if (o.AnimationType == 1) out << ", delay " << o.FrameDelay;
   out << ", pixels at " << o.PixelOffset << "\n";
 }
 
-bool Magic(std::span<const std::uint8_t> bytes, std::string_view magic) { return client::SameMagic(bytes, magic); }
+bool Magic(std::span<const std::uint8_t> bytes, std::string_view magic) {
+  return client::SameMagic(bytes, magic);
+}
 
 void PrintMap(std::span<const std::uint8_t> bytes, std::ostream& out) {
   plat::ByteReader r(bytes);
@@ -58,14 +60,17 @@ void PrintMap(std::span<const std::uint8_t> bytes, std::ostream& out) {
   const std::int64_t blocks = static_cast<std::int64_t>(w / 40) * (h / 40);
   const std::int64_t need = 28 + blocks * static_cast<std::int64_t>(client::MapBlockSize);
   out << ", " << blocks << " blocks";
-  if (static_cast<std::int64_t>(bytes.size()) < need) out << ", file short by " << need - static_cast<std::int64_t>(bytes.size()) << " bytes";
+  if (static_cast<std::int64_t>(bytes.size()) < need)
+    out << ", file short by " << need - static_cast<std::int64_t>(bytes.size()) << " bytes";
   out << "\n";
   std::int64_t blocked = 0, roofed = 0, objects = 0, roofs = 0, overlays = 0;
   std::map<int, std::int64_t> tiles;
   for (std::int64_t b = 0; b < blocks; ++b) {
-    const std::uint64_t start = 28 + static_cast<std::uint64_t>(b) * client::MapBlockSize + client::MapBlockHeaderSize;
+    const std::uint64_t start =
+        28 + static_cast<std::uint64_t>(b) * client::MapBlockSize + client::MapBlockHeaderSize;
     for (std::size_t i = 0; i < 1600 && start + (i + 1) * client::MapCellSize <= bytes.size(); ++i) {
-      const auto c = client::ParseMapCell(bytes.subspan(start + i * client::MapCellSize, client::MapCellSize));
+      const auto c =
+          client::ParseMapCell(bytes.subspan(start + i * client::MapCellSize, client::MapCellSize));
       ++tiles[c.Tile];
       blocked += (c.Flags & 3) != 0, roofed += (c.Flags & 4) != 0;
       objects += c.Object != 0, roofs += c.Roof != 0, overlays += c.Overlay != 0;
@@ -78,32 +83,34 @@ void PrintMap(std::span<const std::uint8_t> bytes, std::ostream& out) {
   out << "\n";
 }
 
-const InspectRegistrar kTilView{
-    "tile library (NVZTIL2)", [](auto b, auto) { return Magic(b, "NVZTIL2"); },
-    [](auto b, std::ostream& out) {
-      PrintIndex(b, out, client::ReadTileLibraryIndex, [&](const auto& t) { PrintTile(out, t); });
-    },
-    10};
+const InspectRegistrar kTilView{"tile library (NVZTIL2)", [](auto b, auto) { return Magic(b, "NVZTIL2"); },
+                                [](auto b, std::ostream& out) {
+                                  PrintIndex(b, out, client::ReadTileLibraryIndex,
+                                             [&](const auto& t) { PrintTile(out, t); });
+                                },
+                                10};
 const InspectRegistrar kTilHdfView{
     "tile library index (TILHDF)", [](auto b, auto) { return Magic(b, "TILHDF"); },
     [](auto b, std::ostream& out) {
       PrintIndex(b, out, client::ReadTileCompanionIndex, [&](const auto& t) { PrintTile(out, t); });
     },
     10};
-const InspectRegistrar kObjView{
-    "object library (NVZOBJ3/NVZOBJ2)", [](auto b, auto) { return Magic(b, "NVZOBJ3") || Magic(b, "NVZOBJ2"); },
-    [](auto b, std::ostream& out) {
-      out << (Magic(b, "NVZOBJ2") ? "old format, " : "");
-      PrintIndex(b, out, client::ReadObjectLibraryIndex, [&](const auto& o) { PrintObject(out, o); });
-    },
-    10};
+const InspectRegistrar kObjView{"object library (NVZOBJ3/NVZOBJ2)",
+                                [](auto b, auto) { return Magic(b, "NVZOBJ3") || Magic(b, "NVZOBJ2"); },
+                                [](auto b, std::ostream& out) {
+                                  out << (Magic(b, "NVZOBJ2") ? "old format, " : "");
+                                  PrintIndex(b, out, client::ReadObjectLibraryIndex,
+                                             [&](const auto& o) { PrintObject(out, o); });
+                                },
+                                10};
 const InspectRegistrar kObjHdfView{
     "object library index (OBJH3)", [](auto b, auto) { return Magic(b, "OBJH3"); },
     [](auto b, std::ostream& out) {
       PrintIndex(b, out, client::ReadObjectCompanionIndex, [&](const auto& o) { PrintObject(out, o); });
     },
     10};
-const InspectRegistrar kMapView{"map (NVZMAP2)", [](auto b, auto) { return Magic(b, "NVZMAP2"); }, PrintMap, 10};
+const InspectRegistrar kMapView{"map (NVZMAP2)", [](auto b, auto) { return Magic(b, "NVZMAP2"); }, PrintMap,
+                                10};
 
 }  // namespace
 }  // namespace tools::assets

@@ -1,8 +1,9 @@
+#include "client/world/BackScrn.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "client/world/BackScrn.h"
 #include "client/world/clmap.h"
 #include "tests/client/world/WorldFixtures.h"
 
@@ -63,7 +64,7 @@ TEST(BackScreen, BarShowsThePercentInFivePercentSteps) {
   const auto& s = screen.Surface;
   const std::uint16_t red = client::MakeRGB555(22, 5, 5), grey = client::MakeRGB555(5, 5, 5);
   EXPECT_EQ(s.Pixel(90, 64), red);
-  EXPECT_EQ(s.Pixel(98, 65), red);   // 47 % fills 9 pixels
+  EXPECT_EQ(s.Pixel(98, 65), red);  // 47 % fills 9 pixels
   EXPECT_EQ(s.Pixel(99, 65), grey);
   EXPECT_EQ(s.Pixel(109, 64), grey);
   EXPECT_EQ(s.Pixel(110, 64), 0);

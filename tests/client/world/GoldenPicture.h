@@ -17,12 +17,15 @@ inline ::testing::AssertionResult MatchesGolden(const client::TA2Image& aPicture
   namespace fs = std::filesystem;
   const char* source = std::getenv("EON_SOURCE_DIR");
   const fs::path golden = fs::path(source ? source : ".") / "tests/client/world/golden" / (aName + ".png");
-  const auto actual = plat::Png::EncodeRgb555(aPicture.Bits(), aPicture.Width(), aPicture.Height(), aPicture.Width());
+  const auto actual =
+      plat::Png::EncodeRgb555(aPicture.Bits(), aPicture.Width(), aPicture.Height(), aPicture.Width());
   if (const char* update = std::getenv("EON_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-    plat::Png::WriteRgb555(golden.string(), aPicture.Bits(), aPicture.Width(), aPicture.Height(), aPicture.Width());
+    plat::Png::WriteRgb555(golden.string(), aPicture.Bits(), aPicture.Width(), aPicture.Height(),
+                           aPicture.Width());
     return ::testing::AssertionSuccess() << "rewrote " << golden;
   }
-  const plat::Png::RgbaImage want = fs::exists(golden) ? plat::Png::ReadRgba(golden.string()) : plat::Png::RgbaImage{};
+  const plat::Png::RgbaImage want =
+      fs::exists(golden) ? plat::Png::ReadRgba(golden.string()) : plat::Png::RgbaImage{};
   const plat::Png::RgbaImage got = plat::Png::DecodeRgba(actual);
   int differing = 0;
   plat::Png::RgbaImage diff = got;
@@ -40,11 +43,12 @@ inline ::testing::AssertionResult MatchesGolden(const client::TA2Image& aPicture
   const char* out = std::getenv("EON_TEST_OUTPUT");
   const fs::path dir = out ? out : ".";
   fs::create_directories(dir);
-  plat::Png::WriteRgb555((dir / (aName + "-actual.png")).string(), aPicture.Bits(), aPicture.Width(), aPicture.Height(),
-                         aPicture.Width());
+  plat::Png::WriteRgb555((dir / (aName + "-actual.png")).string(), aPicture.Bits(), aPicture.Width(),
+                         aPicture.Height(), aPicture.Width());
   if (sameSize) plat::Png::WriteRgba((dir / (aName + "-diff.png")).string(), diff);
-  return ::testing::AssertionFailure() << aName << ": " << (sameSize ? std::to_string(differing) + " pixels differ"
-                                                                     : std::string("golden missing or of another size"))
+  return ::testing::AssertionFailure() << aName << ": "
+                                       << (sameSize ? std::to_string(differing) + " pixels differ"
+                                                    : std::string("golden missing or of another size"))
                                        << " from " << golden << "; actual written to " << dir;
 }
 

@@ -22,7 +22,8 @@ TEST(TileLibrary, FramesBeyondTheThreeCountsAreBlank) {
   struct Case {
     int id, frame;
     std::uint16_t pixel;
-  } cases[] = {{7, 0, 100}, {7, 1, 101}, {7, 2, 0}, {7, -1, 0}, {3, 0, 50}, {3, 1, 0}, {9, 0, 0}, {6000, 0, 0}};
+  } cases[] = {{7, 0, 100}, {7, 1, 101}, {7, 2, 0}, {7, -1, 0},
+               {3, 0, 50},  {3, 1, 0},   {9, 0, 0}, {6000, 0, 0}};
   for (const Case& c : cases) {
     const client::TA2Image* image = tiles.GetImage(c.id, c.frame, 5);
     ASSERT_NE(image, nullptr);
@@ -152,7 +153,8 @@ TEST(ObjectLibrary, CurrentRecordsKeepTheirSizeOffsetsAndAnimation) {
 
 TEST(ObjectLibrary, OlderRecordsAreStill) {
   Folder dir;
-  dir.Write("old.obj", OldObjectLibrary({FlatObject(4, 8, 2, 77, 1, 0, 25, -4, -1), FlatObject(6, 4, 1, 88)}));
+  dir.Write("old.obj",
+            OldObjectLibrary({FlatObject(4, 8, 2, 77, 1, 0, 25, -4, -1), FlatObject(6, 4, 1, 88)}));
   TObjectDataList objects(dir.Root());
   objects.LoadFromFile("old.obj");
   ASSERT_EQ(objects.Records.size(), 2u);
@@ -186,7 +188,8 @@ TEST(ObjectLibrary, CompanionAndBadMagic) {
 
 TEST(ObjectLibrary, LaterDuplicateIdWinsAndHighIdsCannotBeFound) {
   Folder dir;
-  dir.Write("o.obj", ObjectLibrary({FlatObject(8, 4, 1, 1), FlatObject(8, 4, 1, 2), FlatObject(5120, 4, 1, 3)}));
+  dir.Write("o.obj",
+            ObjectLibrary({FlatObject(8, 4, 1, 1), FlatObject(8, 4, 1, 2), FlatObject(5120, 4, 1, 3)}));
   TObjectDataList objects(dir.Root());
   objects.LoadFromFile("o.obj");
   EXPECT_EQ(objects.Records.size(), 3u);

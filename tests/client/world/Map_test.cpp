@@ -121,7 +121,8 @@ TEST(Map, BadFilesAndMissingBlocks) {
 
 class GroundTest : public ::testing::Test {
  protected:
-  GroundTest() : screen_([] { return 0; }, client::MakeRandomInt(1)), tiles_(dir_.Root()), roofs_(dir_.Root()) {}
+  GroundTest()
+      : screen_([] { return 0; }, client::MakeRandomInt(1)), tiles_(dir_.Root()), roofs_(dir_.Root()) {}
   void Load(const CellAt& aCells) {
     Tile overlay;
     overlay.id = 3;
@@ -155,7 +156,7 @@ TEST_F(GroundTest, GroundOverlaysAndSkippedCells) {
   });
   map_.DrawGround(screen_, tiles_, 0);
   const auto& s = screen_.Surface;
-  EXPECT_EQ(s.Pixel(224, 181), 77);        // overlay's one pixel over frame 1 of tile 2
+  EXPECT_EQ(s.Pixel(224, 181), 77);  // overlay's one pixel over frame 1 of tile 2
   EXPECT_EQ(s.Pixel(225, 181), 21);
   EXPECT_EQ(s.Pixel(224 + 32, 181), 999);  // ground id above 5120: neither ground nor overlay
   EXPECT_EQ(s.Pixel(224 - 32, 181), 0);    // id 0 with no tile 0: the blank tile

@@ -1,8 +1,9 @@
+#include "client/world/Scene.h"
+
 #include <gtest/gtest.h>
 
 #include "client/world/BackScrn.h"
 #include "client/world/ObjCls.h"
-#include "client/world/Scene.h"
 #include "client/world/TileCls.h"
 #include "client/world/clmap.h"
 #include "tests/client/world/GoldenPicture.h"
@@ -104,8 +105,8 @@ TEST_F(SceneTest, ObjectsFollowTheClockAndRoofsVanishUnderARoof) {
     TMapCell c{1};
     if (y == 20 && x == 21) c.Object = 1;
     if (y == 20 && x == 22) c.Object = 2;
-    if (y == 22 && x == 1) c.Object = 2;   // column 20 - 19: the scene's left edge
-    if (y == 22 && x == 0) c.Object = 2;   // one further left: not drawn
+    if (y == 22 && x == 1) c.Object = 2;  // column 20 - 19: the scene's left edge
+    if (y == 22 && x == 0) c.Object = 2;  // one further left: not drawn
     if (y == 18 && x == 18) c.Roof = 1;
     if (x == 10 && y == 10) c.Flags = 4;
     return c;
@@ -119,7 +120,7 @@ TEST_F(SceneTest, ObjectsFollowTheClockAndRoofsVanishUnderARoof) {
     EXPECT_EQ(At(224 + 32, 181), 500 + c.frame) << c.tick;
     EXPECT_EQ(At(224 + 64, 181), 700) << c.tick;  // still objects stay on frame 0
   }
-  EXPECT_EQ(At(224 - 19 * 32, 181 + 48), 0);  // off the screen's left, clipped
+  EXPECT_EQ(At(224 - 19 * 32, 181 + 48), 0);   // off the screen's left, clipped
   EXPECT_EQ(At(224 - 2 * 32, 181 - 48), 600);  // the roof
   // On the roofed cell the roofs are not drawn.
   Load(40, 40, [](int x, int y) {
@@ -187,7 +188,8 @@ TEST_F(SceneTest, ScriptedSceneMatchesItsPicture) {
   for (int f = 0; f < 3; ++f)
     for (int y = 0; y < 24; ++y)
       for (int x = 0; x < 32; ++x)
-        water.pixels.push_back((y + f * 3 + x / 8) % 8 == 0 ? client::MakeRGB555(20, 24, 31) : client::MakeRGB555(3, 8, 22));
+        water.pixels.push_back((y + f * 3 + x / 8) % 8 == 0 ? client::MakeRGB555(20, 24, 31)
+                                                            : client::MakeRGB555(3, 8, 22));
   Tile path;
   path.id = 3;
   for (int y = 0; y < 24; ++y)
@@ -198,17 +200,21 @@ TEST_F(SceneTest, ScriptedSceneMatchesItsPicture) {
     for (int x = 0; x < 20; ++x) {
       const int dx = x - 10, dy = y - 10;
       std::uint16_t c = 0;
-      if (dx * dx + dy * dy < 81) c = client::MakeRGB555(2, 12 + (x + y) % 4, 3);
-      else if (y >= 18 && x >= 8 && x < 12) c = client::MakeRGB555(12, 7, 2);
-      else if (y >= 26 && x >= 2 && x < 18) c = client::ShadowKeyColor;
+      if (dx * dx + dy * dy < 81)
+        c = client::MakeRGB555(2, 12 + (x + y) % 4, 3);
+      else if (y >= 18 && x >= 8 && x < 12)
+        c = client::MakeRGB555(12, 7, 2);
+      else if (y >= 26 && x >= 2 && x < 18)
+        c = client::ShadowKeyColor;
       tree.pixels.push_back(c);
     }
   Object flag{2, 1, 3, 8, 12, 12, -12, 10, {}};
   for (int f = 0; f < 3; ++f)
     for (int y = 0; y < 12; ++y)
       for (int x = 0; x < 8; ++x)
-        flag.pixels.push_back(x == 0 ? client::MakeRGB555(25, 25, 25)
-                                     : (y < 6 && x <= 2 + f * 2) ? client::MakeRGB555(31, 4, 4) : std::uint16_t{0});
+        flag.pixels.push_back(x == 0                      ? client::MakeRGB555(25, 25, 25)
+                              : (y < 6 && x <= 2 + f * 2) ? client::MakeRGB555(31, 4, 4)
+                                                          : std::uint16_t{0});
   Object wall{3, 0, 1, 32, 24, 0, 0, 0, {}};
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 32; ++x) wall.pixels.push_back(client::MakeRGB555(18, 16, 12) - (y % 6 == 0 ? 3 : 0));
@@ -217,12 +223,14 @@ TEST_F(SceneTest, ScriptedSceneMatchesItsPicture) {
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < 96; ++x) {
       const bool inside = std::abs(x - 48) < y + 8;
-      roof.pixels.push_back(inside ? ((y % 8 == 0) ? client::ShadowKeyColor : client::MakeRGB555(24, 6, 4)) : std::uint16_t{0});
+      roof.pixels.push_back(inside ? ((y % 8 == 0) ? client::ShadowKeyColor : client::MakeRGB555(24, 6, 4))
+                                   : std::uint16_t{0});
     }
   roofs = {roof};
   Load(80, 80, [](int x, int y) {
     TMapCell c{1};
-    if (x >= 12 && x <= 15 && y >= 16 && y <= 22) c.Tile = 2, c.TileFrame = static_cast<std::uint8_t>((x + y) % 3), c.Flags = 1;
+    if (x >= 12 && x <= 15 && y >= 16 && y <= 22)
+      c.Tile = 2, c.TileFrame = static_cast<std::uint8_t>((x + y) % 3), c.Flags = 1;
     if (y == 20 && x >= 16) c.Overlay = 3;
     if ((x == 18 && y == 15) || (x == 19 && y == 24) || (x == 23 && y == 22)) c.Object = 1;
     if (x == 21 && y == 19) c.Object = 2;

@@ -1,13 +1,13 @@
 // Small tile, object and map files built in memory for the world tests.
 #pragma once
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "client/world/clmap.h"
 #include "platform/ByteIo.h"
@@ -28,16 +28,18 @@ inline Tile FlatTile(std::int32_t aId, std::uint16_t aBase, std::int32_t aFrames
   Tile t;
   t.id = aId;
   t.a = aFrames;
-  for (int f = 0; f < aFrames; ++f) t.pixels.insert(t.pixels.end(), 32 * 24, static_cast<std::uint16_t>(aBase + f));
+  for (int f = 0; f < aFrames; ++f)
+    t.pixels.insert(t.pixels.end(), 32 * 24, static_cast<std::uint16_t>(aBase + f));
   return t;
 }
 
 inline void TileRecord(plat::ByteWriter& w, const Tile& t, std::int32_t aOffset) {
-  w.I32(t.id), w.U8(0), w.I32(t.a), w.I32(t.b), w.I32(t.c), w.I32(t.w), w.I32(t.h), w.Zeros(64), w.I32(aOffset),
-      w.Zeros(16), w.I32(0);
+  w.I32(t.id), w.U8(0), w.I32(t.a), w.I32(t.b), w.I32(t.c), w.I32(t.w), w.I32(t.h), w.Zeros(64),
+      w.I32(aOffset), w.Zeros(16), w.I32(0);
 }
 
-inline std::vector<std::uint8_t> TileLibrary(const std::vector<Tile>& aTiles, const char* aMagic = "NVZTIL2") {
+inline std::vector<std::uint8_t> TileLibrary(const std::vector<Tile>& aTiles,
+                                             const char* aMagic = "NVZTIL2") {
   std::vector<std::uint8_t> out;
   plat::ByteWriter w(out);
   w.FixedText(aMagic, 8), w.I32(static_cast<std::int32_t>(aTiles.size())), w.Zeros(4096);
@@ -48,7 +50,8 @@ inline std::vector<std::uint8_t> TileLibrary(const std::vector<Tile>& aTiles, co
   return out;
 }
 
-inline std::vector<std::uint8_t> TileCompanion(const std::vector<Tile>& aTiles, const std::vector<std::int32_t>& aOffsets) {
+inline std::vector<std::uint8_t> TileCompanion(const std::vector<Tile>& aTiles,
+                                               const std::vector<std::int32_t>& aOffsets) {
   std::vector<std::uint8_t> out;
   plat::ByteWriter w(out);
   w.FixedText("TILHDF", 8), w.I32(static_cast<std::int32_t>(aTiles.size())), w.Zeros(4096);
@@ -65,16 +68,18 @@ struct Object {
   std::vector<std::uint16_t> pixels;  // w * h * frames
 };
 
-inline Object FlatObject(std::int32_t aId, int aW, int aH, std::uint16_t aBase, int aFrames = 1, std::uint8_t aAnim = 0,
-                         int aDelay = 0, int aPx = 0, int aPy = 0) {
+inline Object FlatObject(std::int32_t aId, int aW, int aH, std::uint16_t aBase, int aFrames = 1,
+                         std::uint8_t aAnim = 0, int aDelay = 0, int aPx = 0, int aPy = 0) {
   Object o{aId, aAnim, aFrames, aW, aH, aPx, aPy, aDelay, {}};
-  for (int f = 0; f < aFrames; ++f) o.pixels.insert(o.pixels.end(), static_cast<std::size_t>(aW * aH), static_cast<std::uint16_t>(aBase + f));
+  for (int f = 0; f < aFrames; ++f)
+    o.pixels.insert(o.pixels.end(), static_cast<std::size_t>(aW * aH), static_cast<std::uint16_t>(aBase + f));
   return o;
 }
 
 inline void ObjectRecord(plat::ByteWriter& w, const Object& o, std::int32_t aOffset) {
-  w.I32(0), w.I32(o.id), w.U8(o.anim), w.I32(0), w.I32(0), w.I32(o.frames), w.I32(-1), w.I32(0), w.I32(o.w), w.I32(o.h),
-      w.I32(o.px), w.I32(o.py), w.Zeros(256), w.I32(o.delay), w.I32(aOffset), w.Zeros(16), w.I32(0);
+  w.I32(0), w.I32(o.id), w.U8(o.anim), w.I32(0), w.I32(0), w.I32(o.frames), w.I32(-1), w.I32(0), w.I32(o.w),
+      w.I32(o.h), w.I32(o.px), w.I32(o.py), w.Zeros(256), w.I32(o.delay), w.I32(aOffset), w.Zeros(16),
+      w.I32(0);
 }
 
 inline std::vector<std::uint8_t> ObjectLibrary(const std::vector<Object>& aObjects) {
@@ -94,14 +99,15 @@ inline std::vector<std::uint8_t> OldObjectLibrary(const std::vector<Object>& aOb
   plat::ByteWriter w(out);
   w.FixedText("NVZOBJ2", 8), w.I32(static_cast<std::int32_t>(aObjects.size()));
   for (const Object& o : aObjects) {
-    w.I32(o.id), w.I32(7), w.I32(7), w.I32(o.w), w.I32(o.h), w.I32(o.px), w.I32(o.py), w.Zeros(256), w.I32(o.delay),
-        w.Zeros(16), w.I32(0);
+    w.I32(o.id), w.I32(7), w.I32(7), w.I32(o.w), w.I32(o.h), w.I32(o.px), w.I32(o.py), w.Zeros(256),
+        w.I32(o.delay), w.Zeros(16), w.I32(0);
     for (int i = 0; i < o.w * o.h; ++i) w.U16(o.pixels[static_cast<std::size_t>(i)]);
   }
   return out;
 }
 
-inline std::vector<std::uint8_t> ObjectCompanion(const std::vector<Object>& aObjects, const std::vector<std::int32_t>& aOffsets) {
+inline std::vector<std::uint8_t> ObjectCompanion(const std::vector<Object>& aObjects,
+                                                 const std::vector<std::int32_t>& aOffsets) {
   std::vector<std::uint8_t> out;
   plat::ByteWriter w(out);
   w.FixedText("OBJH3", 8), w.I32(static_cast<std::int32_t>(aObjects.size()));
@@ -111,7 +117,8 @@ inline std::vector<std::uint8_t> ObjectCompanion(const std::vector<Object>& aObj
 
 using CellAt = std::function<client::TMapCell(int x, int y)>;
 
-inline std::vector<std::uint8_t> MapFile(int aWidth, int aHeight, const CellAt& aCell, const char* aMagic = "NVZMAP2") {
+inline std::vector<std::uint8_t> MapFile(int aWidth, int aHeight, const CellAt& aCell,
+                                         const char* aMagic = "NVZMAP2") {
   std::vector<std::uint8_t> out;
   plat::ByteWriter w(out);
   w.FixedText(aMagic, 8), w.Zeros(12), w.I32(aWidth), w.I32(aHeight);
@@ -121,8 +128,8 @@ inline std::vector<std::uint8_t> MapFile(int aWidth, int aHeight, const CellAt& 
       for (int y = by * 40; y < by * 40 + 40; ++y) {
         for (int x = bx * 40; x < bx * 40 + 40; ++x) {
           const client::TMapCell c = aCell(x, y);
-          w.U16(c.Tile), w.U8(c.TileFrame), w.U16(c.Overlay), w.U8(c.OverlayFrame), w.U16(c.Object), w.U8(0), w.U16(c.Roof),
-              w.U8(c.Flags);
+          w.U16(c.Tile), w.U8(c.TileFrame), w.U16(c.Overlay), w.U8(c.OverlayFrame), w.U16(c.Object), w.U8(0),
+              w.U16(c.Roof), w.U8(c.Flags);
         }
       }
     }
@@ -135,7 +142,8 @@ class Folder {
  public:
   Folder() {
     static int serial = 0;
-    path_ = fs::temp_directory_path() / ("eon-world-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    path_ = fs::temp_directory_path() /
+            ("eon-world-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -149,8 +157,8 @@ class Folder {
   std::string Root() const { return path_.string(); }
   void Write(const std::string& aName, const std::vector<std::uint8_t>& aBytes) const {
     fs::create_directories((path_ / aName).parent_path());
-    std::ofstream(path_ / aName, std::ios::binary).write(reinterpret_cast<const char*>(aBytes.data()),
-                                                         static_cast<std::streamsize>(aBytes.size()));
+    std::ofstream(path_ / aName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(aBytes.data()), static_cast<std::streamsize>(aBytes.size()));
   }
   void Remove(const std::string& aName) const { fs::remove(path_ / aName); }
 

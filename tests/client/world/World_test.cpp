@@ -1,7 +1,8 @@
+#include "client/world/World.h"
+
 #include <gtest/gtest.h>
 
 #include "client/world/SafeFileName.h"
-#include "client/world/World.h"
 #include "tests/client/world/WorldFixtures.h"
 
 namespace {
@@ -61,8 +62,9 @@ class WorldTest : public ::testing::Test {
   }
   client::TWorld& World() {
     if (!world_)
-      world_ = std::make_unique<client::TWorld>(client::TWorldOptions{
-          dir_.Root(), [this] { return now_; }, client::MakeRandomInt(2), [this](const std::string& l) { log_.push_back(l); }});
+      world_ = std::make_unique<client::TWorld>(
+          client::TWorldOptions{dir_.Root(), [this] { return now_; }, client::MakeRandomInt(2),
+                                [this](const std::string& l) { log_.push_back(l); }});
     return *world_;
   }
   Folder dir_;

@@ -26,7 +26,8 @@ class AssetsWorldTest : public ::testing::Test {
   std::string P(const std::string& name) const { return (fs::path(dir_.Root()) / name).string(); }
   void Text(const std::string& name, const std::string& text) const { std::ofstream(P(name)) << text; }
   // A w x h PNG in one colour (alpha 0 where aKeyed says so).
-  void Png(const std::string& name, int w, int h, std::function<std::array<std::uint8_t, 4>(int, int)> at) const {
+  void Png(const std::string& name, int w, int h,
+           std::function<std::array<std::uint8_t, 4>(int, int)> at) const {
     plat::Png::RgbaImage img{w, h, {}};
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
@@ -43,7 +44,9 @@ using Rgba = std::array<std::uint8_t, 4>;
 
 TEST_F(AssetsWorldTest, TileLibraryFromPicturesWithItsCompanion) {
   Png("grass.png", 32, 24, [](int, int) { return Rgba{40, 160, 40, 255}; });
-  Png("water.png", 96, 24, [](int x, int) { return Rgba{0, 0, static_cast<std::uint8_t>(80 + 40 * (x / 32)), 255}; });
+  Png("water.png", 96, 24, [](int x, int) {
+    return Rgba{0, 0, static_cast<std::uint8_t>(80 + 40 * (x / 32)), 255};
+  });
   Text("tiles.txt", "# ground\n1 grass.png\n\n4 water.png a=3   # three frames\n");
   ASSERT_EQ(Run({"til", P("t.til"), P("tiles.txt"), "--hdf", P("t.hdf")}), 0) << err_.str();
   EXPECT_EQ(out_.str(), P("t.til") + ": 2 tiles\n");
@@ -54,11 +57,13 @@ TEST_F(AssetsWorldTest, TileLibraryFromPicturesWithItsCompanion) {
   EXPECT_EQ(tiles.GetImage(4, 2, 0)->Pixel(0, 0), client::MakeRGB555(0, 0, 20));
   EXPECT_EQ(tiles.GetImage(4, 3, 0), &tiles.TileImage);
   ASSERT_EQ(Run({"inspect", P("t.til")}), 0) << err_.str();
-  EXPECT_EQ(out_.str(), P("t.til") + ": tile library (NVZTIL2)\n2 records\n"
-                        "tile 1: 1x1x1 frames of 32x24, pixels at 4221\n"
-                        "tile 4: 3x1x1 frames of 32x24, pixels at 5870\n");
+  EXPECT_EQ(out_.str(), P("t.til") +
+                            ": tile library (NVZTIL2)\n2 records\n"
+                            "tile 1: 1x1x1 frames of 32x24, pixels at 4221\n"
+                            "tile 4: 3x1x1 frames of 32x24, pixels at 5870\n");
   ASSERT_EQ(Run({"inspect", P("t.hdf")}), 0) << err_.str();
-  EXPECT_NE(out_.str().find("tile library index (TILHDF)\n2 records\ntile 1: 1x1x1 frames of 32x24, pixels at 4221\n"),
+  EXPECT_NE(out_.str().find(
+                "tile library index (TILHDF)\n2 records\ntile 1: 1x1x1 frames of 32x24, pixels at 4221\n"),
             std::string::npos)
       << out_.str();
 }
@@ -105,30 +110,36 @@ TEST_F(AssetsWorldTest, ObjectLibrariesOfBothVersions) {
   EXPECT_EQ(f1->Pixel(1, 3), client::ShadowKeyColor);
   EXPECT_EQ(objects.GetImage(2, 0, 0)->Pixel(1, 0), client::MakeRGB555(31, 0, 0));
   ASSERT_EQ(Run({"inspect", P("o.obj")}), 0);
-  EXPECT_EQ(out_.str(), P("o.obj") + ": object library (NVZOBJ3/NVZOBJ2)\n2 records\n"
-                        "object 2: 2 looping frames of 6x4 at -3,-4, delay 5, pixels at 341\n"
-                        "object 7: 1 still frames of 8x8 at 0,0, pixels at 766\n");
+  EXPECT_EQ(out_.str(), P("o.obj") +
+                            ": object library (NVZOBJ3/NVZOBJ2)\n2 records\n"
+                            "object 2: 2 looping frames of 6x4 at -3,-4, delay 5, pixels at 341\n"
+                            "object 7: 1 still frames of 8x8 at 0,0, pixels at 766\n");
   ASSERT_EQ(Run({"inspect", P("o.hdf")}), 0);
   EXPECT_NE(out_.str().find("object library index (OBJH3)\n2 records\n"), std::string::npos);
 
   EXPECT_EQ(Run({"obj", P("old.obj"), P("objects.txt"), "--old"}), 1);
-  EXPECT_NE(err_.str().find("object 2: the old library format holds one still frame"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("object 2: the old library format holds one still frame"), std::string::npos)
+      << err_.str();
   Text("still.txt", "7 rock.png px=4\n");
   ASSERT_EQ(Run({"obj", P("old.obj"), P("still.txt"), "--old"}), 0) << err_.str();
   ASSERT_EQ(Run({"inspect", P("old.obj")}), 0);
-  EXPECT_EQ(out_.str(), P("old.obj") + ": object library (NVZOBJ3/NVZOBJ2)\nold format, 1 records\n"
-                        "object 7: 1 still frames of 8x8 at 4,0, pixels at 320\n");
+  EXPECT_EQ(out_.str(), P("old.obj") +
+                            ": object library (NVZOBJ3/NVZOBJ2)\nold format, 1 records\n"
+                            "object 7: 1 still frames of 8x8 at 4,0, pixels at 320\n");
   Text("bad.txt", "2 flag.png frames=5\n");
   EXPECT_EQ(Run({"obj", P("x.obj"), P("bad.txt")}), 1);
-  EXPECT_NE(err_.str().find("flag.png: 12 pixels do not split into 5 frames"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("flag.png: 12 pixels do not split into 5 frames"), std::string::npos)
+      << err_.str();
   Text("bad.txt", "2 flag.png animated\n");
   EXPECT_EQ(Run({"obj", P("x.obj"), P("bad.txt")}), 1);
-  EXPECT_NE(err_.str().find("bad.txt:1: an animated object needs delay=1 or more"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("bad.txt:1: an animated object needs delay=1 or more"), std::string::npos)
+      << err_.str();
 }
 
 TEST_F(AssetsWorldTest, MapFromDrawingLines) {
   Text("m.txt",
-       "size 80 40\nfill tile=1\nrect 10 5 12 6 tile=4 frame=2 flags=1\ncell 50 30 object=3 roof=2 flags=4 overlay=7\n");
+       "size 80 40\nfill tile=1\nrect 10 5 12 6 tile=4 frame=2 flags=1\ncell 50 30 object=3 roof=2 flags=4 "
+       "overlay=7\n");
   ASSERT_EQ(Run({"map", P("m.map"), P("m.txt")}), 0) << err_.str();
   client::TMap map(dir_.Root());
   map.LoadMap("m.map", 50, 30);
@@ -141,8 +152,10 @@ TEST_F(AssetsWorldTest, MapFromDrawingLines) {
   EXPECT_EQ(map.GetCell(50, 30).Object, 3);
   EXPECT_EQ(map.GetCell(50, 30).Overlay, 7);
   ASSERT_EQ(Run({"inspect", P("m.map")}), 0);
-  EXPECT_EQ(out_.str(), P("m.map") + ": map (NVZMAP2)\n80 x 40 cells, 2 blocks\n"
-                        "impassable 6, roofed 1, objects 1, roofs 1, overlays 1\nground tiles: 1x3194 4x6\n");
+  EXPECT_EQ(out_.str(),
+            P("m.map") +
+                ": map (NVZMAP2)\n80 x 40 cells, 2 blocks\n"
+                "impassable 6, roofed 1, objects 1, roofs 1, overlays 1\nground tiles: 1x3194 4x6\n");
   struct Case {
     std::string desc, fragment;
   } cases[] = {
@@ -176,17 +189,19 @@ TEST_F(AssetsWorldTest, RenderMapComposesTheEntryView) {
     const std::uint8_t* p = &img.pixels[(static_cast<std::size_t>(y) * img.width + x) * 4];
     return Rgba{p[0], p[1], p[2], p[3]};
   };
-  ASSERT_EQ(Run({"render-map", P("m.map"), P("t.til"), P("o.obj"), P("r.obj"), "10", "10", P("a.png")}), 0) << err_.str();
+  ASSERT_EQ(Run({"render-map", P("m.map"), P("t.til"), P("o.obj"), P("r.obj"), "10", "10", P("a.png")}), 0)
+      << err_.str();
   EXPECT_EQ(out_.str(), P("a.png") + ": " + P("m.map") + " at 10,10, tick 0\n");
   const auto a = plat::Png::ReadRgba(P("a.png"));
   ASSERT_EQ(a.width, 640);
   ASSERT_EQ(a.height, 480);
   EXPECT_EQ(pixel(a, 224, 181), (Rgba{82, 82, 82, 255}));  // grey 10 widened
   EXPECT_EQ(pixel(a, 256, 181), (Rgba{255, 255, 0, 255}));
-  EXPECT_EQ(pixel(a, 224, 149), (Rgba{255, 0, 0, 255}));   // the roof of cell (10, 9), 8 up
+  EXPECT_EQ(pixel(a, 224, 149), (Rgba{255, 0, 0, 255}));  // the roof of cell (10, 9), 8 up
   EXPECT_EQ(pixel(a, 639, 479), (Rgba{0, 0, 0, 255}));
   // Standing on the roofed cell hides the roof; "-" leaves out the objects.
-  ASSERT_EQ(Run({"render-map", P("m.map"), P("t.til"), "-", P("r.obj"), "12", "10", P("b.png"), "--tick", "5"}), 0)
+  ASSERT_EQ(
+      Run({"render-map", P("m.map"), P("t.til"), "-", P("r.obj"), "12", "10", P("b.png"), "--tick", "5"}), 0)
       << err_.str();
   EXPECT_EQ(out_.str(), P("b.png") + ": " + P("m.map") + " at 12,10 (under a roof), tick 5\n");
   const auto b = plat::Png::ReadRgba(P("b.png"));
@@ -195,7 +210,8 @@ TEST_F(AssetsWorldTest, RenderMapComposesTheEntryView) {
   EXPECT_EQ(Run({"render-map", P("t.til"), P("t.til"), "-", "-", "1", "1", P("c.png")}), 1);
   EXPECT_NE(err_.str().find("t.til: Map ERROR"), std::string::npos) << err_.str();
   EXPECT_EQ(Run({"render-map", P("m.map"), P("m.map"), "-", "-", "1", "1", P("c.png")}), 1);
-  EXPECT_NE(err_.str().find("m.map: not a tile library the client can read"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("m.map: not a tile library the client can read"), std::string::npos)
+      << err_.str();
   EXPECT_EQ(Run({"render-map", P("m.map"), P("t.til"), "-", "-", "1", P("c.png")}), 1);
 }
 
@@ -216,7 +232,9 @@ TEST_F(AssetsWorldTest, DemoWorldIsAWorldTheClientCanWalk) {
   for (int y = 11; y <= 29; ++y)
     for (int x = 9; x <= 31; ++x) {
       const client::TMapCell c = map.GetCell(x, y);
-      const auto* tile = world.Tiles().IdIndex[c.Tile] >= 0 ? &world.Tiles().Records[world.Tiles().IdIndex[c.Tile]] : nullptr;
+      const auto* tile = world.Tiles().IdIndex[c.Tile] >= 0
+                             ? &world.Tiles().Records[world.Tiles().IdIndex[c.Tile]]
+                             : nullptr;
       if (tile && tile->FrameTotal() > 1) water += !map.CanMove(x, y);
       roofed += map.IsRoofed(x, y);
       doors += map.IsRoofed(x, y) && map.CanMove(x, y) && !map.IsRoofed(x, y + 1) && map.CanMove(x, y + 1);
