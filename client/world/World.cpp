@@ -51,12 +51,12 @@ void TWorld::ScreenFlash(std::uint8_t aKind, std::uint32_t aValue) {
   if (aKind == 1) screen_.Shake(aValue, 4);
 }
 
-void TWorld::DrawScene(std::int32_t aTick, TSceneActors& aActors) {
-  ComposeScene({screen_, map_, tiles_, objects_, roofs_, aActors, &signs_}, aTick);
+void TWorld::DrawScene(std::int32_t aTick) {
+  ComposeScene({screen_, map_, tiles_, objects_, roofs_, *actors_, &signs_}, aTick);
 }
 
-void TWorld::DrawWorld(std::int32_t aTick, TSceneActors& aActors) {
-  DrawScene(aTick, aActors);
+void TWorld::DrawWorld(std::int32_t aTick) {
+  DrawScene(aTick);
   DrawWeather();
 }
 

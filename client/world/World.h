@@ -64,10 +64,12 @@ class TWorld {
   // The sign record, from the message's code byte.
   void SetSignTexts(std::span<const std::uint8_t> aRecord) { signs_.SetTexts(aRecord); }
 
+  // What stands on the map (not owned); until one is given, nothing does.
+  void SetActors(TSceneActors& aActors) { actors_ = &aActors; }
   // The scene up to the name plates (onto BackScreen().Surface), then the weather. The shell
   // that draws between them (chat overlay) calls DrawScene and DrawWeather itself.
-  void DrawWorld(std::int32_t aTick, TSceneActors& aActors);
-  void DrawScene(std::int32_t aTick, TSceneActors& aActors);
+  void DrawWorld(std::int32_t aTick);
+  void DrawScene(std::int32_t aTick);
   void DrawWeather() { screen_.DrawWeather(&map_); }
   // The frame's release passes of the libraries and the sprite archive.
   void ReleaseIdle(std::int32_t aTick);
@@ -89,6 +91,8 @@ class TWorld {
   TEtcNvzClass view_;
   TEtcNvzClass sets_;
   TPlaceSigns signs_;
+  TNoSceneActors noActors_;
+  TSceneActors* actors_ = &noActors_;
 };
 
 }  // namespace client

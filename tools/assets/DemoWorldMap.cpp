@@ -49,6 +49,7 @@ void Lake(TLayout& l, int cx, int cy, int rx, int ry) {
       if (d <= 1.0) {
         c = {};
         c.Tile = kWater, c.TileFrame = static_cast<std::uint8_t>((x + 2 * y) % 4), c.Flags = kBlocked;
+        if ((x * 3 + y * 5) % 4 == 0) c.Object = kGlint;
       } else if (d <= 1.6) {
         c = {};
         c.Tile = kSand;

@@ -28,7 +28,8 @@ enum TDemoObject : std::uint16_t {
   kWall = 4,
   kBush = 5,
   kFire = 6,
-  kLamp = 7
+  kLamp = 7,
+  kGlint = 8  // light moving on water
 };
 inline constexpr std::uint16_t kHouseRoof = 1;
 // The houses are this many cells wide and high (walls included).

@@ -174,6 +174,21 @@ TObjectSource Lamp() {
   return FromCanvas(kLamp, frames, 8, -36, 40);
 }
 
+// Tiles keep the frame their cell names; the water's movement comes from these glints.
+TObjectSource Glint() {
+  std::vector<TCanvas> frames;
+  for (int f = 0; f < 4; ++f) {
+    TCanvas c(32, 24);
+    for (int k = 0; k < 3; ++k) {
+      const int y = 4 + k * 7, x0 = (k * 11 + f * 5) % 24;
+      for (int x = x0; x < x0 + 5 + (f + k) % 3; ++x)
+        c.Set(x, y + ((x - x0) % 3 == 1 ? -1 : 0), MakeRGB555(22, 26, 31));
+    }
+    frames.push_back(c);
+  }
+  return FromCanvas(kGlint, frames, 0, 0, 15);
+}
+
 TObjectSource HouseRoof() {
   // Drawn from the house's top-left wall cell, rising over the walls.
   const int w = kHouseWidth * 32 + 16, h = kHouseHeight * 24 + 40;
@@ -212,7 +227,9 @@ std::vector<TTileSource> DemoTiles() {
           Flowers()};
 }
 
-std::vector<TObjectSource> DemoObjects() { return {Oak(), Pine(), Rock(), Wall(), Bush(), Fire(), Lamp()}; }
+std::vector<TObjectSource> DemoObjects() {
+  return {Oak(), Pine(), Rock(), Wall(), Bush(), Fire(), Lamp(), Glint()};
+}
 
 std::vector<TObjectSource> DemoRoofs() { return {HouseRoof()}; }
 

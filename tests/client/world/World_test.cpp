@@ -86,9 +86,24 @@ TEST_F(WorldTest, NewMapLoadsEverythingAndCentresOnTheCell) {
   EXPECT_EQ(World().Tiles().Records.size(), 1u);
   EXPECT_EQ(World().Objects().Records.size(), 1u);
   EXPECT_EQ(World().Roofs().Records.size(), 1u);
-  client::TNoSceneActors actors;
-  World().DrawWorld(0, actors);
+  World().DrawWorld(0);
   EXPECT_EQ(World().BackScreen().Surface.Pixel(0, 0), 10);
+  // The actors given take part in the scene.
+  struct Counting : client::TSceneActors {
+    int rows = 0, overlays = 0;
+    void DrawFlatItems(client::TBackScreen&, std::int32_t) override {}
+    void DrawFlyingSpells(client::TBackScreen&, std::int32_t) override {}
+    void PrepareRows() override {}
+    void DrawRowDynamicObjects(client::TBackScreen&, std::int32_t, std::int32_t) override {}
+    void DrawRowCharacters(client::TBackScreen&, std::int32_t, std::int32_t) override { ++rows; }
+    void DrawRowStandingItems(client::TBackScreen&, std::int32_t, std::int32_t) override {}
+    void UpdateEffects(std::int32_t) override {}
+    void DrawOverlays(client::TBackScreen&, std::int32_t) override { ++overlays; }
+  } counting;
+  World().SetActors(counting);
+  World().DrawWorld(1);
+  EXPECT_EQ(counting.rows, 34);
+  EXPECT_EQ(counting.overlays, 1);
 }
 
 TEST_F(WorldTest, RefusedNamesAreLoggedAndNeverOpened) {
