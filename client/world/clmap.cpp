@@ -40,10 +40,15 @@ void TMap::LoadMap(const std::string& aFileName, std::int32_t x, std::int32_t y)
 
 void TMap::LoadMapFrom(const std::string& aFileName, const TSourceOpener& aOpen, std::int32_t x,
                        std::int32_t y) {
-  FileName = aFileName;
-  opener_ = aOpen;
   const std::unique_ptr<TDataSource> source = aOpen ? aOpen() : nullptr;
-  const auto header = source ? ReadBlock(*source, 0, MapHeaderSize) : std::nullopt;
+  if (!source) return;  // as a missing file: the previous map stays
+  opener_ = aOpen;
+  LoadWindow(aFileName, *source, x, y);
+}
+
+void TMap::LoadWindow(const std::string& aFileName, TDataSource& aSource, std::int32_t x, std::int32_t y) {
+  FileName = aFileName;
+  const auto header = ReadBlock(aSource, 0, MapHeaderSize);
   if (!header || !SameMagic(*header, "NVZMAP2")) {
     FileName.clear();  // the view draws black until a good map comes
     throw EWorldFileError(kMapError);
@@ -55,7 +60,7 @@ void TMap::LoadMapFrom(const std::string& aFileName, const TSourceOpener& aOpen,
   WindowX = (x / MapBlockCells) * MapBlockCells - MapBlockCells;
   WindowY = (y / MapBlockCells) * MapBlockCells - MapBlockCells;
   for (int by = y / MapBlockCells - 1; by <= y / MapBlockCells + 1; ++by)
-    for (int bx = x / MapBlockCells - 1; bx <= x / MapBlockCells + 1; ++bx) LoadBlock(*source, bx, by);
+    for (int bx = x / MapBlockCells - 1; bx <= x / MapBlockCells + 1; ++bx) LoadBlock(aSource, bx, by);
 }
 
 void TMap::LoadBlock(TDataSource& aSource, std::int32_t aBlockX, std::int32_t aBlockY) {

@@ -48,7 +48,7 @@ class TMap {
   // Nothing when the file is missing; a wrong magic or a header read error clears FileName
   // and throws EWorldFileError("Map ERROR").
   void LoadMap(const std::string& aFileName, std::int32_t x, std::int32_t y);
-  // The same from an opener (for files that are not game paths).
+  // The same from an opener (for files that are not game paths); nothing when it opens nothing.
   void LoadMapFrom(const std::string& aFileName, const TSourceOpener& aOpen, std::int32_t x, std::int32_t y);
   // Reloads the window when (x, y) lies outside its middle block.
   void SetCenter(std::int32_t x, std::int32_t y);
@@ -67,6 +67,7 @@ class TMap {
   void DrawRoofs(TBackScreen& aScreen, TObjectDataList& aRoofs, std::int32_t aTick) const;
 
  private:
+  void LoadWindow(const std::string& aFileName, TDataSource& aSource, std::int32_t x, std::int32_t y);
   void LoadBlock(TDataSource& aSource, std::int32_t aBlockX, std::int32_t aBlockY);
 
   std::string root_;

@@ -117,6 +117,14 @@ TEST(Map, BadFilesAndMissingBlocks) {
   EXPECT_EQ(map.GetCell(5, 5), Numbered(5, 5));
   EXPECT_EQ(map.GetCell(45, 5), TMapCell{});
   EXPECT_TRUE(map.CanMove(45, 5));
+  // A map file gone while walking: the window stays as it was.
+  map.LoadMap("good.map", 5, 5);
+  dir.Remove("good.map");
+  map.SetCenter(45, 5);
+  EXPECT_EQ(map.FileName, "good.map");
+  EXPECT_EQ(map.WindowX, -40);
+  EXPECT_EQ(map.CenterX, 45);
+  EXPECT_EQ(map.GetCell(5, 5), Numbered(5, 5));
 }
 
 class GroundTest : public ::testing::Test {
