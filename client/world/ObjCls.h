@@ -24,7 +24,7 @@ struct TObjectRecord {
   std::int64_t PixelOffset = 0;
   std::vector<TA2Image> Frames;  // empty until drawn
 
-  std::int64_t FrameTotal() const { return FrameCount < 0 ? 0 : FrameCount; }
+  std::int64_t FrameTotal() const { return FrameCount; }  // negative: no frame at all
   // The frame shown at aTick: looping objects step every FrameDelay, the others stay on 0.
   std::int32_t FrameAt(std::int64_t aTick) const;
 };

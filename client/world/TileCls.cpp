@@ -34,11 +34,11 @@ std::int32_t ReadHeader(TDataSource& aSource, std::size_t aHeaderSize, std::stri
 }  // namespace
 
 std::int64_t TTileRecord::FrameTotal() const {
-  if (CountA < 0 || CountB < 0 || CountC < 0) return 0;
+  if (CountA < 0 || CountB < 0 || CountC < 0) return -1;
   std::int64_t n = 0;
   if (__builtin_mul_overflow(static_cast<std::int64_t>(CountA), CountB, &n) ||
       __builtin_mul_overflow(n, CountC, &n))
-    return 0;
+    return -1;
   return n;
 }
 
@@ -64,8 +64,7 @@ std::vector<TTileRecord> ReadTileLibraryIndex(TDataSource& aLibrary) {
     TTileRecord t = ParseTileRecord(*bytes);
     position += TileRecordSize;
     t.PixelOffset = position;
-    const auto pixels =
-        PixelBytes(t.Width, t.Height, t.CountA < 0 || t.CountB < 0 || t.CountC < 0 ? -1 : t.FrameTotal());
+    const auto pixels = PixelBytes(t.Width, t.Height, t.FrameTotal());
     if (!pixels || *pixels > static_cast<std::int64_t>(aLibrary.Size()))
       throw EWorldFileError(kTileReadError);
     position += *pixels;

@@ -21,7 +21,7 @@ struct TTileRecord {
   std::int32_t Px = 0, Py = 0;   // always 0: tiles are drawn at the cell corner
   std::vector<TA2Image> Frames;  // empty until drawn
 
-  // A·B·C, or 0 when a count is negative.
+  // A·B·C, or -1 (no frame at all) when a count is negative or the product too large.
   std::int64_t FrameTotal() const;
 };
 

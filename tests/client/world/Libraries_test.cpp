@@ -210,3 +210,48 @@ TEST(ObjectLibrary, ReleaseAfterTheLongerPeriod) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TileLibrary, DamagedSizesLeaveAnEmptyListOrABlankTile) {
+  struct Case {
+    const char* what;
+    std::int32_t a, b, c, w, h, count;
+    bool listed;
+  } cases[] = {
+      {"negative width", 1, 1, 1, -32, 24, 1, false},
+      {"negative count A", -1, 1, 1, 32, 24, 1, false},
+      {"counts past int64", INT32_MAX, INT32_MAX, INT32_MAX, 32, 24, 1, false},
+      {"huge picture", 1, 1, 1, 65536, 65536, 1, false},
+      {"more records than the file", 1, 1, 1, 32, 24, INT32_MAX, false},
+      {"negative record count", 1, 1, 1, 32, 24, -5, false},
+      {"zero frames", 0, 1, 1, 32, 24, 1, true},
+  };
+  for (const Case& c : cases) {
+    Tile t = FlatTile(1, 10);
+    t.a = c.a, t.b = c.b, t.c = c.c, t.w = c.w, t.h = c.h;
+    auto bytes = TileLibrary({t});
+    bytes[8] = static_cast<std::uint8_t>(c.count), bytes[9] = static_cast<std::uint8_t>(c.count >> 8);
+    bytes[10] = static_cast<std::uint8_t>(c.count >> 16),
+    bytes[11] = static_cast<std::uint8_t>(c.count >> 24);
+    TTileDataList tiles;
+    tiles.LoadFromSources("x.til", client::MemoryOpener(bytes), {});
+    EXPECT_EQ(tiles.Records.size(), c.listed ? 1u : 0u) << c.what;
+    EXPECT_EQ(tiles.GetImage(1, 0, 0), &tiles.TileImage) << c.what;
+  }
+}
+
+TEST(ObjectLibrary, CompanionPointingPastTheLibraryGivesTheBlankPicture) {
+  TObjectDataList objects;
+  const auto lib = ObjectLibrary({FlatObject(3, 4, 4, 9)});
+  for (const std::int32_t offset :
+       {-10, 12 + 329 - 1, 12 + 329 + 1, static_cast<std::int32_t>(lib.size()), INT32_MAX}) {
+    objects.LoadFromSources(std::to_string(offset), client::MemoryOpener(lib),
+                            client::MemoryOpener(ObjectCompanion({FlatObject(3, 4, 4, 9)}, {offset})));
+    ASSERT_EQ(objects.Records.size(), 1u);
+    const bool fits = offset == 12 + 329 - 1;  // one byte early reads inside the file
+    EXPECT_EQ(objects.GetImage(3, 0, 0) == &objects.ObjectImage, !fits) << offset;
+  }
+}
+
+}  // namespace
