@@ -201,3 +201,39 @@ TEST(BackScreen, ServerSizedWeatherStaysBounded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BackScreen, EveryPlacementLandsAtTheViewPoint) {
+  // The view at (1000, 800): world (1000, 800) is screen (224, 181).
+  TA2Image picture(4, 4, 2, 3);
+  picture.Clear(client::MakeRGB555(20, 20, 20));
+  client::TXDib dib;
+  dib.SetPixels(2, 2,
+                {client::MakeRGB555(20, 20, 20), client::MakeRGB555(20, 20, 20),
+                 client::MakeRGB555(20, 20, 20), client::MakeRGB555(20, 20, 20)});
+  struct Case {
+    const char* what;
+    std::function<void(TBackScreen&)> draw;
+    int x, y;  // where the first pixel lands
+  } cases[] = {
+      {"plain", [&](TBackScreen& s) { s.DrawPlain(&picture, 1000, 800, true); }, 226, 184},
+      {"shadowed", [&](TBackScreen& s) { s.DrawShadowed(&picture, 1000, 800); }, 226, 184},
+      {"lighten", [&](TBackScreen& s) { s.DrawLighten(&picture, 1000, 800, 0); }, 226, 184},
+      {"ripple", [&](TBackScreen& s) { s.DrawRipple(&picture, 1000, 800, 0, 1); }, 226, 184},
+      {"dib", [&](TBackScreen& s) { s.DrawDib(&dib, 1000, 800, false); }, 224, 181},
+      {"dib blend", [&](TBackScreen& s) { s.DrawDibBlend(&dib, 1000, 800, client::BlendTables()[0]); }, 224,
+       181},
+  };
+  for (const Case& c : cases) {
+    TBackScreen screen([] { return 0; }, client::MakeRandomInt(1));
+    screen.Surface.Clear(client::MakeRGB555(2, 2, 2));
+    screen.SetView(1000, 800);
+    c.draw(screen);
+    EXPECT_NE(screen.Surface.Pixel(c.x, c.y), client::MakeRGB555(2, 2, 2)) << c.what;
+    EXPECT_EQ(screen.Surface.Pixel(c.x - 1, c.y), client::MakeRGB555(2, 2, 2)) << c.what;
+    EXPECT_EQ(screen.Surface.Pixel(c.x, c.y - 1), client::MakeRGB555(2, 2, 2)) << c.what;
+  }
+}
+
+}  // namespace
