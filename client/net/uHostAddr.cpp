@@ -134,7 +134,8 @@ bool IsSameMachine(const std::string& first, const std::string& second, const TR
   const auto it = resolved.find(second);
   if (it == resolved.end()) return false;
   const auto& addresses = it->second;
-  const auto end = addresses.begin() + static_cast<std::ptrdiff_t>(std::min(addresses.size(), kSameMachineAddresses));
+  const auto end =
+      addresses.begin() + static_cast<std::ptrdiff_t>(std::min(addresses.size(), kSameMachineAddresses));
   return std::find(addresses.begin(), end, first) != end;
 }
 

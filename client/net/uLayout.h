@@ -74,7 +74,7 @@ struct TLayoutList {
 
 }  // namespace client
 
-#define EON_MESSAGE_LAYOUT(T)                                                                    \
+#define EON_MESSAGE_LAYOUT(T)                                                                            \
   static std::optional<T> Parse(std::span<const std::uint8_t> m) { return ::client::ParseLayout<T>(m); } \
-  std::vector<std::uint8_t> Build() const { return ::client::BuildLayout(*this); }               \
+  std::vector<std::uint8_t> Build() const { return ::client::BuildLayout(*this); }                       \
   friend bool operator==(const T&, const T&) = default

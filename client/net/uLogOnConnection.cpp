@@ -128,8 +128,8 @@ void TLogOnConnection::Open(const std::string& host, int port) {
     ConnectToAddress(host, port);
     return;
   }
-  // Names come from servers too: the loop must keep running while one is looked up. One that
-  // takes longer than an attempt may fails as one that does not resolve.
+  // Names come from servers too: the loop must keep running while one is looked up. A look-up
+  // that outlasts the connect time-out fails as a name that does not resolve.
   resolver_.Start({host}, 1, kConnectTimeoutMs, [this, port](const plat::AsyncResolver::Result& r) {
     if (r.addresses.empty() || r.addresses[0].empty()) {
       OnSocketError({plat::TcpError::Resolve, 0, r.timedOut ? "name look-up timed out" : "unknown host"});
@@ -140,7 +140,8 @@ void TLogOnConnection::Open(const std::string& host, int port) {
 }
 
 void TLogOnConnection::ConnectToAddress(const std::string& address, int port) {
-  if (!socket_->Connect(address, static_cast<std::uint16_t>(port), plat::TcpLookup::AddressOnly)) FailurePath();
+  if (!socket_->Connect(address, static_cast<std::uint16_t>(port), plat::TcpLookup::AddressOnly))
+    FailurePath();
 }
 
 void TLogOnConnection::RecreateSocket() {
@@ -366,8 +367,7 @@ bool TLogOnConnection::Redirect(const TSmRedirect& redirect) {
   redirectHost_ = redirect.host;
   redirectPort_ = redirect.port;
   SelfClose();
-  std::vector<std::string> hosts{host_, backupHost_};
-  auto names = SameMachineLookups(redirect.host, hosts);
+  const auto names = SameMachineLookups(redirect.host, {host_, backupHost_});
   if (names.empty()) {
     FinishRedirect({});
     return false;

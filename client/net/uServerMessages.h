@@ -263,9 +263,8 @@ struct TSmSignTexts {
   EON_MESSAGE_LAYOUT(TSmSignTexts);
 };
 
-using TServerLayouts =
-    TLayoutList<TSmWindow, TSmMessage, TSmCharList, TSmClose, TSmRedirect, TSmTransfer, TSmVersion,
-                TSmBirthplaces, TSmNewMap, TSmShow, TSmHide, TSmMove, TSmSay, TSmSayNear, TSmMusic,
-                TSmScreenEffect, TSmScreenFlash, TSmSignTexts>;
+using TServerLayouts = TLayoutList<TSmWindow, TSmMessage, TSmCharList, TSmClose, TSmRedirect, TSmTransfer,
+                                   TSmVersion, TSmBirthplaces, TSmNewMap, TSmShow, TSmHide, TSmMove, TSmSay,
+                                   TSmSayNear, TSmMusic, TSmScreenEffect, TSmScreenFlash, TSmSignTexts>;
 
 }  // namespace client

@@ -139,7 +139,8 @@ TEST(SameMachine, Rules) {
       {"10.9.0.32", "many.example", true},
       {"10.9.0.33", "many.example", false},  // beyond the first 32 addresses
   };
-  for (const auto& c : cases) EXPECT_EQ(IsSameMachine(c.first, c.second, resolved), c.same) << c.first << " " << c.second;
+  for (const auto& c : cases)
+    EXPECT_EQ(IsSameMachine(c.first, c.second, resolved), c.same) << c.first << " " << c.second;
   EXPECT_TRUE(IsSameMachineEitherWay("localhost", "127.0.0.1", resolved));
   EXPECT_TRUE(IsSameMachineEitherWay("127.0.0.1", "localhost", resolved));
   EXPECT_FALSE(IsSameMachineEitherWay("localhost", "10.0.0.1", resolved));

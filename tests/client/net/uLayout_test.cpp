@@ -65,17 +65,29 @@ class TFixedEndProbe {
  public:
   TFixedEndProbe& At(std::size_t offset) { return Move(offset, 0); }
   template <class V>
-  TFixedEndProbe& U8(V&) { return Move(pos_, 1); }
+  TFixedEndProbe& U8(V&) {
+    return Move(pos_, 1);
+  }
   template <class V>
-  TFixedEndProbe& U16(V&) { return Move(pos_, 2); }
+  TFixedEndProbe& U16(V&) {
+    return Move(pos_, 2);
+  }
   template <class V>
-  TFixedEndProbe& U32(V&) { return Move(pos_, 4); }
+  TFixedEndProbe& U32(V&) {
+    return Move(pos_, 4);
+  }
   template <class V>
-  TFixedEndProbe& I16(V&) { return Move(pos_, 2); }
+  TFixedEndProbe& I16(V&) {
+    return Move(pos_, 2);
+  }
   template <class V>
-  TFixedEndProbe& I32(V&) { return Move(pos_, 4); }
+  TFixedEndProbe& I32(V&) {
+    return Move(pos_, 4);
+  }
   template <class V>
-  TFixedEndProbe& Flag(V&) { return Move(pos_, 1); }
+  TFixedEndProbe& Flag(V&) {
+    return Move(pos_, 1);
+  }
   TFixedEndProbe& Const(std::uint8_t) { return Move(pos_, 1); }
   TFixedEndProbe& Raw(std::span<const std::uint8_t> bytes) { return Move(pos_, bytes.size()); }
   TFixedEndProbe& Name(const std::string&, std::size_t width = kNameField) { return Move(pos_, width); }
@@ -192,7 +204,8 @@ TEST(Layouts, WorldScreenMessagesByteForByte) {
   };
   for (const auto& c : cases) EXPECT_EQ(c.built, c.expected);
 
-  const auto weather = TSmScreenEffect::Parse(Bytes{38, 20, 0, 0, 0, 100, 0, 0, 0, 70, 0, 0, 0, 0xe8, 3, 0, 0, 1, 9});
+  const auto weather =
+      TSmScreenEffect::Parse(Bytes{38, 20, 0, 0, 0, 100, 0, 0, 0, 70, 0, 0, 0, 0xe8, 3, 0, 0, 1, 9});
   ASSERT_TRUE(weather);  // a longer message keeps its first 18 bytes
   EXPECT_EQ(weather->fallSpeed, 20u);
   EXPECT_EQ(weather->maxParticles, 100u);
@@ -226,14 +239,9 @@ TEST(Layouts, SignTextsAreOneRecordReadAtNineteenByteSteps) {
   struct Case {
     std::size_t k;
     std::string text;
-  } cases[] = {{0, "North Gate"},
-               {1, "B"},
-               {2, "C"},
-               {3, "abcdefghijklmnopqrstuvwxy"},
-               {4, "tuvwxy"},
-               {5, ""},
-               {9, std::string(29, 'z')},
-               {10, ""}};
+  } cases[] = {
+      {0, "North Gate"},         {1, "B"}, {2, "C"}, {3, "abcdefghijklmnopqrstuvwxy"}, {4, "tuvwxy"}, {5, ""},
+      {9, std::string(29, 'z')}, {10, ""}};
   for (const auto& c : cases) EXPECT_EQ(signs->Text(c.k), c.text) << c.k;
   EXPECT_EQ(signs->Build(), m);  // bytes past the record are not kept
   EXPECT_FALSE(TSmSignTexts::Parse(Bytes(m.begin(), m.end() - 1)));
