@@ -11,8 +11,6 @@
 namespace client {
 namespace {
 
-constexpr std::size_t kSameMachineAddresses = 32;
-
 std::string Trim(std::string_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
@@ -120,11 +118,42 @@ bool THostAddressClass::SameAccountService(int a, int b) const {
          entries_[a].accountService == entries_[b].accountService;
 }
 
-bool IsSameMachine(const std::string& first, const std::string& second) {
+namespace {
+
+// A dotted address against a host name: only then do addresses decide.
+bool NeedsLookup(const std::string& first, const std::string& second) {
+  return !plat::SameText(first, second) && plat::IsDottedIPv4(first) && !second.empty() &&
+         !plat::IsDottedIPv4(second);
+}
+
+}  // namespace
+
+bool IsSameMachine(const std::string& first, const std::string& second, const TResolvedHosts& resolved) {
   if (plat::SameText(first, second)) return true;
-  if (!plat::IsDottedIPv4(first) || plat::IsDottedIPv4(second) || second.empty()) return false;
-  const auto addresses = plat::ResolveIPv4(second, kSameMachineAddresses);
-  return std::find(addresses.begin(), addresses.end(), first) != addresses.end();
+  if (!NeedsLookup(first, second)) return false;
+  const auto it = resolved.find(second);
+  if (it == resolved.end()) return false;
+  const auto& addresses = it->second;
+  const auto end =
+      addresses.begin() + static_cast<std::ptrdiff_t>(std::min(addresses.size(), kSameMachineAddresses));
+  return std::find(addresses.begin(), end, first) != end;
+}
+
+bool IsSameMachineEitherWay(const std::string& a, const std::string& b, const TResolvedHosts& resolved) {
+  return IsSameMachine(a, b, resolved) || IsSameMachine(b, a, resolved);
+}
+
+std::vector<std::string> SameMachineLookups(const std::string& other, const std::vector<std::string>& hosts) {
+  std::vector<std::string> names;
+  const auto add = [&names](const std::string& name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  };
+  for (const auto& host : hosts) {
+    if (host.empty()) continue;
+    if (NeedsLookup(host, other)) add(other);
+    if (NeedsLookup(other, host)) add(host);
+  }
+  return names;
 }
 
 }  // namespace client

@@ -1,5 +1,7 @@
 // The server list read from "Line.nvz", and the address rules the connection uses.
 #pragma once
+#include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +53,19 @@ class THostAddressClass {
   std::vector<THostAddr> entries_;
 };
 
+// How many addresses of a host name the same-machine rule looks at.
+inline constexpr std::size_t kSameMachineAddresses = 32;
+
+// Addresses found for host names; a name that is missing did not resolve.
+using TResolvedHosts = std::map<std::string, std::vector<std::string>>;
+
 // Two host texts name the same machine when equal ignoring case, or when the first is a
 // dotted address and the second a host name one of whose first 32 IPv4 addresses it is.
-bool IsSameMachine(const std::string& first, const std::string& second);
+bool IsSameMachine(const std::string& first, const std::string& second, const TResolvedHosts& resolved);
+// The same test both ways round.
+bool IsSameMachineEitherWay(const std::string& a, const std::string& b, const TResolvedHosts& resolved);
+// The names whose addresses IsSameMachineEitherWay needs to compare `other` with each of
+// `hosts` (empty ones are skipped), each once.
+std::vector<std::string> SameMachineLookups(const std::string& other, const std::vector<std::string>& hosts);
 
 }  // namespace client

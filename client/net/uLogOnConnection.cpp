@@ -7,7 +7,6 @@
 #include "client/net/uRequests.h"
 #include "client/text/AnsUnit.h"
 #include "eon/Deploy.h"
-#include "platform/Resolver.h"
 
 namespace client {
 namespace {
@@ -57,7 +56,8 @@ TLogOnConnection::TLogOnConnection(plat::EventLoop& loop, const THostAddressClas
           [this](std::uint32_t seq, std::span<const std::uint8_t> payload) {
             return sender_.PutPacket(seq, 0, static_cast<int>(payload.size()), payload.data(), 0);
           },
-          std::move(tick)) {
+          std::move(tick)),
+      resolver_(loop, settings_.lookup) {
   sender_.SetLogFolder(settings_.logFolder);
   receiver_.SetLogFolder(settings_.logFolder);
   sender_.Clear();
@@ -120,10 +120,32 @@ void TLogOnConnection::Open(const std::string& host, int port) {
   currentHost_ = host;
   currentPort_ = port;
   // An address the socket cannot even try counts as a failed attempt.
-  if (port < 1 || port > 65535 || !socket_->Connect(host, static_cast<std::uint16_t>(port))) FailurePath();
+  if (port < 1 || port > 65535) {
+    FailurePath();
+    return;
+  }
+  if (plat::IsDottedIPv4(host)) {
+    ConnectToAddress(host, port);
+    return;
+  }
+  // Names come from servers too: the loop must keep running while one is looked up. A look-up
+  // that outlasts the connect time-out fails as a name that does not resolve.
+  resolver_.Start({host}, 1, kConnectTimeoutMs, [this, port](const plat::AsyncResolver::Result& r) {
+    if (r.addresses.empty() || r.addresses[0].empty()) {
+      OnSocketError({plat::TcpError::Resolve, 0, r.timedOut ? "name look-up timed out" : "unknown host"});
+      return;
+    }
+    ConnectToAddress(r.addresses[0][0], port);
+  });
+}
+
+void TLogOnConnection::ConnectToAddress(const std::string& address, int port) {
+  if (!socket_->Connect(address, static_cast<std::uint16_t>(port), plat::TcpLookup::AddressOnly))
+    FailurePath();
 }
 
 void TLogOnConnection::RecreateSocket() {
+  resolver_.Cancel();
   verified_ = false;
   selfClosing_ = true;
   sender_.SetSocket(nullptr);
@@ -146,6 +168,7 @@ void TLogOnConnection::RecreateSocket() {
 }
 
 void TLogOnConnection::SelfClose() {
+  resolver_.Cancel();
   verified_ = false;
   selfClosing_ = true;
   // Closing our own socket raises no event of its own; the disconnect work is done here.
@@ -342,15 +365,32 @@ void TLogOnConnection::PumpTick() {
 bool TLogOnConnection::Redirect(const TSmRedirect& redirect) {
   loop_.SetTimerEnabled(reconnectTimer_, false);
   redirectHost_ = redirect.host;
-  if (IsSameMachine(host_, redirect.host) || IsSameMachine(redirect.host, host_) ||
-      (!backupHost_.empty() &&
-       (IsSameMachine(backupHost_, redirect.host) || IsSameMachine(redirect.host, backupHost_)))) {
-    redirectHost_ = useBackup_ ? backupHost_ : host_;
-  }
   redirectPort_ = redirect.port;
   SelfClose();
-  loop_.SetTimerEnabled(reconnectTimer_, true);
+  const auto names = SameMachineLookups(redirect.host, {host_, backupHost_});
+  if (names.empty()) {
+    FinishRedirect({});
+    return false;
+  }
+  // The server names the host: it is looked up off the loop, within an attempt's time.
+  resolver_.Start(names, kSameMachineAddresses, kConnectTimeoutMs,
+                  [this, names](const plat::AsyncResolver::Result& r) {
+                    TResolvedHosts resolved;
+                    for (std::size_t i = 0; i < names.size() && i < r.addresses.size(); ++i)
+                      resolved[names[i]] = r.addresses[i];
+                    FinishRedirect(resolved);
+                  });
   return false;
+}
+
+// The redirect's own host, unless it is the machine of the entry: then the address in use.
+void TLogOnConnection::FinishRedirect(const TResolvedHosts& resolved) {
+  const std::string host = redirectHost_;
+  if (IsSameMachineEitherWay(host_, host, resolved) ||
+      (!backupHost_.empty() && IsSameMachineEitherWay(backupHost_, host, resolved))) {
+    redirectHost_ = useBackup_ ? backupHost_ : host_;
+  }
+  loop_.SetTimerEnabled(reconnectTimer_, true);
 }
 
 void TLogOnConnection::Transfer(const TSmTransfer& transfer) {

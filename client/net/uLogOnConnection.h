@@ -16,6 +16,7 @@
 #include "client/net/uSendGate.h"
 #include "client/net/uServerMessages.h"
 #include "platform/EventLoop.h"
+#include "platform/Resolver.h"
 #include "platform/TcpClient.h"
 
 namespace client {
@@ -25,6 +26,8 @@ struct TLogOnSettings {
   std::string gateLabel;  // signature label of the gate proof
   std::string gatePublicKeyPem;
   std::string logFolder = "Log";  // ring failure logs
+  // Host name look-ups; they run off the loop's thread.
+  plat::AsyncResolver::Lookup lookup = plat::ResolveIPv4;
   // The defaults of the deployment.
   static TLogOnSettings Deployment();
 };
@@ -103,6 +106,8 @@ class TLogOnConnection final : private TPumpTarget {
   void Start();
   void RecreateSocket();
   void Open(const std::string& host, int port);
+  void ConnectToAddress(const std::string& address, int port);
+  void FinishRedirect(const TResolvedHosts& resolved);
   void StopAttempt();
   void FailurePath();
   void StartFailureNotice();
@@ -126,6 +131,7 @@ class TLogOnConnection final : private TPumpTarget {
   TSendGate gate_;
   std::unique_ptr<plat::TcpClient> socket_;
   std::unique_ptr<TTcpPacketSocket> packetSocket_;
+  plat::AsyncResolver resolver_;
   TGateChallenge challenge_{};
 
   plat::EventLoop::TimerId pumpTimer_ = 0, watchdogTimer_ = 0, noticeTimer_ = 0, reconnectTimer_ = 0;

@@ -45,6 +45,26 @@ TMessageReader& TMessageReader::WordString(std::string& out) {
   return *this;
 }
 
+TMessageReader& TMessageReader::Flag(bool& v) {
+  std::uint8_t b = 0;
+  U8(b);
+  v = b == 1;
+  return *this;
+}
+
+TMessageReader& TMessageReader::Const(std::uint8_t expected) {
+  std::uint8_t v = 0;
+  if (!in_.U8(v) || v != expected) mismatch_ = true;
+  return *this;
+}
+
+TMessageReader& TMessageReader::Rest(std::vector<std::uint8_t>& out) {
+  out.clear();
+  std::span<const std::uint8_t> rest;
+  if (in_.View(rest, in_.Remaining())) out.assign(rest.begin(), rest.end());
+  return *this;
+}
+
 TMessageWriter::TMessageWriter(std::uint8_t code, std::size_t fixedSize)
     : bytes_(std::max<std::size_t>(fixedSize, 1), 0) {
   bytes_[0] = code;

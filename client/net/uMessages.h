@@ -22,7 +22,9 @@ class TMessageReader {
   std::size_t Size() const { return message_.size(); }
   // 0 for an empty message.
   std::uint8_t Code() const { return message_.empty() ? 0 : message_[0]; }
-  bool Ok() const { return in_.Ok(); }
+  bool Ok() const { return in_.Ok() && !mismatch_; }
+  // A Const field held another value.
+  bool ConstMismatch() const { return mismatch_; }
 
   // Moves to a field's offset; fails beyond the end.
   TMessageReader& At(std::size_t offset);
@@ -36,12 +38,19 @@ class TMessageReader {
   TMessageReader& Name(std::string& out, std::size_t width = kNameField);
   // A TWordString.
   TMessageReader& WordString(std::string& out);
+  // A byte that is true only as 1.
+  TMessageReader& Flag(bool& v);
+  // A byte the layout fixes; any other value refuses the message.
+  TMessageReader& Const(std::uint8_t expected);
+  // Everything after the current position (nothing once the reader has failed).
+  TMessageReader& Rest(std::vector<std::uint8_t>& out);
   std::size_t Position() const { return in_.Position(); }
   std::size_t Remaining() const { return in_.Remaining(); }
 
  private:
   std::span<const std::uint8_t> message_;
   plat::ByteReader in_;
+  bool mismatch_ = false;
 };
 
 // Builds a message zero-filled to its fixed size (or growing, for layouts ending in a
@@ -61,6 +70,9 @@ class TMessageWriter {
   TMessageWriter& Name(std::string_view text, std::size_t width = kNameField);
   // A TWordString (cut to its maximum); the message grows as needed.
   TMessageWriter& WordString(std::string_view text);
+  TMessageWriter& Flag(bool v) { return U8(v ? 1 : 0); }
+  TMessageWriter& Const(std::uint8_t v) { return U8(v); }
+  TMessageWriter& Rest(std::span<const std::uint8_t> bytes) { return Raw(bytes); }
 
   std::vector<std::uint8_t> Take() { return std::move(bytes_); }
 

@@ -1,5 +1,6 @@
-// Client requests whose layouts are fixed here: builders for the client, parsers for the
-// servers. Texts are code-page bytes, zero-terminated and zero-filled in their fields.
+// Client requests, each layout described once (see uLayout.h): the client builds them, the
+// servers parse them with the same description. Texts are code-page bytes, zero-terminated and
+// zero-filled in their fields. The Build functions are the client's way in.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "client/net/uLayout.h"
 
 namespace client {
 
@@ -39,6 +42,224 @@ enum : std::uint8_t {
 using RequestBytes = std::vector<std::uint8_t>;
 using RequestView = std::span<const std::uint8_t>;
 
+struct TCmExit {
+  static constexpr TLayout kLayout{CM_EXIT, 3};
+  template <class Io, class M>
+  static void Fields(Io&, M&) {}
+  EON_MESSAGE_LAYOUT(TCmExit);
+};
+
+struct TCmHello {
+  static constexpr TLayout kLayout{CM_HELLO, 5};
+  std::uint16_t version = 173, flavour = 3;
+  template <class Io, class M>
+  static void Fields(Io& io, M& m) {
+    io.U16(m.version).U16(m.flavour);
+  }
+  EON_MESSAGE_LAYOUT(TCmHello);
+};
+
+struct TCmLogin {
+  static constexpr TLayout kLayout{CM_LOGIN, 77, TSize::Exact};
+  std::string account, password, machineId;
+  template <class Io, class M>
+  static void Fields(Io& io, M& m) {
+    io.Name(m.account).Name(m.password).Name(m.machineId, 38);
+  }
+  EON_MESSAGE_LAYOUT(TCmLogin);
+};
+
+struct TCmNewChar {
+  static constexpr TLayout kLayout{CM_NEWCHAR, 59, TSize::Exact};
+  std::string name, birthplace;
+  bool female = false;
+  template <class Io, class M>
+  static void Fields(Io& io, M& m) {
+    io.Name(m.name).Flag(m.female).Name(m.birthplace);
+  }
+  EON_MESSAGE_LAYOUT(TCmNewChar);
+};
+
+struct TCmDelChar {
+  static constexpr TLayout kLayout{CM_DELCHAR, 20, TSize::Exact};
+  std::string entry;
+  template <class Io, class M>
+  static void Fields(Io& io, M& m) {
+    io.Name(m.entry);
+  }
+  EON_MESSAGE_LAYOUT(TCmDelChar);
+};
+
+struct TCmSelChar {
+  static constexpr TLayout kLayout{CM_SELCHAR, 28, TSize::Exact};
+  std::string entry;
+  template <class Io, class M>
+  static void Fields(Io& io, M& m) {
+    io.Name(m.entry, 27);
+  }
+  EON_MESSAGE_LAYOUT(TCmSelChar);
+};
+
+struct TCmTurn {
+  static constexpr TLayout kLayout{CM_TURN, 3};
+  std::uint16_t direction = 0;
+  template <class Io, class M>
+  static void Fields(Io& io, M& m) {
+    io.U16(m.direction);
+  }
+  EON_MESSAGE_LAYOUT(TCmTurn);
+};
+
+struct TCmWalk {
+  static constexpr TLayout kLayout{CM_WALK, 11};
+  std::uint16_t direction = 0, x = 0, y = 0;
+  std::uint32_t checksum = 0;  // the send gate fills it
+  template <class Io, class M>
+  static void Fields(Io& io, M& m) {
+    io.U16(m.direction).U16(m.x).U16(m.y).U32(m.checksum);
+  }
+  EON_MESSAGE_LAYOUT(TCmWalk);
+};
+
+// Code and word string: a chat line, a command or a shout.
+struct TCmSay {
+  static constexpr TLayout kLayout{CM_SAY, 3, TSize::AtLeast, TParse::Strict};
+  std::string text;
+  template <class Io, class M>
+  static void Fields(Io& io, M& m) {
+    io.WordString(m.text);
+  }
+  EON_MESSAGE_LAYOUT(TCmSay);
+};
+
+struct TCmHit {
+  static constexpr TLayout kLayout{CM_HIT, 11};
+  std::uint16_t direction = 0;
+  std::uint32_t target = 0;
+  std::uint16_t x = 0, y = 0;
+  template <class Io, class M>
+  static void Fields(Io& io, M& m) {
+    io.U16(m.direction).U32(m.target).U16(m.x).U16(m.y);
+  }
+  EON_MESSAGE_LAYOUT(TCmHit);
+};
+
+struct TCmFunctionKey {
+  static constexpr TLayout kLayout{CM_FKEY, 3};
+  std::uint16_t virtualKey = 0;
+  template <class Io, class M>
+  static void Fields(Io& io, M& m) {
+    io.U16(m.virtualKey);
+  }
+  EON_MESSAGE_LAYOUT(TCmFunctionKey);
+};
+
+// CM_CLICK and CM_DBLCLICK.
+struct TClickRequest {
+  static constexpr TLayout kLayout{kAnyCode, 13};
+  std::uint8_t windowType = 3;  // 3: the world
+  std::uint8_t modifiers = 0;
+  std::uint32_t id = 0;
+  std::uint16_t directionOrSlot = 0;
+  std::uint16_t x = 0, y = 0;
+  std::uint8_t code = CM_CLICK;
+  template <class Io, class M>
+  static void Fields(Io& io, M& m) {
+    io.At(0).U8(m.code).U8(m.windowType).U8(m.modifiers).U32(m.id).U16(m.directionOrSlot).U16(m.x).U16(m.y);
+  }
+  EON_MESSAGE_LAYOUT(TClickRequest);
+};
+
+struct TDropRequest {
+  static constexpr TLayout kLayout{CM_DROP, 23};
+  std::uint8_t sourceKind = 0, destinationKind = 0;
+  std::uint32_t sourceId = 0, targetId = 0;
+  std::uint16_t sourceX = 0, sourceY = 0, targetX = 0, targetY = 0;
+  std::uint16_t sourceIndex = 0, destinationIndex = 0;
+  template <class Io, class M>
+  static void Fields(Io& io, M& m) {
+    io.U8(m.sourceKind).U8(m.destinationKind).U32(m.sourceId).U32(m.targetId);
+    io.U16(m.sourceX).U16(m.sourceY).U16(m.targetX).U16(m.targetY).U16(m.sourceIndex).U16(m.destinationIndex);
+  }
+  EON_MESSAGE_LAYOUT(TDropRequest);
+};
+
+// Mouse-move, left/right/middle down, up and double click, in that order.
+struct TCmInputReport {
+  static constexpr TLayout kLayout{CM_INPUTREPORT, 41};
+  std::array<std::uint32_t, 10> counters{};
+  template <class Io, class M>
+  static void Fields(Io& io, M& m) {
+    for (auto& c : m.counters) io.U32(c);
+  }
+  EON_MESSAGE_LAYOUT(TCmInputReport);
+};
+
+struct TCmCheckFiles {
+  static constexpr TLayout kLayout{CM_CHECKFILES, 6};
+  std::uint8_t subKind = 0;
+  std::uint32_t value = 0;
+  template <class Io, class M>
+  static void Fields(Io& io, M& m) {
+    io.U8(m.subKind).U32(m.value);
+  }
+  EON_MESSAGE_LAYOUT(TCmCheckFiles);
+};
+
+struct TCmSkillWindow {
+  static constexpr TLayout kLayout{CM_SKILLWINDOW, 3};
+  std::uint16_t value = 1;
+  template <class Io, class M>
+  static void Fields(Io& io, M& m) {
+    io.U16(m.value);
+  }
+  EON_MESSAGE_LAYOUT(TCmSkillWindow);
+};
+
+struct TCmQueryReply {
+  static constexpr TLayout kLayout{CM_QUERYREPLY, 11};
+  std::uint32_t first = 0, second = 0;
+  std::string text;
+  template <class Io, class M>
+  static void Fields(Io& io, M& m) {
+    io.U32(m.first).U32(m.second).WordString(m.text);
+  }
+  EON_MESSAGE_LAYOUT(TCmQueryReply);
+};
+
+struct TCmCaptureNotice {
+  static constexpr TLayout kLayout{CM_CAPTURENOTICE, 3};
+  std::uint16_t value = 0;
+  template <class Io, class M>
+  static void Fields(Io& io, M& m) {
+    io.U16(m.value);
+  }
+  EON_MESSAGE_LAYOUT(TCmCaptureNotice);
+};
+
+// The probe's answer never leaves the client: the send gate only restarts the walk counter.
+struct TCmProbeAnswer {
+  static constexpr TLayout kLayout{CM_PROBEANSWER, 1};
+  template <class Io, class M>
+  static void Fields(Io&, M&) {}
+  EON_MESSAGE_LAYOUT(TCmProbeAnswer);
+};
+
+struct TCmCardRequest {
+  static constexpr TLayout kLayout{CM_CARDREQ, 4};
+  std::int16_t requestNumber = 0;
+  template <class Io, class M>
+  static void Fields(Io& io, M& m) {
+    io.Const(1).I16(m.requestNumber);
+  }
+  EON_MESSAGE_LAYOUT(TCmCardRequest);
+};
+
+using TClientLayouts =
+    TLayoutList<TCmExit, TCmHello, TCmLogin, TCmNewChar, TCmDelChar, TCmSelChar, TCmTurn, TCmWalk, TCmSay,
+                TCmHit, TCmFunctionKey, TClickRequest, TDropRequest, TCmInputReport, TCmCheckFiles,
+                TCmSkillWindow, TCmQueryReply, TCmCaptureNotice, TCmProbeAnswer, TCmCardRequest>;
+
 RequestBytes BuildExit();
 RequestBytes BuildHello();
 RequestBytes BuildLogin(std::string_view account, std::string_view password, std::string_view machineId);
@@ -48,45 +269,20 @@ RequestBytes BuildSelChar(std::string_view entry);
 RequestBytes BuildTurn(std::uint16_t direction);
 // The checksum field stays zero: the send gate fills it.
 RequestBytes BuildWalk(std::uint16_t direction, std::uint16_t x, std::uint16_t y);
-// Code and word string: a chat line, a command or a shout.
 RequestBytes BuildSay(std::string_view text);
 std::optional<std::string> ParseSay(RequestView m);
 RequestBytes BuildHit(std::uint16_t direction, std::uint32_t target, std::uint16_t x, std::uint16_t y);
 RequestBytes BuildFunctionKey(std::uint16_t virtualKey);
-struct TClickRequest {
-  std::uint8_t windowType = 3;  // 3: the world
-  std::uint8_t modifiers = 0;
-  std::uint32_t id = 0;
-  std::uint16_t directionOrSlot = 0;
-  std::uint16_t x = 0, y = 0;
-};
 RequestBytes BuildClick(const TClickRequest& c, bool doubleClick);
-struct TDropRequest {
-  std::uint8_t sourceKind = 0, destinationKind = 0;
-  std::uint32_t sourceId = 0, targetId = 0;
-  std::uint16_t sourceX = 0, sourceY = 0, targetX = 0, targetY = 0;
-  std::uint16_t sourceIndex = 0, destinationIndex = 0;
-};
 RequestBytes BuildDrop(const TDropRequest& d);
-// Mouse-move, left/right/middle down, up and double click, in that order.
 RequestBytes BuildInputReport(const std::array<std::uint32_t, 10>& counters);
 RequestBytes BuildCheckFiles(std::uint8_t subKind, std::uint32_t value);
 RequestBytes BuildSkillWindow();
 RequestBytes BuildQueryReply();
 RequestBytes BuildCaptureNotice();
-// The probe's answer never leaves the client: the send gate only restarts the walk counter.
 RequestBytes BuildProbeAnswer();
 RequestBytes BuildCardRequest(std::int16_t requestNumber);
 
-struct TCmLogin {
-  std::string account, password, machineId;
-  static std::optional<TCmLogin> Parse(RequestView m);  // exactly 77 bytes
-};
-struct TCmNewChar {
-  std::string name, birthplace;
-  bool female = false;
-  static std::optional<TCmNewChar> Parse(RequestView m);  // exactly 59 bytes
-};
 // CM_DELCHAR (20 bytes) and CM_SELCHAR (28 bytes) carry one entry text.
 std::optional<std::string> ParseEntryRequest(RequestView m, std::uint8_t code);
 

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace client {
 namespace {
@@ -119,12 +121,47 @@ TEST_F(HostAddrTest, DisplayNameBadgeAndAccountService) {
 }
 
 TEST(SameMachine, Rules) {
-  EXPECT_TRUE(IsSameMachine("Example.Host", "example.host"));
-  EXPECT_TRUE(IsSameMachine("127.0.0.1", "localhost"));
-  EXPECT_FALSE(IsSameMachine("10.1.2.3", "localhost"));
-  EXPECT_FALSE(IsSameMachine("localhost", "127.0.0.1"));  // the first must be the address
-  EXPECT_FALSE(IsSameMachine("127.0.0.1", "127.0.0.2"));
-  EXPECT_FALSE(IsSameMachine("127.0.0.1", ""));
+  std::vector<std::string> many;
+  for (int i = 1; i <= 33; ++i) many.push_back("10.9.0." + std::to_string(i));
+  const TResolvedHosts resolved = {{"localhost", {"127.0.0.1"}}, {"many.example", many}};
+  struct Case {
+    const char* first;
+    const char* second;
+    bool same;
+  } cases[] = {
+      {"Example.Host", "example.host", true},
+      {"127.0.0.1", "localhost", true},
+      {"10.1.2.3", "localhost", false},
+      {"localhost", "127.0.0.1", false},  // the first must be the address
+      {"127.0.0.1", "127.0.0.2", false},
+      {"127.0.0.1", "", false},
+      {"127.0.0.1", "unresolved.example", false},
+      {"10.9.0.32", "many.example", true},
+      {"10.9.0.33", "many.example", false},  // beyond the first 32 addresses
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsSameMachine(c.first, c.second, resolved), c.same) << c.first << " " << c.second;
+  EXPECT_TRUE(IsSameMachineEitherWay("localhost", "127.0.0.1", resolved));
+  EXPECT_TRUE(IsSameMachineEitherWay("127.0.0.1", "localhost", resolved));
+  EXPECT_FALSE(IsSameMachineEitherWay("localhost", "10.0.0.1", resolved));
+}
+
+TEST(SameMachine, OnlyNamesFacingAnAddressAreLookedUp) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    std::string other;
+    Names hosts;
+    Names lookups;
+  } cases[] = {
+      {"far.example", {"127.0.0.1", "10.0.0.2"}, {"far.example"}},  // once for both addresses
+      {"10.0.0.9", {"gate.example", "", "backup.example"}, {"gate.example", "backup.example"}},
+      {"10.0.0.9", {"gate.example", "GATE.example"}, {"gate.example", "GATE.example"}},
+      {"GATE.example", {"gate.example"}, {}},  // equal ignoring case: nothing to look up
+      {"far.example", {"gate.example"}, {}},   // two names are never compared by address
+      {"10.0.0.9", {"10.0.0.8"}, {}},
+      {"", {"127.0.0.1"}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SameMachineLookups(c.other, c.hosts), c.lookups) << c.other;
 }
 
 }  // namespace

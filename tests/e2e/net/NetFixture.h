@@ -143,6 +143,7 @@ class NetFixture : public ::testing::Test {
     ASSERT_EQ(list_->Count(), 1);
     auto settings = client::TLogOnSettings::Deployment();
     settings.logFolder = (dir_ / "Log").string();
+    if (lookup_) settings.lookup = lookup_;
     connection_ = std::make_unique<client::TLogOnConnection>(
         loop_, *list_, screens_, [this] { return static_cast<std::uint32_t>(clock_.NowMs() / 10); },
         settings);
@@ -190,6 +191,7 @@ class NetFixture : public ::testing::Test {
   RecordingScreens screens_;
   RecordingDispatcher dispatcher_{[this] { return clock_.NowMs(); }};
   std::unique_ptr<client::TLogOnConnection> connection_;
+  plat::AsyncResolver::Lookup lookup_;  // the system's resolver when empty
 };
 
 }  // namespace nettest
