@@ -26,7 +26,7 @@ std::vector<TPath> TempSiblings(const TPath& target, std::u16string_view suffix)
   const TPath dir = ParentDir(target);
   const std::u16string prefix = target.substr(dir.size() + 1) + u".";
   if (!DirExists(dir)) return out;
-  for (const auto& e : plat::Fs::List(NativePath(dir))) {
+  for (const auto& e : plat::Fs::List(NativePath(dir), Disk())) {
     if (e.kind != plat::FileKind::File) continue;
     const auto name = plat::CodePage::Utf8ToUtf16(e.name);
     if (!name || name->size() != prefix.size() + 32 + suffix.size() || !name->starts_with(prefix) ||
@@ -191,7 +191,7 @@ bool DeleteTree(const TPath& directory) {
   const std::string native = NativePath(directory);
   plat::FileInfo info;
   try {
-    info = plat::Fs::Status(native);
+    info = plat::Fs::Status(native, Disk());
   } catch (const plat::FsError&) {
     return false;
   }
@@ -200,7 +200,7 @@ bool DeleteTree(const TPath& directory) {
   bool ok = true;
   std::vector<plat::DirEntry> entries;
   try {
-    entries = plat::Fs::List(native);
+    entries = plat::Fs::List(native, Disk());
   } catch (const plat::FsError&) {
     return false;
   }
@@ -213,7 +213,7 @@ bool DeleteTree(const TPath& directory) {
       ok = (name && DeleteTree(*name)) && ok;
     } else {
       try {
-        plat::Fs::RemoveFile(child);
+        plat::Fs::RemoveFile(child, Disk());
       } catch (const plat::FsError&) {
         ok = false;
       }
@@ -221,7 +221,7 @@ bool DeleteTree(const TPath& directory) {
   }
   if (!ok) return false;
   try {
-    plat::Fs::RemoveDir(native);
+    plat::Fs::RemoveDir(native, Disk());
     return true;
   } catch (const plat::FsError&) {
     return false;
@@ -249,7 +249,7 @@ void Cleanup(const TPath& folder) noexcept {
     quietly(Child(stateDir, u"last-error.log"));
     // Leftovers of atomic writes cut short by a crash.
     if (DirExists(stateDir)) {
-      for (const auto& e : plat::Fs::List(NativePath(stateDir))) {
+      for (const auto& e : plat::Fs::List(NativePath(stateDir), Disk())) {
         const auto name = plat::CodePage::Utf8ToUtf16(e.name);
         if (!name || e.kind != plat::FileKind::File || !name->ends_with(u".tmp") || name->size() < 38)
           continue;

@@ -58,6 +58,8 @@ TPath Join(const TPath& dir, std::u16string_view name) {
 
 void SetFaultHooks(const TFaultHooks& hooks) { g_faults = hooks; }
 
+plat::FsBackend& Disk() { return g_faults.disk ? *g_faults.disk : plat::PosixFs(); }
+
 void Check(bool condition, const std::string& message) {
   if (!condition) throw EPatchError(message);
 }
@@ -93,16 +95,16 @@ TPath ParentDir(const TPath& path) {
 }
 
 void RejectLinked(const TPath& path) {
-  Check(plat::Fs::Status(NativePath(path)).kind != plat::FileKind::Link, "Linked paths are not permitted");
+  Check(plat::Fs::Status(NativePath(path), Disk()).kind != plat::FileKind::Link, "Linked paths are not permitted");
 }
 
 bool FileExists(const TPath& path) {
-  const auto kind = plat::Fs::Status(NativePath(path)).kind;
+  const auto kind = plat::Fs::Status(NativePath(path), Disk()).kind;
   return kind != plat::FileKind::None && kind != plat::FileKind::Directory;
 }
 
 bool DirExists(const TPath& path) {
-  return plat::Fs::Status(NativePath(path)).kind == plat::FileKind::Directory;
+  return plat::Fs::Status(NativePath(path), Disk()).kind == plat::FileKind::Directory;
 }
 
 void ForceDirs(const TPath& path) {
@@ -113,7 +115,7 @@ void ForceDirs(const TPath& path) {
   if (!parent.empty() && parent != path) ForceDirs(parent);
   bool created = false;
   try {
-    created = plat::Fs::MakeDir(NativePath(path));
+    created = plat::Fs::MakeDir(NativePath(path), Disk());
   } catch (const plat::FsError&) {
   }
   Check(created || DirExists(path), "Cannot create directory: " + NativePath(path));
@@ -125,21 +127,21 @@ void ForceDirs(const TPath& path) {
 TWFile TWFile::OpenRead(const TPath& path) {
   RejectLinked(path);
   std::string native = NativePath(path);
-  plat::FileHandle handle = plat::FileHandle::OpenRead(native);
+  plat::FileHandle handle = plat::FileHandle::OpenRead(native, Disk());
   return TWFile(std::move(handle), TMode::Read, std::move(native));
 }
 
 TWFile TWFile::Create(const TPath& path, bool createNew) {
   RejectLinked(path);
   std::string native = NativePath(path);
-  plat::FileHandle handle = plat::FileHandle::Create(native, createNew);
+  plat::FileHandle handle = plat::FileHandle::Create(native, createNew, Disk());
   return TWFile(std::move(handle), TMode::Write, std::move(native));
 }
 
 TWFile TWFile::OpenWrite(const TPath& path) {
   RejectLinked(path);
   std::string native = NativePath(path);
-  plat::FileHandle handle = plat::FileHandle::OpenWrite(native);
+  plat::FileHandle handle = plat::FileHandle::OpenWrite(native, Disk());
   return TWFile(std::move(handle), TMode::Write, std::move(native));
 }
 
@@ -158,7 +160,7 @@ std::int64_t TWFile::Size() const { return handle_.Size(); }
 
 void TWFile::Flush() {
   handle_.Sync();
-  plat::Fs::SyncParentDir(native_);
+  plat::Fs::SyncParentDir(native_, Disk());
 }
 
 void TWFile::FlushContent() { handle_.Sync(); }
@@ -170,7 +172,7 @@ void TWFile::StartWriteback() { plat::StartWriteback(native_); }
 void DeleteIfFile(const TPath& path) {
   RejectLinked(path);
   if (!FileExists(path)) return;
-  plat::Fs::RemoveFile(NativePath(path));
+  plat::Fs::RemoveFile(NativePath(path), Disk());
   Durable("delete file");
 }
 
@@ -198,19 +200,9 @@ void WriteNewFile(const TPath& path, std::span<const std::uint8_t> bytes) {
 
 void AtomicWrite(const TPath& path, std::span<const std::uint8_t> bytes) {
   RejectLinked(path);
-  const TPath temp = path + u"." + Utf8ToUtf16(NewToken()) + u".tmp";
-  try {
-    WriteNewFile(temp, bytes);
-    plat::Fs::Rename(NativePath(temp), NativePath(path));
-    Durable("atomic write");
-  } catch (...) {
-    try {
-      DeleteIfFile(temp);
-    } catch (...) {
-      // The original failure is the one worth reporting.
-    }
-    throw;
-  }
+  ForceDirs(ParentDir(path));
+  if (g_faults.failWrite && g_faults.failWrite()) plat::ThrowFsError(ENOSPC);
+  plat::Fs::WriteFileReplacing(NativePath(path), bytes, Disk(), Durable);
 }
 
 void CopyToFile(const TPath& source, const TPath& destination, bool createNew) {
@@ -234,20 +226,20 @@ void FlushFiles(const std::vector<TPath>& paths) {
     const TPath folder = ParentDir(path);
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
   }
-  for (const TPath& folder : folders) plat::Fs::SyncDir(NativePath(folder));
+  for (const TPath& folder : folders) plat::Fs::SyncDir(NativePath(folder), Disk());
 }
 
 void MoveReplace(const TPath& from, const TPath& to) {
   RejectLinked(from);
   RejectLinked(to);
-  plat::Fs::Rename(NativePath(from), NativePath(to));
+  plat::Fs::Rename(NativePath(from), NativePath(to), Disk());
   Durable("move replace");
 }
 
 void MoveNoReplace(const TPath& from, const TPath& to) {
   RejectLinked(from);
   RejectLinked(to);
-  plat::Fs::RenameNoReplace(NativePath(from), NativePath(to));
+  plat::Fs::RenameNoReplace(NativePath(from), NativePath(to), Disk());
   Durable("move");
 }
 
@@ -256,7 +248,7 @@ void ReplaceWithBackup(const TPath& target, const TPath& replacement, const TPat
   RejectLinked(replacement);
   RejectLinked(backup);
   plat::Fs::ReplaceWithBackup(NativePath(target), NativePath(replacement), NativePath(backup),
-                              [] { Durable("exchange"); });
+                              [] { Durable("exchange"); }, Disk());
   Durable("backup previous content");
 }
 

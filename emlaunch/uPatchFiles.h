@@ -120,10 +120,14 @@ void StartProcess(const TPath& program, std::u16string_view arguments, const TPa
 // Test hooks for the crash suite; never set in a shipped program. afterDurableStep runs
 // after each change that has reached the disk; failWrite, when it answers yes, makes the
 // next write fail as a full disk would.
+// disk, when set, is the file system every operation goes through instead of the real one.
 struct TFaultHooks {
   void (*afterDurableStep)(const char* what) = nullptr;
   bool (*failWrite)() = nullptr;
+  plat::FsBackend* disk = nullptr;
 };
 void SetFaultHooks(const TFaultHooks& hooks);
+// The file system the updater works on: the real disk unless a test put another beneath it.
+plat::FsBackend& Disk();
 
 }  // namespace emlaunch

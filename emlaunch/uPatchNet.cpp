@@ -35,7 +35,7 @@ std::uint8_t ReadStatus(TResponseSource& source, std::int64_t budgetMs) {
 
 std::int64_t HeldBytes(const TPath& partPath, const TEntry& entry) {
   if (!FileExists(partPath)) return 0;
-  const std::int64_t held = static_cast<std::int64_t>(plat::Fs::Status(NativePath(partPath)).size);
+  const std::int64_t held = static_cast<std::int64_t>(plat::Fs::Status(NativePath(partPath), Disk()).size);
   if (held > entry.Size || (held == entry.Size && Sha256FileHex(partPath) != entry.Digest)) {
     DeleteIfFile(partPath);
     return 0;
