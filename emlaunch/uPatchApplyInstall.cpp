@@ -228,7 +228,7 @@ bool DeleteTree(const TPath& directory) {
   }
 }
 
-void Cleanup(const TPath& folder) noexcept {
+void Cleanup(const TPath& folder, TStageFiles stage) noexcept {
   try {
     const TPath root = CanonicalFolder(folder);
     const TPath stateDir = Child(root, StateDirName);
@@ -238,7 +238,7 @@ void Cleanup(const TPath& folder) noexcept {
     RejectLinked(journal);
     if (FileExists(journal) && !ReadJournal(folder).Committed) return;  // kept for Recover
     DeleteTree(Child(root, BackupDirName));
-    DeleteTree(Child(root, StageDirName));
+    if (stage == TStageFiles::Remove) DeleteTree(Child(root, StageDirName));
     auto quietly = [](const TPath& path) {
       try {
         DeleteIfFile(path);

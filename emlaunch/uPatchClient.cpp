@@ -25,7 +25,7 @@ TPath LauncherFile(const TPath& folder, const TEntry& launcher) {
 }
 
 bool IsRunningUpdaterFile(const TPath& folder, const TEntry& launcher) {
-  return SameNameOrdinal(ExecutablePath(), LauncherFile(folder, launcher));
+  return SameLocation(ExecutablePath(), LauncherFile(folder, launcher));
 }
 
 // Copies the running updater into the stage and starts the copy to install the update.
@@ -121,7 +121,7 @@ bool StartLocalClient(const TPath& folder, bool quiet, const TProgressCallback& 
     Check(false, "No local Client.exe found; install the complete game client first");
   }
   if (progress) progress("Starting local Client.exe", 100, 0);
-  Cleanup(folder);
+  Cleanup(folder, TStageFiles::Keep);
   StartProgram(program, u"", folder);
   return true;
 }

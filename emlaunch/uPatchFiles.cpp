@@ -261,6 +261,21 @@ bool SameNameOrdinal(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && UpperOrdinal(a) == UpperOrdinal(b);
 }
 
+TPath ResolvedLocation(const TPath& path) {
+  const std::string native = NativePath(path);
+  if (auto real = plat::Fs::RealPath(native)) return Utf8ToUtf16(*real);
+  const TPath parent = ParentDir(path);
+  if (parent.empty() || parent == path) return path;
+  if (auto real = plat::Fs::RealPath(NativePath(parent))) {
+    return Join(Utf8ToUtf16(*real), std::u16string_view(path).substr(parent.size() + (parent.back() == PathDelim ? 0 : 1)));
+  }
+  return path;
+}
+
+bool SameLocation(const TPath& a, const TPath& b) {
+  return SameNameOrdinal(ResolvedLocation(a), ResolvedLocation(b));
+}
+
 std::string NewToken() {
   std::array<std::uint8_t, 16> g{};
   plat::Crypto::RandomBytes(g);

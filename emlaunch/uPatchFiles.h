@@ -80,6 +80,11 @@ void MoveNoReplace(const TPath& from, const TPath& to);
 void ReplaceWithBackup(const TPath& target, const TPath& replacement, const TPath& backup);
 
 bool SameNameOrdinal(std::u16string_view a, std::u16string_view b);
+// The path with every link on the way followed, the form the system reports for a running
+// program's file; a missing last component keeps its name under its resolved folder.
+TPath ResolvedLocation(const TPath& path);
+// Whether two paths name the same place once resolved (ignoring case, as SameNameOrdinal).
+bool SameLocation(const TPath& a, const TPath& b);
 std::u16string UpperOrdinal(std::u16string_view text);
 std::u16string LowerOrdinal(std::u16string_view text);
 std::string NewToken();  // 32 upper-case hex digits of a new random GUID

@@ -424,6 +424,30 @@ TEST_F(InstallTest, GameRunningFromThisFolderBlocks) {
   EXPECT_FALSE(IsGameRunning(folder(), *manifest));
 }
 
+// The player reaches the folder through a linked parent folder: the game still runs from it.
+TEST_F(InstallTest, GameRunningThroughALinkedParentFolderBlocks) {
+  const auto env = emtest::Sign(emtest::ValidFields({{"a", "1"}}, 1));
+  const auto manifest = LoadManifest(env, "traditional", true);
+  const fs::path real = dir_ / "real";
+  fs::create_directories(real / "client");
+  fs::create_directory_symlink(real, dir_ / "via");
+  const fs::path sleep = fs::exists("/usr/bin/sleep") ? "/usr/bin/sleep" : "/bin/sleep";
+  fs::copy_file(sleep, real / "client/Client.exe");
+  fs::permissions(real / "client/Client.exe", fs::perms::owner_all);
+  const TPath throughLink = emtest::U(dir_ / "via/client");
+  EXPECT_FALSE(IsGameRunning(throughLink, *manifest));
+  auto game = plat::Process::Spawn((real / "client/Client.exe").string(), {"30"}, real.string());
+  ASSERT_TRUE(game.has_value());
+  bool running = false;
+  for (int i = 0; i < 100 && !running; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    running = IsGameRunning(throughLink, *manifest);
+  }
+  EXPECT_TRUE(running);
+  kill(game->Pid(), SIGKILL);
+  game->Wait(std::chrono::milliseconds(5000));
+}
+
 // Moving the previous content into the backup can fail after the exchange (a directory that
 // cannot take one more entry, an I/O error on the sync): that content then lies under the
 // temporary name, and the roll-back must bring it back from there.

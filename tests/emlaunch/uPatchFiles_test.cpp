@@ -219,6 +219,24 @@ TEST_F(FolderTest, CopyAndMove) {
   EXPECT_EQ(emtest::ReadText(client() / "src"), big);
 }
 
+TEST_F(FolderTest, SameLocationResolvesLinkedFolders) {
+  fs::create_directories(dir_ / "real/sub");
+  emtest::WriteText(dir_ / "real/sub/emlaunch.exe", "x");
+  fs::create_directory_symlink(dir_ / "real", dir_ / "via");
+  const auto u = [&](const char* rel) { return emtest::U(dir_ / rel); };
+  const struct {
+    const char *a, *b;
+    bool same;
+  } cases[] = {
+      {"real/sub/emlaunch.exe", "via/sub/emlaunch.exe", true},
+      {"real/sub/EMLAUNCH.EXE", "via/sub/emlaunch.exe", true},  // ordinal, ignoring case
+      {"real/sub/gone.exe", "via/sub/gone.exe", true},          // a deleted program's file
+      {"real/sub/emlaunch.exe", "via/emlaunch.exe", false},
+      {"real/sub", "via/sub", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SameLocation(u(c.a), u(c.b)), c.same) << c.a << " " << c.b;
+}
+
 TEST_F(FolderTest, ReadIniValue) {
   emtest::WriteText(client() / "CPatch.ini",
                     "[PATCH]\r\nCHANNEL= Simplified \r\nLONG=" + std::string(4095, 'x') +
