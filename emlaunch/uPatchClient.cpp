@@ -75,7 +75,7 @@ bool RunUpdate(const TPath& folder, bool launch, const TUpdateCallbacks& callbac
     if (!launch) throw;
     // In the window a broken transfer, or a folder without a client, shows the network message.
     if (callbacks.line && (dynamic_cast<const EPatchTransferInterrupted*>(&e) ||
-                           !FileExists(Child(CanonicalFolder(folder), LocalClientName)))) {
+                           !FileExists(GameFilePath(folder, LocalClientName)))) {
       throw;
     }
     return StartLocalClient(folder, false, callbacks.progress);
@@ -114,7 +114,7 @@ void VerifyAndLaunch(const TPath& folder, const TManifest& manifest) {
 
 bool StartLocalClient(const TPath& folder, bool quiet, const TProgressCallback& progress) {
   Recover(folder);
-  const TPath program = ResolveClientPath(folder, "Client.exe");
+  const TPath program = GameFilePath(folder, LocalClientName);
   RejectLinked(program);
   if (!FileExists(program)) {
     if (quiet) return false;

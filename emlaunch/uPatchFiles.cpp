@@ -54,6 +54,21 @@ TPath Join(const TPath& dir, std::u16string_view name) {
   return out;
 }
 
+// root + '/' + rel, with each component that exists taking its spelling on disk (the game's
+// names compare ignoring case), no link anywhere on the way, within the length limit.
+TPath LocateUnder(const TPath& root, std::u16string_view rel) {
+  const auto located = plat::Fs::LocateGamePath(NativePath(root), NativePath(TPath(rel)), Disk());
+  Check(located.has_value(), "Invalid relative path");
+  const TPath full = Utf8ToUtf16(*located);
+  const std::size_t start = Join(root, u"").size();
+  for (std::size_t i = start; i < full.size(); ++i) {
+    if (full[i] == PathDelim) RejectLinked(full.substr(0, i));
+  }
+  RejectLinked(full);
+  Check(full.size() <= MaxRelativeChars, "Client path too long; use a shorter folder");
+  return full;
+}
+
 }  // namespace
 
 void SetFaultHooks(const TFaultHooks& hooks) { g_faults = hooks; }
@@ -308,15 +323,13 @@ TPath ValidateRelativePath(std::string_view utf8Path) {
 TPath ResolveClientPath(const TPath& folder, std::string_view utf8Path) {
   const TPath root = CanonicalFolder(folder);
   RejectLinked(root);
-  const TPath rel = ValidateRelativePath(utf8Path);
-  const TPath base = Join(root, u"");
-  for (std::size_t i = 0; i < rel.size(); ++i) {
-    if (rel[i] == u'/') RejectLinked(base + rel.substr(0, i));
-  }
-  const TPath full = base + rel;
-  RejectLinked(full);
-  Check(full.size() <= MaxRelativeChars, "Client path too long; use a shorter folder");
-  return full;
+  return LocateUnder(root, ValidateRelativePath(utf8Path));
+}
+
+TPath GameFilePath(const TPath& folder, std::u16string_view gamePath) {
+  const TPath root = CanonicalFolder(folder);
+  RejectLinked(root);
+  return LocateUnder(root, gamePath);
 }
 
 TPath InternalDir(const TPath& folder, std::u16string_view name) {

@@ -91,6 +91,9 @@ std::string NewToken();  // 32 upper-case hex digits of a new random GUID
 
 TPath ValidateRelativePath(std::string_view utf8Path);
 TPath ResolveClientPath(const TPath& folder, std::string_view utf8Path);
+// A fixed game file such as "Client.exe" or ".\\CPatch.ini" ('\\' or '/' separated): found
+// ignoring case as the game's names are, under the same link and length rules.
+TPath GameFilePath(const TPath& folder, std::u16string_view gamePath);
 
 inline constexpr std::u16string_view StateDirName = u".patch-state";
 inline constexpr std::u16string_view StageDirName = u".patch-stage";

@@ -65,7 +65,8 @@ std::optional<std::string> WalkGamePath(const std::string& root, std::string_vie
       onDisk = false;
       name = std::string(part);
     }
-    current += "/" + *name;
+    if (current.empty() || current.back() != '/') current += '/';
+    current += *name;
   }
   return current;
 }

@@ -162,6 +162,21 @@ TEST_F(InstallTest, FreshInstallThenUpdateKeepsBackupsUntilCleanup) {
   EXPECT_FALSE(Leftovers());
 }
 
+// A folder copied from a case-insensitive system: the manifest's names find its files.
+TEST_F(InstallTest, InstallOverFilesSpelledInAnotherCase) {
+  Install({{"data/map.nvz", "m1"}, {"Readme.txt", "r1"}}, 1);
+  Cleanup(folder());
+  fs::rename(client() / "data", client() / "DATA");
+  fs::rename(client() / "DATA/map.nvz", client() / "DATA/Map.NVZ");
+  fs::rename(client() / "Readme.txt", client() / "README.TXT");
+  const auto env = emtest::Sign(emtest::ValidFields({{"data/map.nvz", "m1"}, {"Readme.txt", "r1"}}, 1));
+  EXPECT_FALSE(NeedsInstall(folder(), *LoadManifest(env, "traditional", true)));
+  Install({{"data/map.nvz", "m2"}, {"Readme.txt", "r1"}, {"Data/new.nvz", "n"}}, 2);
+  Cleanup(folder());
+  Files want = emtest::Complete({{"DATA/Map.NVZ", "m2"}, {"README.TXT", "r1"}, {"DATA/new.nvz", "n"}});
+  EXPECT_EQ(emtest::Snapshot(client()), want);
+}
+
 TEST_F(InstallTest, VersionOrder) {
   Files files{{"a", "1"}};
   const auto env8 = Install(files, 8);

@@ -139,6 +139,14 @@ TEST(UpdateRun, PartFilesSurviveTheFallBackStart) {
   EXPECT_EQ(std::count(offsets.begin(), offsets.end(), 40000), 1);
 }
 
+TEST(UpdateRun, FallBackFindsTheInstalledClientWhateverItsCase) {
+  emtest::UpdateFixture fx("fallback-case");
+  emtest::WriteBytes(fx.Dir() / "client.EXE", emtest::FakeGame("installed"));
+  Recorder rec;
+  ASSERT_TRUE(RunUpdate(fx.Folder(), true, rec.Callbacks(), fx.Endpoint()));  // nothing published
+  EXPECT_EQ(fx.WaitForLaunch(), fx.Dir().string() + "|");
+}
+
 TEST(UpdateRun, ThreeFilesInParallelCountDown) {
   emtest::UpdateFixture fx("parallel");
   emtest::Release v1 = emtest::BaseRelease();
