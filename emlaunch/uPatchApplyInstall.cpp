@@ -50,8 +50,33 @@ bool StateMatches(const TPath& folder, const TJournal& journal) {
   return Sha256Hex(installed->Body) == journal.ManifestDigest && !NeedsInstall(folder, *installed);
 }
 
+// Folders an entry needs that do not exist yet, outermost first, as manifest paths.
+std::vector<std::string> MissingFolders(const TPath& folder, const TPath& target) {
+  const TPath root = CanonicalFolder(folder) + PathDelim;
+  std::vector<std::string> out;
+  for (TPath dir = ParentDir(target); dir.size() > root.size() && !DirExists(dir); dir = ParentDir(dir)) {
+    out.insert(out.begin(), NativePath(dir.substr(root.size())));
+  }
+  return out;
+}
+
+// A folder the install created: removed when it is still there and empty; anything the
+// player put into it keeps it.
+void RollBackFolder(const TPath& folder, const TManifest& manifest, const TUndo& record) {
+  bool covered = false;
+  for (const auto& e : manifest.Entries) {
+    const std::u16string prefix = Utf8ToUtf16(record.Path) + PathDelim;
+    covered = covered || SameNameOrdinal(Utf8ToUtf16(e.Path).substr(0, prefix.size()), prefix);
+  }
+  Check(covered, "Unknown recovery file");
+  const TPath dir = ResolveClientPath(folder, record.Path);
+  if (!DirExists(dir) || !plat::Fs::List(NativePath(dir), Disk()).empty()) return;
+  RemoveEmptyDir(dir);
+}
+
 void RollBackRecord(const TPath& folder, const TManifest& manifest, const TPath& backup,
                     const TUndo& record) {
+  if (record.NewDigest.empty()) return RollBackFolder(folder, manifest, record);
   const TEntry* entry = manifest.FindEntry(record.Path);
   Check(entry && entry->Digest == record.NewDigest, "Unknown recovery file");
   const TPath target = ResolveClientPath(folder, record.Path);
@@ -117,6 +142,10 @@ void InstallStaged(const TPath& folder, const TPath& stage, std::string_view cha
       Check(fromNothing || (FileExists(part) && Sha256FileHex(part) == entry.Digest),
             "Staged file checksum mismatch");
       TPath target = ResolveClientPath(folder, entry.Path);
+      // Folders are named in the journal before they are made, so a roll-back removes them.
+      const std::vector<std::string> folders = MissingFolders(folder, target);
+      for (const auto& dir : folders) journal.Records.push_back(TUndo{dir, "", "", false});
+      if (!folders.empty()) WriteJournal(folder, journal);
       ForceDirs(ParentDir(target));
       target = ResolveClientPath(folder, entry.Path);  // the link rules over directories just made
 

@@ -191,6 +191,12 @@ void DeleteIfFile(const TPath& path) {
   Durable("delete file");
 }
 
+void RemoveEmptyDir(const TPath& path) {
+  RejectLinked(path);
+  plat::Fs::RemoveDir(NativePath(path), Disk());
+  Durable("remove directory");
+}
+
 std::vector<std::uint8_t> ReadWholeFile(const TPath& path, std::int64_t limit) {
   TWFile file = TWFile::OpenRead(path);
   const std::int64_t size = file.Size();

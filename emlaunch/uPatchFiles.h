@@ -66,6 +66,7 @@ class TWFile {
 };
 
 void DeleteIfFile(const TPath& path);
+void RemoveEmptyDir(const TPath& path);  // fails unless it is an empty directory
 std::vector<std::uint8_t> ReadWholeFile(const TPath& path, std::int64_t limit);
 void WriteNewFile(const TPath& path, std::span<const std::uint8_t> bytes);
 void AtomicWrite(const TPath& path, std::span<const std::uint8_t> bytes);

@@ -149,7 +149,12 @@ TEST_F(InstallTest, FreshInstallThenUpdateKeepsBackupsUntilCleanup) {
   expected["ClientIni.ini"] = "mine";
   EXPECT_EQ(emtest::Snapshot(client()), expected);
   const TJournal j = ReadJournal(folder());
-  ASSERT_EQ(j.Records.size(), 2u);
+  // The two files, and the folder "new" named before it was made for the second.
+  ASSERT_EQ(j.Records.size(), 3u);
+  EXPECT_EQ(j.Records[1].Path, "new");
+  EXPECT_EQ(j.Records[1].NewDigest, "");
+  EXPECT_FALSE(j.Records[1].Existed);
+  EXPECT_EQ(j.Records[2].Path, "new/file.dat");
   EXPECT_EQ(emtest::ReadText(
                 emlaunch::NativePath(BackupFile(BackupDir(folder(), j.BackupIdentity), "data/map.nvz"))),
             "map1");
@@ -193,13 +198,19 @@ TEST_F(InstallTest, BadStageRollsBackEverything) {
   Files v1{{"a", "1"}, {"b", "1"}, {"c", "1"}};
   Install(v1, 1);
   const auto before = emtest::Snapshot(client());
-  Files v2{{"a", "2"}, {"b", "2"}, {"c", "2"}, {"d", "new"}};
+  const auto folders = emtest::SnapshotWithFolders(client());
+  // Entries in list order: the new folders come before the tampered part file.
+  Files v2{{"a", "2"}, {"b", "2"}, {"c", "2"}, {"d", "new"}, {"Data/new/deep/e", "new"}, {"Data/x", "2"}};
+  fs::create_directories(client() / "data");  // a folder of the player's, found ignoring case
   const auto env = emtest::Sign(emtest::ValidFields(v2, 2));
   const TPath stage = emtest::StageUpdate(client(), env, emtest::Complete(v2));
   emtest::WriteText(emlaunch::NativePath(stage) + "/" + emtest::DigestOf("2") + ".part", "tampered");
   EXPECT_EQ(MessageOf([&] { InstallStaged(folder(), stage, "traditional", {}); }),
             "Staged file checksum mismatch");
   EXPECT_EQ(emtest::Snapshot(client()), before);
+  auto withData = folders;
+  withData["data/"] = "<folder>";
+  EXPECT_EQ(emtest::SnapshotWithFolders(client()), withData);  // made folders gone, the player's kept
   EXPECT_FALSE(fs::exists(client() / ".patch-state/pending.bin"));
   EXPECT_FALSE(Leftovers());
 }
