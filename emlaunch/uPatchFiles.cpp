@@ -110,7 +110,8 @@ TPath ParentDir(const TPath& path) {
 }
 
 void RejectLinked(const TPath& path) {
-  Check(plat::Fs::Status(NativePath(path), Disk()).kind != plat::FileKind::Link, "Linked paths are not permitted");
+  Check(plat::Fs::Status(NativePath(path), Disk()).kind != plat::FileKind::Link,
+        "Linked paths are not permitted");
 }
 
 bool FileExists(const TPath& path) {
@@ -268,8 +269,8 @@ void ReplaceWithBackup(const TPath& target, const TPath& replacement, const TPat
   RejectLinked(target);
   RejectLinked(replacement);
   RejectLinked(backup);
-  plat::Fs::ReplaceWithBackup(NativePath(target), NativePath(replacement), NativePath(backup),
-                              [] { Durable("exchange"); }, Disk());
+  plat::Fs::ReplaceWithBackup(
+      NativePath(target), NativePath(replacement), NativePath(backup), [] { Durable("exchange"); }, Disk());
   Durable("backup previous content");
 }
 
@@ -288,7 +289,8 @@ TPath ResolvedLocation(const TPath& path) {
   const TPath parent = ParentDir(path);
   if (parent.empty() || parent == path) return path;
   if (auto real = plat::Fs::RealPath(NativePath(parent))) {
-    return Join(Utf8ToUtf16(*real), std::u16string_view(path).substr(parent.size() + (parent.back() == PathDelim ? 0 : 1)));
+    return Join(Utf8ToUtf16(*real),
+                std::u16string_view(path).substr(parent.size() + (parent.back() == PathDelim ? 0 : 1)));
   }
   return path;
 }

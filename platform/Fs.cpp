@@ -248,7 +248,8 @@ void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
 
 std::vector<DirEntry> List(const std::string& dir, FsBackend& fs) { return fs.List(dir); }
 
-std::optional<std::string> ResolveGamePath(const std::string& root, std::string_view gamePath, FsBackend& fs) {
+std::optional<std::string> ResolveGamePath(const std::string& root, std::string_view gamePath,
+                                           FsBackend& fs) {
   return WalkGamePath(root, gamePath, fs, false);
 }
 
