@@ -20,12 +20,14 @@ class CutFile final : public plat::FsFile {
       : real_(std::move(real)), disk_(disk), node_(node) {}
 
   std::size_t Read(void* data, std::size_t size) override {
+    const auto held = disk_.Hold();
     disk_.Alive();
     const std::size_t n = real_->Read(data, size);
     pos_ += static_cast<std::int64_t>(n);
     return n;
   }
   std::size_t Write(const void* data, std::size_t size) override {
+    const auto held = disk_.Hold();
     disk_.Alive();
     const std::size_t n = real_->Write(data, size);
     if (node_ >= 0) {
@@ -39,15 +41,18 @@ class CutFile final : public plat::FsFile {
     return n;
   }
   std::int64_t Seek(std::int64_t offset, int whence) override {
+    const auto held = disk_.Hold();
     disk_.Alive();
     pos_ = real_->Seek(offset, whence);
     return pos_;
   }
   std::int64_t Size() const override {
+    const auto held = disk_.Hold();
     disk_.Alive();
     return real_->Size();
   }
   void Sync() override {
+    const auto held = disk_.Hold();
     disk_.Alive();
     // The model decides what is durable; the real disk needs no flush for that.
     if (node_ < 0) return real_->Sync();
@@ -55,7 +60,10 @@ class CutFile final : public plat::FsFile {
     node.durable = node.current;
     disk_.Changed();
   }
-  void Close() override { real_->Close(); }
+  void Close() override {
+    const auto held = disk_.Hold();
+    real_->Close();
+  }
 
  private:
   std::unique_ptr<plat::FsFile> real_;
@@ -126,12 +134,14 @@ void PowerCutDisk::Changed() {
 }
 
 int PowerCutDisk::RenamesInFlight() const {
+  const auto held = Hold();
   int n = 0;
   for (const Op& op : pending_) n += op.kind == Op::Move || op.kind == Op::Exchange;
   return n;
 }
 
 std::unique_ptr<plat::FsFile> PowerCutDisk::Open(const std::string& path, plat::OpenMode mode) {
+  const auto held = Hold();
   Alive();
   if (!Inside(path)) return std::make_unique<CutFile>(Real().Open(path, mode), *this, -1);
   // A sync through a handle opened for reading flushes the file all the same.
@@ -152,16 +162,19 @@ std::unique_ptr<plat::FsFile> PowerCutDisk::Open(const std::string& path, plat::
 }
 
 plat::FileInfo PowerCutDisk::Status(const std::string& path) {
+  const auto held = Hold();
   Alive();
   return Real().Status(path);
 }
 
 std::vector<plat::DirEntry> PowerCutDisk::List(const std::string& dir) {
+  const auto held = Hold();
   Alive();
   return Real().List(dir);
 }
 
 bool PowerCutDisk::MakeDir(const std::string& path) {
+  const auto held = Hold();
   Alive();
   if (!Real().MakeDir(path)) return false;
   if (!Inside(path)) return true;
@@ -172,6 +185,7 @@ bool PowerCutDisk::MakeDir(const std::string& path) {
 }
 
 void PowerCutDisk::Unlink(const std::string& path) {
+  const auto held = Hold();
   Alive();
   if (!Inside(path)) return Real().Unlink(path);
   const int id = IdOf(path), dir = IdOf(ParentOf(path));
@@ -181,6 +195,7 @@ void PowerCutDisk::Unlink(const std::string& path) {
 }
 
 void PowerCutDisk::RemoveDir(const std::string& path) {
+  const auto held = Hold();
   Alive();
   if (!Inside(path)) return Real().RemoveDir(path);
   const int id = IdOf(path), dir = IdOf(ParentOf(path));
@@ -190,6 +205,7 @@ void PowerCutDisk::RemoveDir(const std::string& path) {
 }
 
 void PowerCutDisk::Rename(const std::string& from, const std::string& to, plat::RenameMode mode) {
+  const auto held = Hold();
   Alive();
   if (!Inside(from) || !Inside(to)) return Real().Rename(from, to, mode);
   const int a = IdOf(from), b = IdOf(to);
@@ -209,6 +225,7 @@ void PowerCutDisk::Rename(const std::string& from, const std::string& to, plat::
 }
 
 void PowerCutDisk::SyncDir(const std::string& path) {
+  const auto held = Hold();
   Alive();
   if (path != root_ && !Inside(path)) return Real().SyncDir(path);
   const int dir = IdOf(path);
@@ -251,7 +268,8 @@ void PowerCutDisk::Apply(std::vector<Node>& nodes, const Op& op) {
   }
 }
 
-void PowerCutDisk::Materialize(const std::string& dest, std::uint64_t keep) const {
+void PowerCutDisk::Materialize(const std::string& dest, std::uint64_t keep, bool torn) const {
+  const auto held = Hold();
   std::vector<Node> nodes = nodes_;
   int bit = 0;
   for (const Op& op : pending_) {
@@ -260,16 +278,20 @@ void PowerCutDisk::Materialize(const std::string& dest, std::uint64_t keep) cons
     ++bit;
   }
   fs::create_directory(dest);
-  Write(dest, rootId_, nodes);
+  Write(dest, rootId_, nodes, torn);
 }
 
-void PowerCutDisk::Write(const std::string& path, int id, const std::vector<Node>& nodes) const {
+void PowerCutDisk::Write(const std::string& path, int id, const std::vector<Node>& nodes, bool torn) {
   for (const auto& [name, child] : nodes[static_cast<std::size_t>(id)].entries) {
     const Node& n = nodes[static_cast<std::size_t>(child)];
     const std::string at = path + "/" + name;
     if (n.dir) {
       fs::create_directory(at);
-      Write(at, child, nodes);
+      Write(at, child, nodes, torn);
+    } else if (torn && n.current != n.durable) {
+      // What was synced stays; what was written after it reads as zeros.
+      const std::string kept = n.durable.substr(0, std::min(n.durable.size(), n.current.size()));
+      std::ofstream(at, std::ios::binary) << kept << std::string(n.current.size() - kept.size(), '\0');
     } else {
       std::ofstream(at, std::ios::binary) << n.durable;
     }

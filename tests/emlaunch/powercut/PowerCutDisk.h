@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -28,15 +29,26 @@ class PowerCutDisk final : public plat::FsBackend {
   explicit PowerCutDisk(std::string root);
 
   // The power fails right after the n-th change under root (0: never).
-  void CutAfter(int n) { cutAfter_ = n; }
-  bool IsCut() const { return cut_; }
+  void CutAfter(int n) {
+    const auto held = Hold();
+    cutAfter_ = n;
+  }
+  bool IsCut() const {
+    const auto held = Hold();
+    return cut_;
+  }
   // Changes under root so far: opens that create or truncate, writes, syncs, folder changes.
-  int Changes() const { return changes_; }
+  int Changes() const {
+    const auto held = Hold();
+    return changes_;
+  }
   // Renames and exchanges not yet durable.
   int RenamesInFlight() const;
   // Writes the surviving tree into `dest` (which must not exist): the durable state plus
-  // the renames in flight whose bit (in order, bit 0 the oldest) is set in keep.
-  void Materialize(const std::string& dest, std::uint64_t keep) const;
+  // the renames in flight whose bit (in order, bit 0 the oldest) is set in keep. torn: a file
+  // whose last writes were not synced keeps its new length, what was written since its last
+  // sync reading as zeros, as some file systems leave it.
+  void Materialize(const std::string& dest, std::uint64_t keep, bool torn = false) const;
 
   std::unique_ptr<plat::FsFile> Open(const std::string& path, plat::OpenMode mode) override;
   plat::FileInfo Status(const std::string& path) override;
@@ -57,6 +69,10 @@ class PowerCutDisk final : public plat::FsBackend {
   Node& NodeAt(int id) { return nodes_[static_cast<std::size_t>(id)]; }
   void Alive() const;
   void Changed();
+  // Download threads share the disk: every call holds this.
+  std::unique_lock<std::recursive_mutex> Hold() const {
+    return std::unique_lock<std::recursive_mutex>(mutex_);
+  }
 
  private:
   struct Op {
@@ -74,8 +90,9 @@ class PowerCutDisk final : public plat::FsBackend {
   int NewNode(const std::string& path, bool dir);
   void Snapshot(const std::string& path, int id);
   static void Apply(std::vector<Node>& nodes, const Op& op);
-  void Write(const std::string& path, int id, const std::vector<Node>& nodes) const;
+  static void Write(const std::string& path, int id, const std::vector<Node>& nodes, bool torn);
 
+  mutable std::recursive_mutex mutex_;
   std::string root_;
   int rootId_ = 0;
   std::vector<Node> nodes_;

@@ -51,6 +51,17 @@ TEST_F(PowerCutDiskTest, OnlyWhatWasSyncedSurvives) {
     f.Sync();  // a sync through a reading handle flushes the file too
   }
   EXPECT_EQ(After(disk).at("a"), "data");
+  WriteUnsynced(disk, "b", "more");
+  plat::Fs::SyncDir(R(""), disk);
+  {
+    plat::FileHandle f = plat::FileHandle::OpenWrite(R("a"), disk);
+    f.Seek(4, 0);
+    f.WriteAll("++", 2);
+  }
+  const fs::path torn = dir_ / "torn";
+  disk.Materialize(torn.string(), 0, true);
+  EXPECT_EQ(emtest::ReadText(torn / "b"), std::string(4, '\0'));  // the length without the data
+  EXPECT_EQ(emtest::ReadText(torn / "a"), std::string("data\0\0", 6));
 
   plat::Fs::MakeDir(R("sub/made"), disk);  // synced parent: durable
   disk.MakeDir(R("lost"));                 // never synced

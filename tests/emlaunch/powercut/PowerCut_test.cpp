@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/emlaunch/UpdaterFixture.h"
-#include "tests/emlaunch/powercut/PowerCutDisk.h"
+#include "tests/emlaunch/powercut/OnDisk.h"
 
 namespace {
 
 using namespace emlaunch;
 using emtest::PowerCut;
 using emtest::PowerCutDisk;
+using emtest::RestartDisk;
 namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;
 using Step = std::function<void(const TPath&)>;
@@ -31,21 +32,6 @@ std::unique_ptr<PowerCutDisk> RunOnDisk(const fs::path& folder, int cutAfter, co
   SetFaultHooks({});
   return disk;
 }
-
-// The restart after a cut runs on a disk that never fails: the same code, without waiting
-// for real flushes that prove nothing here.
-class RestartDisk {
- public:
-  explicit RestartDisk(const fs::path& folder) : disk_(folder.string()) {
-    SetFaultHooks({nullptr, nullptr, &disk_});
-  }
-  ~RestartDisk() { SetFaultHooks({}); }
-  RestartDisk(const RestartDisk&) = delete;
-  RestartDisk& operator=(const RestartDisk&) = delete;
-
- private:
-  PowerCutDisk disk_;
-};
 
 class PowerCutTest : public ::testing::Test {
  protected:
@@ -126,7 +112,10 @@ class PowerCutTest : public ::testing::Test {
       ExpectWholeAfterRestart(into, where + ", renames kept " + std::to_string(keep));
       ++trees;
     }
-    return trees;
+    fs::remove_all(into);
+    disk.Materialize(into.string(), 0, true);
+    ExpectWholeAfterRestart(into, where + ", unsynced data torn");
+    return trees + 1;
   }
 
   emtest::TempDir dir_;
@@ -154,8 +143,8 @@ TEST_F(PowerCutTest, CutAfterEveryChangeOfTheInstall) {
     if (HasFatalFailure()) return;
   }
   EXPECT_GT(rolledBack, 10);
-  EXPECT_GE(rolledForward, 1);  // cut after the state was recorded, before the commit
-  EXPECT_GT(trees, changes);    // some cuts left renames in flight
+  EXPECT_GE(rolledForward, 1);    // cut after the state was recorded, before the commit
+  EXPECT_GT(trees, 2 * changes);  // some cuts left renames in flight
   std::printf("%d changes, %d trees checked, %d rolled back, %d forward\n", changes, trees, rolledBack,
               rolledForward);
 }
