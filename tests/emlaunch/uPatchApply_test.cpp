@@ -215,6 +215,43 @@ TEST_F(InstallTest, BadStageRollsBackEverything) {
   EXPECT_FALSE(Leftovers());
 }
 
+// The roll-back removes a folder it made only while it is empty: a file the player put there
+// keeps it. A folder record no entry of the manifest lies in is refused.
+TEST_F(InstallTest, RollBackKeepsAMadeFolderThatIsNoLongerEmpty) {
+  Install({{"a", "1"}}, 1);
+  Cleanup(folder());
+  static fs::path made;
+  made = client() / "new";
+  SetFaultHooks({[](const char* what) {
+                   if (std::string_view(what) == "create directory" && fs::exists(made))
+                     emtest::WriteText(made / "mine.txt", "player");
+                 },
+                 nullptr});
+  const Files v2{{"a", "1"}, {"new/b", "b"}, {"z", "2"}};  // z comes after the new folder
+  const auto env = emtest::Sign(emtest::ValidFields(v2, 2));
+  const TPath stage = emtest::StageUpdate(client(), env, emtest::Complete(v2));
+  emtest::WriteText(emlaunch::NativePath(stage) + "/" + emtest::DigestOf("2") + ".part", "tampered");
+  EXPECT_EQ(MessageOf([&] { InstallStaged(folder(), stage, "traditional", {}); }),
+            "Staged file checksum mismatch");
+  SetFaultHooks({});
+  Files want = emtest::Complete({{"a", "1"}});
+  want["new/mine.txt"] = "player";
+  EXPECT_EQ(emtest::Snapshot(client()), want);
+
+  // A journal naming a folder the manifest has nothing in.
+  const auto manifest = LoadManifest(env, "traditional", true);
+  TJournal j;
+  j.BackupIdentity = NewToken();
+  j.Channel = "traditional";
+  j.ManifestDigest = Sha256Hex(manifest->Body);
+  j.Records = {{"elsewhere", "", "", false}};
+  WriteNewFile(BackupDir(folder(), j.BackupIdentity) + u"/manifest.eup", env);
+  WriteJournal(folder(), j);
+  fs::create_directories(client() / "elsewhere");
+  EXPECT_EQ(MessageOf([&] { Recover(folder()); }), "Unknown recovery file");
+  EXPECT_TRUE(fs::exists(client() / "elsewhere"));
+}
+
 TEST_F(InstallTest, WriteFailureAtEveryWriteRollsBack) {
   Files v1{{"a", "1"}, {"dir/b", "1"}};
   Install(v1, 1);
