@@ -284,12 +284,16 @@ bool SameNameOrdinal(std::u16string_view a, std::u16string_view b) {
 }
 
 TPath ResolvedLocation(const TPath& path) {
-  const std::string native = NativePath(path);
-  if (auto real = plat::Fs::RealPath(native)) return Utf8ToUtf16(*real);
+  // A resolved form that is not UTF-8 cannot be compared; the path then stands as given.
+  const auto resolved = [](const TPath& p) -> std::optional<TPath> {
+    const auto real = plat::Fs::RealPath(NativePath(p));
+    return real ? plat::CodePage::Utf8ToUtf16(*real) : std::nullopt;
+  };
+  if (auto real = resolved(path)) return *real;
   const TPath parent = ParentDir(path);
   if (parent.empty() || parent == path) return path;
-  if (auto real = plat::Fs::RealPath(NativePath(parent))) {
-    return Join(Utf8ToUtf16(*real),
+  if (auto real = resolved(parent)) {
+    return Join(*real,
                 std::u16string_view(path).substr(parent.size() + (parent.back() == PathDelim ? 0 : 1)));
   }
   return path;
