@@ -151,7 +151,7 @@ TEST_F(PowerCutTest, CutAfterEveryChangeOfTheInstall) {
 
 TEST_F(PowerCutTest, CutAfterEveryChangeOfTheRecovery) {
   // Install cuts that leave an interrupted install behind: the first, the last (rolling
-  // forward) and a few between.
+  // forward) and four spread between.
   const int changes = RunOnDisk(Copy(base_, "full"), 0, Install())->Changes();
   std::vector<int> pending;
   for (int n = 1; n <= changes; ++n) {
@@ -162,7 +162,7 @@ TEST_F(PowerCutTest, CutAfterEveryChangeOfTheRecovery) {
   }
   ASSERT_GE(pending.size(), 4u);
   const std::size_t last = pending.size() - 1;
-  for (const std::size_t i : {std::size_t{0}, last / 3, last * 2 / 3, last}) {
+  for (const std::size_t i : {std::size_t{0}, last / 5, last * 2 / 5, last * 3 / 5, last * 4 / 5, last}) {
     const int n = pending[i];
     const auto crashed = RunOnDisk(Copy(base_, "t"), n, Install());
     fs::remove_all(dir_ / "crashed");
