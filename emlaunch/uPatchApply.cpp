@@ -148,7 +148,8 @@ bool IsGameRunning(const TPath& folder, const TManifest& manifest) {
     const auto path = plat::CodePage::Utf8ToUtf16(*exe);
     if (!path) continue;
     if (!SameNameOrdinal(FileNamePart(*path), name)) continue;
-    if (SameNameOrdinal(*path, full)) return true;
+    // Both resolved: a folder reached through a linked parent is still this folder.
+    if (SameLocation(*path, full)) return true;
   }
   return false;
 }

@@ -72,6 +72,9 @@ void InstallStaged(const TPath& folder, const TPath& stage, std::string_view cha
                    const TFileCallback& onFile);
 void Recover(const TPath& folder);
 bool DeleteTree(const TPath& directory);
-void Cleanup(const TPath& folder) noexcept;
+// Keep: the stage folder stays (a run that ends without installing keeps its part files
+// for the next run of the same update).
+enum class TStageFiles { Remove, Keep };
+void Cleanup(const TPath& folder, TStageFiles stage = TStageFiles::Remove) noexcept;
 
 }  // namespace emlaunch

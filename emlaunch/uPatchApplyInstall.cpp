@@ -26,7 +26,7 @@ std::vector<TPath> TempSiblings(const TPath& target, std::u16string_view suffix)
   const TPath dir = ParentDir(target);
   const std::u16string prefix = target.substr(dir.size() + 1) + u".";
   if (!DirExists(dir)) return out;
-  for (const auto& e : plat::Fs::List(NativePath(dir))) {
+  for (const auto& e : plat::Fs::List(NativePath(dir), Disk())) {
     if (e.kind != plat::FileKind::File) continue;
     const auto name = plat::CodePage::Utf8ToUtf16(e.name);
     if (!name || name->size() != prefix.size() + 32 + suffix.size() || !name->starts_with(prefix) ||
@@ -50,8 +50,33 @@ bool StateMatches(const TPath& folder, const TJournal& journal) {
   return Sha256Hex(installed->Body) == journal.ManifestDigest && !NeedsInstall(folder, *installed);
 }
 
+// Folders an entry needs that do not exist yet, outermost first, as manifest paths.
+std::vector<std::string> MissingFolders(const TPath& folder, const TPath& target) {
+  const TPath root = CanonicalFolder(folder) + PathDelim;
+  std::vector<std::string> out;
+  for (TPath dir = ParentDir(target); dir.size() > root.size() && !DirExists(dir); dir = ParentDir(dir)) {
+    out.insert(out.begin(), NativePath(dir.substr(root.size())));
+  }
+  return out;
+}
+
+// A folder the install created: removed when it is still there and empty; anything the
+// player put into it keeps it.
+void RollBackFolder(const TPath& folder, const TManifest& manifest, const TUndo& record) {
+  bool covered = false;
+  for (const auto& e : manifest.Entries) {
+    const std::u16string prefix = Utf8ToUtf16(record.Path) + PathDelim;
+    covered = covered || SameNameOrdinal(Utf8ToUtf16(e.Path).substr(0, prefix.size()), prefix);
+  }
+  Check(covered, "Unknown recovery file");
+  const TPath dir = ResolveClientPath(folder, record.Path);
+  if (!DirExists(dir) || !plat::Fs::List(NativePath(dir), Disk()).empty()) return;
+  RemoveEmptyDir(dir);
+}
+
 void RollBackRecord(const TPath& folder, const TManifest& manifest, const TPath& backup,
                     const TUndo& record) {
+  if (record.NewDigest.empty()) return RollBackFolder(folder, manifest, record);
   const TEntry* entry = manifest.FindEntry(record.Path);
   Check(entry && entry->Digest == record.NewDigest, "Unknown recovery file");
   const TPath target = ResolveClientPath(folder, record.Path);
@@ -117,6 +142,10 @@ void InstallStaged(const TPath& folder, const TPath& stage, std::string_view cha
       Check(fromNothing || (FileExists(part) && Sha256FileHex(part) == entry.Digest),
             "Staged file checksum mismatch");
       TPath target = ResolveClientPath(folder, entry.Path);
+      // Folders are named in the journal before they are made, so a roll-back removes them.
+      const std::vector<std::string> folders = MissingFolders(folder, target);
+      for (const auto& dir : folders) journal.Records.push_back(TUndo{dir, "", "", false});
+      if (!folders.empty()) WriteJournal(folder, journal);
       ForceDirs(ParentDir(target));
       target = ResolveClientPath(folder, entry.Path);  // the link rules over directories just made
 
@@ -191,7 +220,7 @@ bool DeleteTree(const TPath& directory) {
   const std::string native = NativePath(directory);
   plat::FileInfo info;
   try {
-    info = plat::Fs::Status(native);
+    info = plat::Fs::Status(native, Disk());
   } catch (const plat::FsError&) {
     return false;
   }
@@ -200,7 +229,7 @@ bool DeleteTree(const TPath& directory) {
   bool ok = true;
   std::vector<plat::DirEntry> entries;
   try {
-    entries = plat::Fs::List(native);
+    entries = plat::Fs::List(native, Disk());
   } catch (const plat::FsError&) {
     return false;
   }
@@ -213,7 +242,7 @@ bool DeleteTree(const TPath& directory) {
       ok = (name && DeleteTree(*name)) && ok;
     } else {
       try {
-        plat::Fs::RemoveFile(child);
+        plat::Fs::RemoveFile(child, Disk());
       } catch (const plat::FsError&) {
         ok = false;
       }
@@ -221,14 +250,14 @@ bool DeleteTree(const TPath& directory) {
   }
   if (!ok) return false;
   try {
-    plat::Fs::RemoveDir(native);
+    plat::Fs::RemoveDir(native, Disk());
     return true;
   } catch (const plat::FsError&) {
     return false;
   }
 }
 
-void Cleanup(const TPath& folder) noexcept {
+void Cleanup(const TPath& folder, TStageFiles stage) noexcept {
   try {
     const TPath root = CanonicalFolder(folder);
     const TPath stateDir = Child(root, StateDirName);
@@ -238,7 +267,7 @@ void Cleanup(const TPath& folder) noexcept {
     RejectLinked(journal);
     if (FileExists(journal) && !ReadJournal(folder).Committed) return;  // kept for Recover
     DeleteTree(Child(root, BackupDirName));
-    DeleteTree(Child(root, StageDirName));
+    if (stage == TStageFiles::Remove) DeleteTree(Child(root, StageDirName));
     auto quietly = [](const TPath& path) {
       try {
         DeleteIfFile(path);
@@ -249,7 +278,7 @@ void Cleanup(const TPath& folder) noexcept {
     quietly(Child(stateDir, u"last-error.log"));
     // Leftovers of atomic writes cut short by a crash.
     if (DirExists(stateDir)) {
-      for (const auto& e : plat::Fs::List(NativePath(stateDir))) {
+      for (const auto& e : plat::Fs::List(NativePath(stateDir), Disk())) {
         const auto name = plat::CodePage::Utf8ToUtf16(e.name);
         if (!name || e.kind != plat::FileKind::File || !name->ends_with(u".tmp") || name->size() < 38)
           continue;

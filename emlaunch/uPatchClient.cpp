@@ -25,7 +25,7 @@ TPath LauncherFile(const TPath& folder, const TEntry& launcher) {
 }
 
 bool IsRunningUpdaterFile(const TPath& folder, const TEntry& launcher) {
-  return SameNameOrdinal(ExecutablePath(), LauncherFile(folder, launcher));
+  return SameLocation(ExecutablePath(), LauncherFile(folder, launcher));
 }
 
 // Copies the running updater into the stage and starts the copy to install the update.
@@ -75,7 +75,7 @@ bool RunUpdate(const TPath& folder, bool launch, const TUpdateCallbacks& callbac
     if (!launch) throw;
     // In the window a broken transfer, or a folder without a client, shows the network message.
     if (callbacks.line && (dynamic_cast<const EPatchTransferInterrupted*>(&e) ||
-                           !FileExists(Child(CanonicalFolder(folder), LocalClientName)))) {
+                           !FileExists(GameFilePath(folder, LocalClientName)))) {
       throw;
     }
     return StartLocalClient(folder, false, callbacks.progress);
@@ -114,14 +114,14 @@ void VerifyAndLaunch(const TPath& folder, const TManifest& manifest) {
 
 bool StartLocalClient(const TPath& folder, bool quiet, const TProgressCallback& progress) {
   Recover(folder);
-  const TPath program = ResolveClientPath(folder, "Client.exe");
+  const TPath program = GameFilePath(folder, LocalClientName);
   RejectLinked(program);
   if (!FileExists(program)) {
     if (quiet) return false;
     Check(false, "No local Client.exe found; install the complete game client first");
   }
   if (progress) progress("Starting local Client.exe", 100, 0);
-  Cleanup(folder);
+  Cleanup(folder, TStageFiles::Keep);
   StartProgram(program, u"", folder);
   return true;
 }

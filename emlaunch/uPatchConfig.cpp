@@ -92,7 +92,7 @@ std::string AskChannel() {
 }
 
 std::string ResolveChannel(const TPath& folder, std::uint16_t languageId, const TAskChannel& ask) {
-  const TPath ini = CanonicalFolder(folder) + PathDelim + std::u16string(PatchIniName);
+  const TPath ini = GameFilePath(folder, PatchIniName);
   RejectLinked(ini);
   const std::string configured = TrimLower(ReadKey(ini, u"CHANNEL"));
   std::string channel = configured;

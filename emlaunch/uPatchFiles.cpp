@@ -54,9 +54,26 @@ TPath Join(const TPath& dir, std::u16string_view name) {
   return out;
 }
 
+// root + '/' + rel, with each component that exists taking its spelling on disk (the game's
+// names compare ignoring case), no link anywhere on the way, within the length limit.
+TPath LocateUnder(const TPath& root, std::u16string_view rel) {
+  const auto located = plat::Fs::LocateGamePath(NativePath(root), NativePath(TPath(rel)), Disk());
+  Check(located.has_value(), "Invalid relative path");
+  const TPath full = Utf8ToUtf16(*located);
+  const std::size_t start = Join(root, u"").size();
+  for (std::size_t i = start; i < full.size(); ++i) {
+    if (full[i] == PathDelim) RejectLinked(full.substr(0, i));
+  }
+  RejectLinked(full);
+  Check(full.size() <= MaxRelativeChars, "Client path too long; use a shorter folder");
+  return full;
+}
+
 }  // namespace
 
 void SetFaultHooks(const TFaultHooks& hooks) { g_faults = hooks; }
+
+plat::FsBackend& Disk() { return g_faults.disk ? *g_faults.disk : plat::PosixFs(); }
 
 void Check(bool condition, const std::string& message) {
   if (!condition) throw EPatchError(message);
@@ -93,16 +110,17 @@ TPath ParentDir(const TPath& path) {
 }
 
 void RejectLinked(const TPath& path) {
-  Check(plat::Fs::Status(NativePath(path)).kind != plat::FileKind::Link, "Linked paths are not permitted");
+  Check(plat::Fs::Status(NativePath(path), Disk()).kind != plat::FileKind::Link,
+        "Linked paths are not permitted");
 }
 
 bool FileExists(const TPath& path) {
-  const auto kind = plat::Fs::Status(NativePath(path)).kind;
+  const auto kind = plat::Fs::Status(NativePath(path), Disk()).kind;
   return kind != plat::FileKind::None && kind != plat::FileKind::Directory;
 }
 
 bool DirExists(const TPath& path) {
-  return plat::Fs::Status(NativePath(path)).kind == plat::FileKind::Directory;
+  return plat::Fs::Status(NativePath(path), Disk()).kind == plat::FileKind::Directory;
 }
 
 void ForceDirs(const TPath& path) {
@@ -113,7 +131,7 @@ void ForceDirs(const TPath& path) {
   if (!parent.empty() && parent != path) ForceDirs(parent);
   bool created = false;
   try {
-    created = plat::Fs::MakeDir(NativePath(path));
+    created = plat::Fs::MakeDir(NativePath(path), Disk());
   } catch (const plat::FsError&) {
   }
   Check(created || DirExists(path), "Cannot create directory: " + NativePath(path));
@@ -125,21 +143,21 @@ void ForceDirs(const TPath& path) {
 TWFile TWFile::OpenRead(const TPath& path) {
   RejectLinked(path);
   std::string native = NativePath(path);
-  plat::FileHandle handle = plat::FileHandle::OpenRead(native);
+  plat::FileHandle handle = plat::FileHandle::OpenRead(native, Disk());
   return TWFile(std::move(handle), TMode::Read, std::move(native));
 }
 
 TWFile TWFile::Create(const TPath& path, bool createNew) {
   RejectLinked(path);
   std::string native = NativePath(path);
-  plat::FileHandle handle = plat::FileHandle::Create(native, createNew);
+  plat::FileHandle handle = plat::FileHandle::Create(native, createNew, Disk());
   return TWFile(std::move(handle), TMode::Write, std::move(native));
 }
 
 TWFile TWFile::OpenWrite(const TPath& path) {
   RejectLinked(path);
   std::string native = NativePath(path);
-  plat::FileHandle handle = plat::FileHandle::OpenWrite(native);
+  plat::FileHandle handle = plat::FileHandle::OpenWrite(native, Disk());
   return TWFile(std::move(handle), TMode::Write, std::move(native));
 }
 
@@ -158,7 +176,7 @@ std::int64_t TWFile::Size() const { return handle_.Size(); }
 
 void TWFile::Flush() {
   handle_.Sync();
-  plat::Fs::SyncParentDir(native_);
+  plat::Fs::SyncParentDir(native_, Disk());
 }
 
 void TWFile::FlushContent() { handle_.Sync(); }
@@ -170,8 +188,14 @@ void TWFile::StartWriteback() { plat::StartWriteback(native_); }
 void DeleteIfFile(const TPath& path) {
   RejectLinked(path);
   if (!FileExists(path)) return;
-  plat::Fs::RemoveFile(NativePath(path));
+  plat::Fs::RemoveFile(NativePath(path), Disk());
   Durable("delete file");
+}
+
+void RemoveEmptyDir(const TPath& path) {
+  RejectLinked(path);
+  plat::Fs::RemoveDir(NativePath(path), Disk());
+  Durable("remove directory");
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const TPath& path, std::int64_t limit) {
@@ -198,19 +222,9 @@ void WriteNewFile(const TPath& path, std::span<const std::uint8_t> bytes) {
 
 void AtomicWrite(const TPath& path, std::span<const std::uint8_t> bytes) {
   RejectLinked(path);
-  const TPath temp = path + u"." + Utf8ToUtf16(NewToken()) + u".tmp";
-  try {
-    WriteNewFile(temp, bytes);
-    plat::Fs::Rename(NativePath(temp), NativePath(path));
-    Durable("atomic write");
-  } catch (...) {
-    try {
-      DeleteIfFile(temp);
-    } catch (...) {
-      // The original failure is the one worth reporting.
-    }
-    throw;
-  }
+  ForceDirs(ParentDir(path));
+  if (g_faults.failWrite && g_faults.failWrite()) plat::ThrowFsError(ENOSPC);
+  plat::Fs::WriteFileReplacing(NativePath(path), bytes, Disk(), Durable);
 }
 
 void CopyToFile(const TPath& source, const TPath& destination, bool createNew) {
@@ -234,20 +248,20 @@ void FlushFiles(const std::vector<TPath>& paths) {
     const TPath folder = ParentDir(path);
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
   }
-  for (const TPath& folder : folders) plat::Fs::SyncDir(NativePath(folder));
+  for (const TPath& folder : folders) plat::Fs::SyncDir(NativePath(folder), Disk());
 }
 
 void MoveReplace(const TPath& from, const TPath& to) {
   RejectLinked(from);
   RejectLinked(to);
-  plat::Fs::Rename(NativePath(from), NativePath(to));
+  plat::Fs::Rename(NativePath(from), NativePath(to), Disk());
   Durable("move replace");
 }
 
 void MoveNoReplace(const TPath& from, const TPath& to) {
   RejectLinked(from);
   RejectLinked(to);
-  plat::Fs::RenameNoReplace(NativePath(from), NativePath(to));
+  plat::Fs::RenameNoReplace(NativePath(from), NativePath(to), Disk());
   Durable("move");
 }
 
@@ -255,8 +269,8 @@ void ReplaceWithBackup(const TPath& target, const TPath& replacement, const TPat
   RejectLinked(target);
   RejectLinked(replacement);
   RejectLinked(backup);
-  plat::Fs::ReplaceWithBackup(NativePath(target), NativePath(replacement), NativePath(backup),
-                              [] { Durable("exchange"); });
+  plat::Fs::ReplaceWithBackup(
+      NativePath(target), NativePath(replacement), NativePath(backup), [] { Durable("exchange"); }, Disk());
   Durable("backup previous content");
 }
 
@@ -267,6 +281,26 @@ std::u16string LowerOrdinal(std::u16string_view text) { return plat::Fs::LowerOr
 
 bool SameNameOrdinal(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && UpperOrdinal(a) == UpperOrdinal(b);
+}
+
+TPath ResolvedLocation(const TPath& path) {
+  // A resolved form that is not UTF-8 cannot be compared; the path then stands as given.
+  const auto resolved = [](const TPath& p) -> std::optional<TPath> {
+    const auto real = plat::Fs::RealPath(NativePath(p));
+    return real ? plat::CodePage::Utf8ToUtf16(*real) : std::nullopt;
+  };
+  if (auto real = resolved(path)) return *real;
+  const TPath parent = ParentDir(path);
+  if (parent.empty() || parent == path) return path;
+  if (auto real = resolved(parent)) {
+    return Join(*real,
+                std::u16string_view(path).substr(parent.size() + (parent.back() == PathDelim ? 0 : 1)));
+  }
+  return path;
+}
+
+bool SameLocation(const TPath& a, const TPath& b) {
+  return SameNameOrdinal(ResolvedLocation(a), ResolvedLocation(b));
 }
 
 std::string NewToken() {
@@ -301,15 +335,13 @@ TPath ValidateRelativePath(std::string_view utf8Path) {
 TPath ResolveClientPath(const TPath& folder, std::string_view utf8Path) {
   const TPath root = CanonicalFolder(folder);
   RejectLinked(root);
-  const TPath rel = ValidateRelativePath(utf8Path);
-  const TPath base = Join(root, u"");
-  for (std::size_t i = 0; i < rel.size(); ++i) {
-    if (rel[i] == u'/') RejectLinked(base + rel.substr(0, i));
-  }
-  const TPath full = base + rel;
-  RejectLinked(full);
-  Check(full.size() <= MaxRelativeChars, "Client path too long; use a shorter folder");
-  return full;
+  return LocateUnder(root, ValidateRelativePath(utf8Path));
+}
+
+TPath GameFilePath(const TPath& folder, std::u16string_view gamePath) {
+  const TPath root = CanonicalFolder(folder);
+  RejectLinked(root);
+  return LocateUnder(root, gamePath);
 }
 
 TPath InternalDir(const TPath& folder, std::u16string_view name) {

@@ -66,6 +66,7 @@ class TWFile {
 };
 
 void DeleteIfFile(const TPath& path);
+void RemoveEmptyDir(const TPath& path);  // fails unless it is an empty directory
 std::vector<std::uint8_t> ReadWholeFile(const TPath& path, std::int64_t limit);
 void WriteNewFile(const TPath& path, std::span<const std::uint8_t> bytes);
 void AtomicWrite(const TPath& path, std::span<const std::uint8_t> bytes);
@@ -80,12 +81,20 @@ void MoveNoReplace(const TPath& from, const TPath& to);
 void ReplaceWithBackup(const TPath& target, const TPath& replacement, const TPath& backup);
 
 bool SameNameOrdinal(std::u16string_view a, std::u16string_view b);
+// The path with every link on the way followed, the form the system reports for a running
+// program's file; a missing last component keeps its name under its resolved folder.
+TPath ResolvedLocation(const TPath& path);
+// Whether two paths name the same place once resolved (ignoring case, as SameNameOrdinal).
+bool SameLocation(const TPath& a, const TPath& b);
 std::u16string UpperOrdinal(std::u16string_view text);
 std::u16string LowerOrdinal(std::u16string_view text);
 std::string NewToken();  // 32 upper-case hex digits of a new random GUID
 
 TPath ValidateRelativePath(std::string_view utf8Path);
 TPath ResolveClientPath(const TPath& folder, std::string_view utf8Path);
+// A fixed game file such as "Client.exe" or ".\\CPatch.ini" ('\\' or '/' separated): found
+// ignoring case as the game's names are, under the same link and length rules.
+TPath GameFilePath(const TPath& folder, std::u16string_view gamePath);
 
 inline constexpr std::u16string_view StateDirName = u".patch-state";
 inline constexpr std::u16string_view StageDirName = u".patch-stage";
@@ -120,10 +129,14 @@ void StartProcess(const TPath& program, std::u16string_view arguments, const TPa
 // Test hooks for the crash suite; never set in a shipped program. afterDurableStep runs
 // after each change that has reached the disk; failWrite, when it answers yes, makes the
 // next write fail as a full disk would.
+// disk, when set, is the file system every operation goes through instead of the real one.
 struct TFaultHooks {
   void (*afterDurableStep)(const char* what) = nullptr;
   bool (*failWrite)() = nullptr;
+  plat::FsBackend* disk = nullptr;
 };
 void SetFaultHooks(const TFaultHooks& hooks);
+// The file system the updater works on: the real disk unless a test put another beneath it.
+plat::FsBackend& Disk();
 
 }  // namespace emlaunch

@@ -198,7 +198,7 @@ std::unique_ptr<TManifest> LoadManifest(std::span<const std::uint8_t> envelope, 
 
 bool IsInstalled(const TPath& folder, const TEntry& entry) {
   const TPath target = ResolveClientPath(folder, entry.Path);
-  const plat::FileInfo info = plat::Fs::Status(NativePath(target));
+  const plat::FileInfo info = plat::Fs::Status(NativePath(target), Disk());
   if (info.kind != plat::FileKind::File) return false;
   if (entry.Mutable) return true;
   return info.size == static_cast<std::uint64_t>(entry.Size) && Sha256FileHex(target) == entry.Digest;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "emlaunch/uPatchCrypto.h"
 #include "emlaunch/uPatchErrors.h"
 #include "emlaunch/uPatchManifest.h"
 #include "emlaunch/uPatchNetHash.h"
 #include "platform/ByteIo.h"
+#include "platform/ResolveWait.h"
 
 namespace emlaunch {
 namespace {
@@ -16,6 +18,13 @@ namespace {
 thread_local TCancelHook tCancelHook;
 std::atomic<const plat::Clock*> gNetClock{nullptr};
 std::atomic<std::uint64_t> gNetSpeed{1};
+std::mutex gLookupLock;
+plat::ResolveWait::Lookup gLookup;  // empty: the system's resolver
+
+plat::ResolveWait::Lookup HostLookup() {
+  const std::lock_guard<std::mutex> g(gLookupLock);
+  return gLookup;
+}
 
 [[noreturn]] void Network(const char* message) { throw EPatchNetwork(message); }
 [[noreturn]] void General(const char* message) { throw EPatchError(message); }
@@ -35,7 +44,7 @@ std::uint8_t ReadStatus(TResponseSource& source, std::int64_t budgetMs) {
 
 std::int64_t HeldBytes(const TPath& partPath, const TEntry& entry) {
   if (!FileExists(partPath)) return 0;
-  const std::int64_t held = static_cast<std::int64_t>(plat::Fs::Status(NativePath(partPath)).size);
+  const std::int64_t held = static_cast<std::int64_t>(plat::Fs::Status(NativePath(partPath), Disk()).size);
   if (held > entry.Size || (held == entry.Size && Sha256FileHex(partPath) != entry.Digest)) {
     DeleteIfFile(partPath);
     return 0;
@@ -90,11 +99,39 @@ std::int64_t NetNowMs() {
   return static_cast<std::int64_t>(clock ? clock->NowMs() : plat::MonotonicMs());
 }
 
+void SetHostLookup(plat::ResolveWait::Lookup lookup) {
+  const std::lock_guard<std::mutex> g(gLookupLock);
+  gLookup = std::move(lookup);
+}
+
+// A name lookup waits like every other network step: in slices, with the cancel hook called
+// between them, and within a budget of its own.
+std::uint32_t ResolveEndpoint(const std::string& host) {
+  std::uint32_t address = 0;
+  if (plat::IsDottedIpv4(host, address)) return address;
+  plat::ResolveWait lookup(host, HostLookup());
+  const std::int64_t start = NetNowMs();
+  for (;;) {
+    if (tCancelHook) tCancelHook();
+    const std::int64_t elapsed = NetNowMs() - start;
+    if (elapsed >= kResolveBudget) Network("Update server DNS failed");
+    const std::int64_t slice = std::min(kWaitSlice, kResolveBudget - elapsed);
+    const auto speed = static_cast<std::int64_t>(gNetSpeed.load());
+    switch (lookup.Wait(static_cast<int>(std::max<std::int64_t>(1, slice / speed)), address)) {
+      case plat::ResolveWait::State::Resolved:
+        return address;
+      case plat::ResolveWait::State::Failed:
+        Network("Update server DNS failed");
+      case plat::ResolveWait::State::Working:
+        break;
+    }
+  }
+}
+
 plat::BlockingSocket ConnectEndpoint(const std::string& host, int port) {
   if (host.empty() || host.size() > 253 || port < 1 || port > 65535) General("Invalid update endpoint");
   if (!std::all_of(host.begin(), host.end(), HostCharOk)) General("Invalid hostname");
-  std::uint32_t address = 0;
-  if (!plat::ResolveIpv4(host, address)) Network("Update server DNS failed");
+  const std::uint32_t address = ResolveEndpoint(host);
   plat::BlockingSocket socket;
   bool modeFailed = false;
   if (!socket.Create(modeFailed)) Network(modeFailed ? "Cannot set socket mode" : "Cannot create socket");

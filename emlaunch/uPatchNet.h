@@ -11,6 +11,7 @@
 #include "emlaunch/uPatchFiles.h"
 #include "platform/BlockingTcp.h"
 #include "platform/Clock.h"
+#include "platform/ResolveWait.h"
 
 namespace emlaunch {
 
@@ -27,6 +28,7 @@ inline constexpr std::int64_t kDownloadBlockSize = 4 * kChunkSize;
 
 // Budgets in milliseconds.
 inline constexpr std::int64_t kConnectBudget = 5000;
+inline constexpr std::int64_t kResolveBudget = 5000;  // the host name lookup, before the connect
 inline constexpr std::int64_t kManifestBudget = 10000;
 inline constexpr std::int64_t kFileRequestBudget = 10000;
 inline constexpr std::int64_t kOffsetBudget = 15000;
@@ -46,6 +48,11 @@ const TCancelHook& CancelHook();
 void SetNetworkClock(const plat::Clock* clock, std::uint64_t speed = 1);
 std::int64_t NetNowMs();
 
+// The lookup of host names; tests install a stand-in. Empty: the system's resolver.
+void SetHostLookup(plat::ResolveWait::Lookup lookup);
+// A dotted address as it is, else the first IPv4 address of the name, within kResolveBudget
+// and the cancel hook: "Update server DNS failed" when it fails or takes too long.
+std::uint32_t ResolveEndpoint(const std::string& host);
 plat::BlockingSocket ConnectEndpoint(const std::string& host, int port);
 void CloseSocket(plat::BlockingSocket& socket);
 void WaitSocket(plat::BlockingSocket& socket, bool forWriting, std::int64_t start, std::int64_t budgetMs);

@@ -1,44 +1,14 @@
 #include "platform/Fs.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unicode/uchar.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <memory>
+#include <array>
+
+#include "platform/Crypto.h"
 
 namespace plat {
 
-void ThrowFsError(int code) {
-  char buf[256];
-  // GNU strerror_r returns the message pointer (possibly not buf).
-  const char* msg = strerror_r(code, buf, sizeof buf);
-  throw FsError(code, msg);
-}
-
 namespace {
-
-[[noreturn]] void ThrowErrno() { ThrowFsError(errno); }
-
-FileKind KindOf(mode_t mode) {
-  if (S_ISLNK(mode)) return FileKind::Link;
-  if (S_ISDIR(mode)) return FileKind::Directory;
-  if (S_ISREG(mode)) return FileKind::File;
-  return FileKind::Other;
-}
-
-int OpenRetry(const std::string& path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
 
 std::string ParentOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -58,171 +28,114 @@ bool IEquals(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The spelling on disk of `part` inside `dir`: the exact name when it exists, otherwise the
+// first case-insensitive match in name order.
+std::optional<std::string> FindEntry(const std::string& dir, std::string_view part, FsBackend& fs) {
+  if (fs.Status(dir + "/" + std::string(part)).kind != FileKind::None) return std::string(part);
+  std::vector<DirEntry> entries;
+  try {
+    entries = fs.List(dir);
+  } catch (const FsError&) {
+    return std::nullopt;
+  }
+  const DirEntry* found = nullptr;
+  for (const auto& e : entries) {
+    if (IEquals(e.name, part) && (!found || e.name < found->name)) found = &e;
+  }
+  if (!found) return std::nullopt;
+  return found->name;
+}
+
+std::optional<std::string> WalkGamePath(const std::string& root, std::string_view gamePath, FsBackend& fs,
+                                        bool missingTailAsGiven) {
+  if (gamePath.empty() || gamePath[0] == '\\' || gamePath[0] == '/') return std::nullopt;
+  std::string current = root;
+  std::string_view rest = gamePath;
+  bool onDisk = true;
+  while (!rest.empty()) {
+    const auto sep = rest.find_first_of("\\/");
+    const std::string_view part = rest.substr(0, sep);
+    rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == ".." || part.find(':') != std::string_view::npos) return std::nullopt;
+    std::optional<std::string> name;
+    if (onDisk) name = FindEntry(current, part, fs);
+    if (!name) {
+      if (!missingTailAsGiven) return std::nullopt;
+      onDisk = false;
+      name = std::string(part);
+    }
+    if (current.empty() || current.back() != '/') current += '/';
+    current += *name;
+  }
+  return current;
+}
+
 }  // namespace
 
 // ---- FileHandle ----
 
-FileHandle::~FileHandle() {
-  if (fd_ >= 0) ::close(fd_);
+FileHandle::~FileHandle() = default;
+FileHandle::FileHandle(FileHandle&& other) noexcept = default;
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept = default;
+
+FileHandle FileHandle::OpenRead(const std::string& path, FsBackend& fs) {
+  return FileHandle(fs.Open(path, OpenMode::Read));
 }
 
-FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
+FileHandle FileHandle::Create(const std::string& path, bool createNew, FsBackend& fs) {
+  return FileHandle(fs.Open(path, createNew ? OpenMode::CreateNew : OpenMode::CreateTruncate));
 }
 
-// Opens without blocking (a fifo would otherwise wait for a peer forever), accepts only a
-// regular file, then switches to ordinary blocking I/O.
-FileHandle FileHandle::OpenRegular(const std::string& path, int flags, unsigned mode) {
-  const int fd = OpenRetry(path, flags | O_NOFOLLOW | O_NONBLOCK, mode);
-  if (fd < 0) ThrowErrno();
-  FileHandle h(fd);
-  struct stat st;
-  if (::fstat(fd, &st) != 0) ThrowErrno();
-  if (S_ISDIR(st.st_mode)) ThrowFsError(EISDIR);
-  if (!S_ISREG(st.st_mode)) ThrowFsError(EINVAL);
-  const int fl = ::fcntl(fd, F_GETFL);
-  if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) ThrowErrno();
-  return h;
+FileHandle FileHandle::OpenWrite(const std::string& path, FsBackend& fs) {
+  return FileHandle(fs.Open(path, OpenMode::OpenOrCreate));
 }
 
-FileHandle FileHandle::OpenRead(const std::string& path) { return OpenRegular(path, O_RDONLY, 0); }
-
-FileHandle FileHandle::Create(const std::string& path, bool createNew) {
-  return OpenRegular(path, O_WRONLY | O_CREAT | (createNew ? O_EXCL : O_TRUNC), 0644);
-}
-
-FileHandle FileHandle::OpenWrite(const std::string& path) {
-  return OpenRegular(path, O_WRONLY | O_CREAT, 0644);
-}
-
-std::size_t FileHandle::Read(void* data, std::size_t size) {
-  for (;;) {
-    const ssize_t n = ::read(fd_, data, size);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) ThrowErrno();
-  }
-}
+std::size_t FileHandle::Read(void* data, std::size_t size) { return file_->Read(data, size); }
 
 void FileHandle::WriteAll(const void* data, std::size_t size) {
   const auto* p = static_cast<const std::uint8_t*>(data);
   while (size > 0) {
-    const ssize_t n = ::write(fd_, p, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno();
-    }
-    if (n == 0) ThrowFsError(EIO);
+    const std::size_t n = file_->Write(p, size);
     p += n;
-    size -= static_cast<std::size_t>(n);
+    size -= n;
   }
 }
 
-std::int64_t FileHandle::Seek(std::int64_t offset, int whence) {
-  const int w = whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END;
-  const off_t r = ::lseek(fd_, static_cast<off_t>(offset), w);
-  if (r < 0) ThrowErrno();
-  return r;
-}
+std::int64_t FileHandle::Seek(std::int64_t offset, int whence) { return file_->Seek(offset, whence); }
 
-std::int64_t FileHandle::Size() const {
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) ThrowErrno();
-  return st.st_size;
-}
+std::int64_t FileHandle::Size() const { return file_->Size(); }
 
-void FileHandle::Sync() {
-  if (::fsync(fd_) != 0) ThrowErrno();
-}
+void FileHandle::Sync() { file_->Sync(); }
 
 void FileHandle::Close() {
-  if (fd_ < 0) return;
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) ThrowErrno();
-}
-
-// ---- FileLock ----
-
-FileLock::~FileLock() { Release(); }
-
-FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-  if (this != &other) {
-    Release();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-std::optional<FileLock> FileLock::TryAcquire(const std::string& path) {
-  const int fd = OpenRetry(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0644);
-  if (fd < 0) ThrowErrno();
-  FileLock lock(fd);
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) return std::nullopt;
-    ThrowErrno();
-  }
-  return lock;
-}
-
-void FileLock::Release() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  if (!file_) return;
+  const std::unique_ptr<FsFile> file = std::move(file_);
+  file->Close();
 }
 
 // ---- Fs ----
 
 namespace Fs {
 
-FileInfo Status(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return {};
-    ThrowErrno();
-  }
-  FileInfo info;
-  info.kind = KindOf(st.st_mode);
-  info.size = static_cast<std::uint64_t>(st.st_size);
-  info.modifiedUnix = st.st_mtim.tv_sec;
-  return info;
-}
+FileInfo Status(const std::string& path, FsBackend& fs) { return fs.Status(path); }
 
-bool IsLink(const std::string& path) { return Status(path).kind == FileKind::Link; }
+bool IsLink(const std::string& path, FsBackend& fs) { return Status(path, fs).kind == FileKind::Link; }
 
-std::string FirstLinkOnWay(const std::string& absolutePath) {
+std::string FirstLinkOnWay(const std::string& absolutePath, FsBackend& fs) {
   std::size_t pos = 1;
   while (pos <= absolutePath.size()) {
     std::size_t next = absolutePath.find('/', pos);
     if (next == std::string::npos) next = absolutePath.size();
     if (next > pos) {
       const std::string prefix = absolutePath.substr(0, next);
-      const FileInfo info = Status(prefix);
+      const FileInfo info = Status(prefix, fs);
       if (info.kind == FileKind::Link) return prefix;
       if (info.kind == FileKind::None) return {};
     }
     pos = next + 1;
   }
   return {};
-}
-
-std::string WorkingDirectory() {
-  std::vector<char> buf(4096);
-  for (;;) {
-    if (::getcwd(buf.data(), buf.size())) return buf.data();
-    if (errno != ERANGE || buf.size() > (1u << 20)) ThrowErrno();
-    buf.resize(buf.size() * 2);
-  }
 }
 
 std::string Absolute(const std::string& path) {
@@ -249,119 +162,99 @@ std::string Absolute(const std::string& path) {
   return out;
 }
 
-bool MakeDir(const std::string& path) {
-  if (::mkdir(path.c_str(), 0755) != 0) {
-    if (errno == EEXIST) return false;
-    ThrowErrno();
-  }
-  SyncParentDir(path);
+bool MakeDir(const std::string& path, FsBackend& fs) {
+  if (!fs.MakeDir(path)) return false;
+  SyncParentDir(path, fs);
   return true;
 }
 
-void RemoveFile(const std::string& path) {
-  if (::unlink(path.c_str()) != 0) ThrowErrno();
-  SyncParentDir(path);
+void RemoveFile(const std::string& path, FsBackend& fs) {
+  fs.Unlink(path);
+  SyncParentDir(path, fs);
 }
 
-void RemoveDir(const std::string& path) {
-  if (::rmdir(path.c_str()) != 0) ThrowErrno();
-  SyncParentDir(path);
+void RemoveDir(const std::string& path, FsBackend& fs) {
+  fs.RemoveDir(path);
+  SyncParentDir(path, fs);
 }
 
-void SyncDir(const std::string& path) {
-  const int fd = OpenRetry(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-  if (fd < 0) ThrowErrno();
-  const int rc = ::fsync(fd);
-  const int err = errno;
-  ::close(fd);
-  // Some file systems cannot sync a directory; the rename itself is then as durable as it gets.
-  if (rc != 0 && err != EINVAL && err != EROFS) ThrowFsError(err);
+void SyncDir(const std::string& path, FsBackend& fs) { fs.SyncDir(path); }
+
+void SyncParentDir(const std::string& path, FsBackend& fs) { fs.SyncDir(ParentOf(path)); }
+
+namespace {
+void RenameSynced(const std::string& from, const std::string& to, RenameMode mode, FsBackend& fs) {
+  fs.Rename(from, to, mode);
+  SyncParentDir(to, fs);
+  if (ParentOf(from) != ParentOf(to)) SyncParentDir(from, fs);
+}
+}  // namespace
+
+void Rename(const std::string& from, const std::string& to, FsBackend& fs) {
+  RenameSynced(from, to, RenameMode::Replace, fs);
 }
 
-void SyncParentDir(const std::string& path) { SyncDir(ParentOf(path)); }
-
-void Rename(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) ThrowErrno();
-  SyncParentDir(to);
-  if (ParentOf(from) != ParentOf(to)) SyncParentDir(from);
+void RenameNoReplace(const std::string& from, const std::string& to, FsBackend& fs) {
+  RenameSynced(from, to, RenameMode::NoReplace, fs);
 }
 
-void RenameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) ThrowErrno();
-  SyncParentDir(to);
-  if (ParentOf(from) != ParentOf(to)) SyncParentDir(from);
-}
-
-void Exchange(const std::string& a, const std::string& b) {
-  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0) ThrowErrno();
-  SyncParentDir(a);
-  if (ParentOf(a) != ParentOf(b)) SyncParentDir(b);
+void Exchange(const std::string& a, const std::string& b, FsBackend& fs) {
+  RenameSynced(a, b, RenameMode::Exchange, fs);
 }
 
 void ReplaceWithBackup(const std::string& target, const std::string& replacement, const std::string& backup,
-                       const std::function<void()>& between) {
-  Exchange(replacement, target);
+                       const std::function<void()>& between, FsBackend& fs) {
+  Exchange(replacement, target, fs);
   if (between) between();
-  Rename(replacement, backup);
+  Rename(replacement, backup, fs);
 }
 
-std::vector<DirEntry> List(const std::string& dir) {
-  const int fd = OpenRetry(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-  if (fd < 0) ThrowErrno();
-  DIR* d = ::fdopendir(fd);
-  if (!d) {
-    const int err = errno;
-    ::close(fd);
-    ThrowFsError(err);
+std::string TemporaryNameFor(const std::string& path) {
+  std::array<std::uint8_t, 16> token{};
+  Crypto::RandomBytes(token);
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string out = path + ".";
+  for (const auto b : token) {
+    out += Hex[b >> 4];
+    out += Hex[b & 15];
   }
-  std::unique_ptr<DIR, int (*)(DIR*)> guard(d, ::closedir);
-  std::vector<DirEntry> out;
-  for (;;) {
-    errno = 0;
-    const dirent* e = ::readdir(d);
-    if (!e) {
-      if (errno != 0) ThrowErrno();
-      break;
-    }
-    const std::string_view name(e->d_name);
-    if (name == "." || name == "..") continue;
-    struct stat st;
-    DirEntry entry{std::string(name), FileKind::None};
-    if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) entry.kind = KindOf(st.st_mode);
-    out.push_back(std::move(entry));
-  }
-  return out;
+  return out + ".tmp";
 }
 
-std::optional<std::string> ResolveGamePath(const std::string& root, std::string_view gamePath) {
-  if (gamePath.empty() || gamePath[0] == '\\' || gamePath[0] == '/') return std::nullopt;
-  std::string current = root;
-  std::string_view rest = gamePath;
-  while (!rest.empty()) {
-    const auto sep = rest.find_first_of("\\/");
-    const std::string_view part = rest.substr(0, sep);
-    rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == ".." || part.find(':') != std::string_view::npos) return std::nullopt;
-    const std::string exact = current + "/" + std::string(part);
-    if (Status(exact).kind != FileKind::None) {
-      current = exact;
-      continue;
-    }
-    std::vector<DirEntry> entries;
+void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes, FsBackend& fs,
+                        const std::function<void(const char*)>& afterStep) {
+  const std::string temp = TemporaryNameFor(path);
+  bool created = false;
+  try {
+    FileHandle file = FileHandle::Create(temp, true, fs);
+    created = true;
+    file.WriteAll(bytes.data(), bytes.size());
+    file.Sync();
+    file.Close();
+    SyncParentDir(temp, fs);
+    if (afterStep) afterStep("write new file");
+    Rename(temp, path, fs);
+    created = false;
+    if (afterStep) afterStep("atomic write");
+  } catch (...) {
     try {
-      entries = List(current);
-    } catch (const FsError&) {
-      return std::nullopt;
+      if (created && fs.Status(temp).kind == FileKind::File) RemoveFile(temp, fs);
+    } catch (...) {
+      // The original failure is the one worth reporting.
     }
-    const DirEntry* found = nullptr;
-    for (const auto& e : entries) {
-      if (IEquals(e.name, part) && (!found || e.name < found->name)) found = &e;
-    }
-    if (!found) return std::nullopt;
-    current += "/" + found->name;
+    throw;
   }
-  return current;
+}
+
+std::vector<DirEntry> List(const std::string& dir, FsBackend& fs) { return fs.List(dir); }
+
+std::optional<std::string> ResolveGamePath(const std::string& root, std::string_view gamePath,
+                                           FsBackend& fs) {
+  return WalkGamePath(root, gamePath, fs, false);
+}
+
+std::optional<std::string> LocateGamePath(const std::string& root, std::string_view gamePath, FsBackend& fs) {
+  return WalkGamePath(root, gamePath, fs, true);
 }
 
 std::u16string UpperOrdinal(std::u16string_view text) {

@@ -1,14 +1,11 @@
 #include "platform/IniFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
 
 #include "platform/AsciiCase.h"
+#include "platform/Fs.h"
 
 namespace plat {
 namespace {
@@ -74,23 +71,14 @@ Doc Load(const std::string& path) {
   return doc;
 }
 
-// Writes beside the target and renames over it, so a failed write leaves the old file whole.
+// The durable replace of plat::Fs: a failed or cut-off write leaves the old file whole, and
+// nothing planted beside the file (a link under the temporary name) is ever written through.
 bool Save(const std::string& path, const Doc& doc) {
   std::string text;
   for (const auto& l : doc.lines) text += l + doc.eol;
-  const std::string tmp = path + ".tmp~";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool ok = done == text.size() && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
+  try {
+    Fs::WriteFileReplacing(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  } catch (const FsError&) {
     return false;
   }
   return true;

@@ -129,6 +129,32 @@ inline std::map<std::string, std::string> Snapshot(const fs::path& folder) {
   return out;
 }
 
+// Snapshot with every folder as well, recorded as "<folder>/" -> "<folder>", so a folder
+// left behind shows.
+inline std::map<std::string, std::string> SnapshotWithFolders(const fs::path& folder) {
+  std::map<std::string, std::string> out = Snapshot(folder);
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string rel = fs::relative(it->path(), folder).string();
+    if (rel.starts_with(".patch")) {
+      if (it->is_directory()) it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_directory() && !it->is_symlink()) out[rel + "/"] = "<folder>";
+  }
+  return out;
+}
+
+// The files with the folders they lie in, as SnapshotWithFolders shows them.
+inline std::map<std::string, std::string> WithFolders(std::map<std::string, std::string> files) {
+  std::vector<std::string> dirs;
+  for (const auto& [path, content] : files) {
+    for (auto slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+      dirs.push_back(path.substr(0, slash + 1));
+  }
+  for (const auto& d : dirs) files[d] = "<folder>";
+  return files;
+}
+
 // Stages an envelope the way a finished download leaves it: manifest.eup and one part
 // file per distinct digest. Returns the stage folder.
 inline emlaunch::TPath StageUpdate(const fs::path& folder, const std::vector<std::uint8_t>& envelope,

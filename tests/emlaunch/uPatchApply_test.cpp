@@ -149,7 +149,12 @@ TEST_F(InstallTest, FreshInstallThenUpdateKeepsBackupsUntilCleanup) {
   expected["ClientIni.ini"] = "mine";
   EXPECT_EQ(emtest::Snapshot(client()), expected);
   const TJournal j = ReadJournal(folder());
-  ASSERT_EQ(j.Records.size(), 2u);
+  // The two files, and the folder "new" named before it was made for the second.
+  ASSERT_EQ(j.Records.size(), 3u);
+  EXPECT_EQ(j.Records[1].Path, "new");
+  EXPECT_EQ(j.Records[1].NewDigest, "");
+  EXPECT_FALSE(j.Records[1].Existed);
+  EXPECT_EQ(j.Records[2].Path, "new/file.dat");
   EXPECT_EQ(emtest::ReadText(
                 emlaunch::NativePath(BackupFile(BackupDir(folder(), j.BackupIdentity), "data/map.nvz"))),
             "map1");
@@ -160,6 +165,21 @@ TEST_F(InstallTest, FreshInstallThenUpdateKeepsBackupsUntilCleanup) {
   EXPECT_FALSE(fs::exists(client() / ".patch-state/pending.bin"));
   EXPECT_TRUE(fs::exists(client() / ".patch-state/traditional.eup"));
   EXPECT_FALSE(Leftovers());
+}
+
+// A folder copied from a case-insensitive system: the manifest's names find its files.
+TEST_F(InstallTest, InstallOverFilesSpelledInAnotherCase) {
+  Install({{"data/map.nvz", "m1"}, {"Readme.txt", "r1"}}, 1);
+  Cleanup(folder());
+  fs::rename(client() / "data", client() / "DATA");
+  fs::rename(client() / "DATA/map.nvz", client() / "DATA/Map.NVZ");
+  fs::rename(client() / "Readme.txt", client() / "README.TXT");
+  const auto env = emtest::Sign(emtest::ValidFields({{"data/map.nvz", "m1"}, {"Readme.txt", "r1"}}, 1));
+  EXPECT_FALSE(NeedsInstall(folder(), *LoadManifest(env, "traditional", true)));
+  Install({{"data/map.nvz", "m2"}, {"Readme.txt", "r1"}, {"Data/new.nvz", "n"}}, 2);
+  Cleanup(folder());
+  Files want = emtest::Complete({{"DATA/Map.NVZ", "m2"}, {"README.TXT", "r1"}, {"DATA/new.nvz", "n"}});
+  EXPECT_EQ(emtest::Snapshot(client()), want);
 }
 
 TEST_F(InstallTest, VersionOrder) {
@@ -178,15 +198,58 @@ TEST_F(InstallTest, BadStageRollsBackEverything) {
   Files v1{{"a", "1"}, {"b", "1"}, {"c", "1"}};
   Install(v1, 1);
   const auto before = emtest::Snapshot(client());
-  Files v2{{"a", "2"}, {"b", "2"}, {"c", "2"}, {"d", "new"}};
+  const auto folders = emtest::SnapshotWithFolders(client());
+  // Entries in list order: the new folders come before the tampered part file.
+  Files v2{{"a", "2"}, {"b", "2"}, {"c", "2"}, {"d", "new"}, {"Data/new/deep/e", "new"}, {"Data/x", "2"}};
+  fs::create_directories(client() / "data");  // a folder of the player's, found ignoring case
   const auto env = emtest::Sign(emtest::ValidFields(v2, 2));
   const TPath stage = emtest::StageUpdate(client(), env, emtest::Complete(v2));
   emtest::WriteText(emlaunch::NativePath(stage) + "/" + emtest::DigestOf("2") + ".part", "tampered");
   EXPECT_EQ(MessageOf([&] { InstallStaged(folder(), stage, "traditional", {}); }),
             "Staged file checksum mismatch");
   EXPECT_EQ(emtest::Snapshot(client()), before);
+  auto withData = folders;
+  withData["data/"] = "<folder>";
+  EXPECT_EQ(emtest::SnapshotWithFolders(client()), withData);  // made folders gone, the player's kept
   EXPECT_FALSE(fs::exists(client() / ".patch-state/pending.bin"));
   EXPECT_FALSE(Leftovers());
+}
+
+// The roll-back removes a folder it made only while it is empty: a file the player put there
+// keeps it. A folder record no entry of the manifest lies in is refused.
+TEST_F(InstallTest, RollBackKeepsAMadeFolderThatIsNoLongerEmpty) {
+  Install({{"a", "1"}}, 1);
+  Cleanup(folder());
+  static fs::path made;
+  made = client() / "new";
+  SetFaultHooks({[](const char* what) {
+                   if (std::string_view(what) == "create directory" && fs::exists(made))
+                     emtest::WriteText(made / "mine.txt", "player");
+                 },
+                 nullptr});
+  const Files v2{{"a", "1"}, {"new/b", "b"}, {"z", "2"}};  // z comes after the new folder
+  const auto env = emtest::Sign(emtest::ValidFields(v2, 2));
+  const TPath stage = emtest::StageUpdate(client(), env, emtest::Complete(v2));
+  emtest::WriteText(emlaunch::NativePath(stage) + "/" + emtest::DigestOf("2") + ".part", "tampered");
+  EXPECT_EQ(MessageOf([&] { InstallStaged(folder(), stage, "traditional", {}); }),
+            "Staged file checksum mismatch");
+  SetFaultHooks({});
+  Files want = emtest::Complete({{"a", "1"}});
+  want["new/mine.txt"] = "player";
+  EXPECT_EQ(emtest::Snapshot(client()), want);
+
+  // A journal naming a folder the manifest has nothing in.
+  const auto manifest = LoadManifest(env, "traditional", true);
+  TJournal j;
+  j.BackupIdentity = NewToken();
+  j.Channel = "traditional";
+  j.ManifestDigest = Sha256Hex(manifest->Body);
+  j.Records = {{"elsewhere", "", "", false}};
+  WriteNewFile(BackupDir(folder(), j.BackupIdentity) + u"/manifest.eup", env);
+  WriteJournal(folder(), j);
+  fs::create_directories(client() / "elsewhere");
+  EXPECT_EQ(MessageOf([&] { Recover(folder()); }), "Unknown recovery file");
+  EXPECT_TRUE(fs::exists(client() / "elsewhere"));
 }
 
 TEST_F(InstallTest, WriteFailureAtEveryWriteRollsBack) {
@@ -422,6 +485,30 @@ TEST_F(InstallTest, GameRunningFromThisFolderBlocks) {
   game->Wait(std::chrono::milliseconds(5000));
   other->Wait(std::chrono::milliseconds(5000));
   EXPECT_FALSE(IsGameRunning(folder(), *manifest));
+}
+
+// The player reaches the folder through a linked parent folder: the game still runs from it.
+TEST_F(InstallTest, GameRunningThroughALinkedParentFolderBlocks) {
+  const auto env = emtest::Sign(emtest::ValidFields({{"a", "1"}}, 1));
+  const auto manifest = LoadManifest(env, "traditional", true);
+  const fs::path real = dir_ / "real";
+  fs::create_directories(real / "client");
+  fs::create_directory_symlink(real, dir_ / "via");
+  const fs::path sleep = fs::exists("/usr/bin/sleep") ? "/usr/bin/sleep" : "/bin/sleep";
+  fs::copy_file(sleep, real / "client/Client.exe");
+  fs::permissions(real / "client/Client.exe", fs::perms::owner_all);
+  const TPath throughLink = emtest::U(dir_ / "via/client");
+  EXPECT_FALSE(IsGameRunning(throughLink, *manifest));
+  auto game = plat::Process::Spawn((real / "client/Client.exe").string(), {"30"}, real.string());
+  ASSERT_TRUE(game.has_value());
+  bool running = false;
+  for (int i = 0; i < 100 && !running; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    running = IsGameRunning(throughLink, *manifest);
+  }
+  EXPECT_TRUE(running);
+  kill(game->Pid(), SIGKILL);
+  game->Wait(std::chrono::milliseconds(5000));
 }
 
 // Moving the previous content into the backup can fail after the exchange (a directory that

@@ -97,6 +97,18 @@ TEST(PatchConfig, ChannelAndEndpointLinesOfCPatchIni) {
   }
 }
 
+// The folder came from a case-insensitive system: its cpatch.ini is the file we keep.
+TEST(PatchConfig, CPatchIniIsFoundWhateverItsCase) {
+  const auto dir = emtest::ScratchDir("config-case");
+  const std::string text = "[PATCH]\r\nCHANNEL=simplified\r\n";
+  emtest::WriteBytes(dir / "cpatch.INI", {text.begin(), text.end()});
+  EXPECT_EQ(ResolveChannel(emtest::PathOf(dir), 1028, [] { return std::string("traditional"); }),
+            "simplified");
+  EXPECT_FALSE(emtest::fs::exists(dir / "CPatch.ini"));
+  const plat::IniFile file((dir / "cpatch.INI").string());
+  EXPECT_EQ(file.ReadString("PATCH", "PATCH_PORT", ""), "3050");
+}
+
 TEST(PatchConfig, WithoutADisplayTheQuestionTellsWhatToSet) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");

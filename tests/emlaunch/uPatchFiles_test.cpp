@@ -146,6 +146,22 @@ TEST_F(FolderTest, ResolveClientPathRefusesEveryLink) {
   EXPECT_EQ(ResolveClientPath(folder + u"//", "data/real.nvz"), folder + u"/data/real.nvz");
 }
 
+// Names written in another case find the file on disk; what is missing keeps the given spelling.
+TEST_F(FolderTest, GamePathsAreFoundIgnoringCase) {
+  emtest::WriteText(client() / "DATA/Map.NVZ", "m");
+  emtest::WriteText(client() / "client.exe", "c");
+  const TPath root = emtest::U(client()) + u"/";
+  EXPECT_EQ(ResolveClientPath(emtest::U(client()), "data/map.nvz"), root + u"DATA/Map.NVZ");
+  EXPECT_EQ(ResolveClientPath(emtest::U(client()), "Data/new/x.nvz"), root + u"DATA/new/x.nvz");
+  EXPECT_EQ(GameFilePath(emtest::U(client()), u"Client.exe"), root + u"client.exe");
+  EXPECT_EQ(GameFilePath(emtest::U(client()), u".\\CPatch.ini"), root + u"CPatch.ini");
+  fs::create_directories(dir_ / "elsewhere");
+  fs::create_directory_symlink(dir_ / "elsewhere", client() / "Linked");
+  EXPECT_EQ(MessageOf([&] { ResolveClientPath(emtest::U(client()), "LINKED/x"); }),
+            "Linked paths are not permitted");
+  EXPECT_EQ(MessageOf([&] { GameFilePath(emtest::U(client()), u"..\\x"); }), "Invalid relative path");
+}
+
 TEST_F(FolderTest, ResolvedPathLengthIsLimited) {
   const emlaunch::TPath folder = emtest::U(client());
   const std::size_t room = 220 - folder.size() - 1;
@@ -217,6 +233,24 @@ TEST_F(FolderTest, CopyAndMove) {
   MoveReplace(emtest::U(client() / "d/copy"), src);
   EXPECT_FALSE(fs::exists(client() / "d/copy"));
   EXPECT_EQ(emtest::ReadText(client() / "src"), big);
+}
+
+TEST_F(FolderTest, SameLocationResolvesLinkedFolders) {
+  fs::create_directories(dir_ / "real/sub");
+  emtest::WriteText(dir_ / "real/sub/emlaunch.exe", "x");
+  fs::create_directory_symlink(dir_ / "real", dir_ / "via");
+  const auto u = [&](const char* rel) { return emtest::U(dir_ / rel); };
+  const struct {
+    const char *a, *b;
+    bool same;
+  } cases[] = {
+      {"real/sub/emlaunch.exe", "via/sub/emlaunch.exe", true},
+      {"real/sub/EMLAUNCH.EXE", "via/sub/emlaunch.exe", true},  // ordinal, ignoring case
+      {"real/sub/gone.exe", "via/sub/gone.exe", true},          // a deleted program's file
+      {"real/sub/emlaunch.exe", "via/emlaunch.exe", false},
+      {"real/sub", "via/sub", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SameLocation(u(c.a), u(c.b)), c.same) << c.a << " " << c.b;
 }
 
 TEST_F(FolderTest, ReadIniValue) {

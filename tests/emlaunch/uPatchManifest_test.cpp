@@ -195,7 +195,9 @@ TEST(Manifest, FieldRules) {
        "Invalid signed game executable"},
       // Its last four bytes split a character: still a plain refusal.
       {"game multibyte name",
-       [set](Fields& f) { set("\xE9\x81\x8A\xE6\x88\xB2", "g")(f), f.gameExecutable = "\xE9\x81\x8A\xE6\x88\xB2"; },
+       [set](Fields& f) {
+         set("\xE9\x81\x8A\xE6\x88\xB2", "g")(f), f.gameExecutable = "\xE9\x81\x8A\xE6\x88\xB2";
+       },
        "Invalid signed game executable"},
       {"game upper ext", [set](Fields& f) { set("bin/Game.EXE", "g")(f), f.gameExecutable = "bin/Game.EXE"; },
        ""},

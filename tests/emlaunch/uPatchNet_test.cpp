@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "emlaunch/uPatchErrors.h"
@@ -142,6 +144,78 @@ TEST(PatchNetConnect, ClosedPortIsANetworkFailure) {
   probe.Close();
   EXPECT_EQ(Raised([&] { ConnectEndpoint("127.0.0.1", port); }),
             std::make_pair(Kind::Network, std::string("Update server connection failed")));
+}
+
+// A resolver that hangs until the test ends it, as a dead name server does.
+class HangingLookup {
+ public:
+  HangingLookup() : gate_(std::make_shared<Gate>()) {
+    SetHostLookup([gate = gate_](const std::string&, std::uint32_t&) {
+      std::unique_lock<std::mutex> g(gate->lock);
+      gate->cv.wait(g, [&] { return gate->open; });
+      return false;
+    });
+  }
+  ~HangingLookup() {
+    SetHostLookup({});
+    {
+      const std::lock_guard<std::mutex> g(gate_->lock);
+      gate_->open = true;
+    }
+    gate_->cv.notify_all();
+  }
+
+ private:
+  struct Gate {
+    std::mutex lock;
+    std::condition_variable cv;
+    bool open = false;
+  };
+  std::shared_ptr<Gate> gate_;
+};
+
+TEST(PatchNetConnect, NameLookupsAnswerOrFailAsNetworkErrors) {
+  emtest::ServedFolder served("lookup");
+  SetHostLookup([](const std::string& host, std::uint32_t& a) {
+    a = 0x7F000001u;
+    return host == "update.example";
+  });
+  EXPECT_EQ(Raised([&] { RequestManifest("update.example", served.Port(), "traditional"); }).second,
+            "No update published for this channel");
+  EXPECT_EQ(Raised([&] { ConnectEndpoint("nowhere.example", served.Port()); }),
+            std::make_pair(Kind::Network, std::string("Update server DNS failed")));
+  SetHostLookup({});
+}
+
+TEST(PatchNetConnect, HangingNameLookupEndsWithItsBudget) {
+  const HangingLookup hang;
+  const emtest::FastClock clock;
+  const emtest::ScopedNetClock scoped(clock);
+  const std::uint64_t start = clock.NowMs();
+  EXPECT_EQ(Raised([&] { ConnectEndpoint("update.example", 3050); }),
+            std::make_pair(Kind::Network, std::string("Update server DNS failed")));
+  const std::uint64_t took = clock.NowMs() - start;
+  EXPECT_GE(took, static_cast<std::uint64_t>(kResolveBudget));
+  EXPECT_LT(took, static_cast<std::uint64_t>(kResolveBudget + 2000));
+}
+
+TEST(PatchNetConnect, CancelStopsAHangingNameLookupWithinASlice) {
+  const HangingLookup hang;
+  std::atomic<bool> cancel{false};
+  std::pair<Kind, std::string> result;
+  std::thread worker([&] {
+    SetCancelHook([&] {
+      if (cancel) throw EAbort("cancelled");
+    });
+    result = Raised([&] { ConnectEndpoint("update.example", 3050); });
+    SetCancelHook({});
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const std::uint64_t asked = plat::MonotonicMs();
+  cancel = true;
+  worker.join();
+  EXPECT_EQ(result.first, Kind::Abort);
+  EXPECT_LT(plat::MonotonicMs() - asked, 1000u);
 }
 
 TEST(PatchNetManifest, ServedEnvelopeAndItsFailures) {

@@ -220,6 +220,48 @@ TEST_F(FsTest, ResolvesGamePathsCaseInsensitively) {
   }
 }
 
+TEST_F(FsTest, WriteFileReplacingIsWholeOrNothing) {
+  const auto bytes = [](std::string_view t) { return std::vector<std::uint8_t>(t.begin(), t.end()); };
+  std::vector<std::string> steps;
+  plat::Fs::WriteFileReplacing(P("f"), bytes("one"), plat::PosixFs(),
+                               [&](const char* what) { steps.push_back(what); });
+  EXPECT_EQ(Read(P("f")), "one");
+  EXPECT_EQ(steps, (std::vector<std::string>{"write new file", "atomic write"}));
+  plat::Fs::WriteFileReplacing(P("f"), bytes("two"));
+  EXPECT_EQ(Read(P("f")), "two");
+  // A link at the target is replaced, never written through.
+  Write("victim", "v");
+  symlink(P("victim").c_str(), P("g").c_str());
+  plat::Fs::WriteFileReplacing(P("g"), bytes("new"));
+  EXPECT_EQ(Read(P("victim")), "v");
+  EXPECT_EQ(plat::Fs::Status(P("g")).kind, plat::FileKind::File);
+  // A failure (no such folder) throws and leaves nothing behind.
+  EXPECT_EQ(ErrnoOf([&] { plat::Fs::WriteFileReplacing(P("none/f"), bytes("x")); }), ENOENT);
+  const auto names = plat::Fs::List(root_);
+  EXPECT_EQ(names.size(), 3u);  // f, g, victim
+  const std::string temp = plat::Fs::TemporaryNameFor(P("f"));
+  EXPECT_TRUE(temp.starts_with(P("f") + ".") && temp.ends_with(".tmp"));
+  EXPECT_EQ(temp.size(), P("f").size() + 1 + 32 + 4);
+  EXPECT_NE(temp, plat::Fs::TemporaryNameFor(P("f")));
+}
+
+TEST_F(FsTest, LocateGamePathKeepsTheMissingTailAsGiven) {
+  mkdir(P("Data").c_str(), 0755);
+  Write("Data/Map.nvz", "m");
+  const struct {
+    const char* game;
+    std::optional<std::string> want;
+  } cases[] = {
+      {"data\\MAP.NVZ", P("Data/Map.nvz")},
+      {"DATA/new/x.bin", P("Data/new/x.bin")},
+      {".\\CPatch.ini", P("CPatch.ini")},
+      {"..\\x", std::nullopt},
+      {"/abs", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plat::Fs::LocateGamePath(root_, c.game), c.want) << c.game;
+  EXPECT_EQ(plat::Fs::ResolveGamePath(root_, "DATA/new/x.bin"), std::nullopt);
+}
+
 TEST(FsCase, OrdinalMappingCoversMoreThanAscii) {
   EXPECT_EQ(Fs::UpperOrdinal(u"Client.exe"), u"CLIENT.EXE");
   EXPECT_EQ(Fs::LowerOrdinal(u"Data/Map.NVZ"), u"data/map.nvz");

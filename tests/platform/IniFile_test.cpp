@@ -91,6 +91,24 @@ TEST_F(IniFileTest, WriteIntoMissingFolderFails) {
   EXPECT_FALSE(ini.WriteString("A", "B", "C"));
 }
 
+// A link planted where an older save put its temporary file must never be written through,
+// and a save leaves nothing but the file itself.
+TEST_F(IniFileTest, SaveNeverWritesThroughAPlantedLink) {
+  const fs::path victim = dir_ / "victim.txt";
+  std::ofstream(victim, std::ios::binary) << "precious";
+  fs::create_symlink(victim, path_ + ".tmp~");
+  Put("[PATCH]\r\nCHANNEL=traditional\r\n");
+  plat::IniFile ini(path_);
+  ASSERT_TRUE(ini.WriteString("PATCH", "PATCH_PORT", "3050"));
+  EXPECT_EQ(Get(), "[PATCH]\r\nCHANNEL=traditional\r\nPATCH_PORT=3050\r\n");
+  std::ifstream in(victim, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "precious");
+  EXPECT_TRUE(fs::is_symlink(path_ + ".tmp~"));
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
+  EXPECT_EQ(entries, 3u);  // the file, the victim and the planted link: no temporary left
+}
+
 TEST(IniIntegerTest, ParsesDecimalAndHexOnly) {
   struct Case {
     const char* text;

@@ -111,6 +111,42 @@ TEST(UpdateRun, PartFileOfAnEarlierRunIsResumed) {
   EXPECT_EQ(std::count(offsets.begin(), offsets.end(), 0), 4);
 }
 
+// A cancelled or failed run starts the installed client; what it downloaded stays for the next.
+TEST(UpdateRun, PartFilesSurviveTheFallBackStart) {
+  emtest::UpdateFixture fx("fallback-keeps-parts");
+  emtest::Release v1 = emtest::BaseRelease();
+  const auto envelope = fx.Publish(v1);
+  emtest::WriteBytes(fx.Dir() / "Client.exe", emtest::FakeGame("installed"));
+  const std::string digest = emtest::HexOf(v1.files["data/map.nvz"]);
+  const auto part = fx.Dir() / ".patch-stage" / Sha256Hex(envelope).substr(0, 16) / (digest + ".part");
+  const auto& content = v1.files["data/map.nvz"];
+  emtest::WriteBytes(part, std::vector<std::uint8_t>(content.begin(), content.begin() + 40000));
+  // The window's start after a cancel, then the fall-back of a run whose server is away.
+  ASSERT_TRUE(StartLocalClientLocked(fx.Folder()));
+  EXPECT_EQ(fx.WaitForLaunch(), fx.Dir().string() + "|");
+  EXPECT_TRUE(exists(part));
+  emlaunch::TEndpoint away = fx.Endpoint();
+  plat::BlockingListener probe;
+  ASSERT_TRUE(probe.Listen("127.0.0.1", 0));
+  away.port = probe.Port();
+  probe.Close();
+  Recorder rec;
+  ASSERT_TRUE(RunUpdate(fx.Folder(), true, rec.Callbacks(), away));
+  EXPECT_TRUE(exists(part));
+  ASSERT_TRUE(RunUpdate(fx.Folder(), false, {}, fx.Endpoint()));
+  EXPECT_TRUE(fx.Holds(v1));
+  const auto offsets = fx.Server().Offsets();
+  EXPECT_EQ(std::count(offsets.begin(), offsets.end(), 40000), 1);
+}
+
+TEST(UpdateRun, FallBackFindsTheInstalledClientWhateverItsCase) {
+  emtest::UpdateFixture fx("fallback-case");
+  emtest::WriteBytes(fx.Dir() / "client.EXE", emtest::FakeGame("installed"));
+  Recorder rec;
+  ASSERT_TRUE(RunUpdate(fx.Folder(), true, rec.Callbacks(), fx.Endpoint()));  // nothing published
+  EXPECT_EQ(fx.WaitForLaunch(), fx.Dir().string() + "|");
+}
+
 TEST(UpdateRun, ThreeFilesInParallelCountDown) {
   emtest::UpdateFixture fx("parallel");
   emtest::Release v1 = emtest::BaseRelease();

@@ -101,10 +101,10 @@ class CrashSafety : public ::testing::Test {
     if (!fs::exists(journal)) return false;
     return !emlaunch::ReadJournal(emtest::U(folder)).Committed;
   }
-  // Old or new, never a mix.
+  // Old or new, never a mix; no folder of the other version left behind either.
   void ExpectWhole(const fs::path& folder, const std::string& where) {
-    const auto snap = Snapshot(folder);
-    EXPECT_TRUE(snap == v1_ || snap == v2_) << where;
+    const auto snap = emtest::SnapshotWithFolders(folder);
+    EXPECT_TRUE(snap == emtest::WithFolders(v1_) || snap == emtest::WithFolders(v2_)) << where;
   }
   // A fresh process finishes the update and leaves nothing of it behind.
   void ExpectCompletes(const fs::path& folder, const std::string& where) {
@@ -112,7 +112,7 @@ class CrashSafety : public ::testing::Test {
     const bool installed = Snapshot(folder) == v2_ && !JournalPending(folder);
     const TRun done = RunDriver(installed ? "cleanup " + Q(folder) : InstallArgs(folder));
     EXPECT_EQ(done.exitCode, 0) << where << "\n" << done.out;
-    EXPECT_EQ(Snapshot(folder), v2_) << where;
+    EXPECT_EQ(emtest::SnapshotWithFolders(folder), emtest::WithFolders(v2_)) << where;
     EXPECT_FALSE(HasTemporaries(folder)) << where;
     EXPECT_FALSE(fs::exists(folder / ".patch-stage")) << where;
     EXPECT_FALSE(fs::exists(folder / ".patch-backup")) << where;
