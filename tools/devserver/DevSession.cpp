@@ -74,7 +74,6 @@ TDevSession::TDevSession(TDevServer& server, std::unique_ptr<plat::TcpClient> so
 }
 
 TDevSession::~TDevSession() {
-  *alive_ = false;
   server_.Loop().RemoveTimer(loginTimer_);
   sender_.SetSocket(nullptr);
   if (socket_) socket_->Close();
