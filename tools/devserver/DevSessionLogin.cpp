@@ -82,6 +82,12 @@ void TDevSession::LoginChecked(const std::string& account, bool accepted) {
     End();
     return;
   }
+  // An address shut out for new connections gets no more tries on the ones it has.
+  if (server_.LoginGuard().Refused(peer_, now)) {
+    server_.LogAttempt("connection from " + peer_ + ": closed, too many failed logins from the address");
+    End();
+    return;
+  }
   nextLoginMs_ = now + PaceDelayMs(loginFailures_, 0, limits.loginDelayMs, limits.loginMaxDelayMs);
   if (waiting_) ArmLoginTimer();
 }

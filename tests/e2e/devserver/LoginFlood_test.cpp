@@ -102,9 +102,9 @@ TEST_F(DevServerFixture, UnknownAccountsCostAHashToo) {
 
 TEST_F(DevServerFixture, AnAddressThatKeepsFailingWaitsAndIsThenRefused) {
   auto o = Options();
-  o.limits.loginDelayMs = 100;
+  o.limits.loginDelayMs = 500;
   o.limits.loginFailuresPerConnection = 3;
-  o.limits.addressFreeFailures = 3;
+  o.limits.addressFreeFailures = 2;
   o.limits.addressRefuseFailures = 5;
   o.limits.addressForgetMs = 60'000;
   auto& server = Start(o);
@@ -116,18 +116,19 @@ TEST_F(DevServerFixture, AnAddressThatKeepsFailingWaitsAndIsThenRefused) {
     ASSERT_TRUE(RunUntil([&] { return first.LoginRefusals().size() > before || first.closed; }, 3000));
   }
   ASSERT_TRUE(RunUntil([&] { return first.closed; }, 1000));
+  ASSERT_EQ(first.LoginRefusals().size(), 3u);
 
-  // A fresh connection from the same address: its first login already waits for the address's share.
+  // A fresh connection from the same address: its first login waits out the address's third failure.
   RawClient& second = ConnectAndGreet();
-  const std::uint64_t asked = clock_.NowMs();
   second.Login("alice", "x");
   ASSERT_TRUE(RunUntil([&] { return !second.LoginRefusals().empty(); }, 3000));
-  EXPECT_GE(second.LoginRefusals()[0] - asked + 20,
-            tools::devserver::PaceDelayMs(3, 3, 100, o.limits.loginMaxDelayMs));
-  EXPECT_GT(second.LoginRefusals()[0], asked) << "the fourth failure of the address is not checked at once";
+  const auto addressWait = tools::devserver::PaceDelayMs(3, 2, 500, o.limits.loginMaxDelayMs);
+  ASSERT_EQ(addressWait, 500u);
+  EXPECT_GE(second.LoginRefusals()[0] + 20, first.LoginRefusals().back() + addressWait);
   // Its fifth failure shuts the address out: new connections are closed as they come.
   second.Login("alice", "x");
   ASSERT_TRUE(RunUntil([&] { return second.LoginRefusals().size() == 2; }, 3000));
+  EXPECT_TRUE(RunUntil([&] { return second.closed; }, 1000)) << "its open connection is closed as well";
   RawClient& third = Connect();
   ASSERT_TRUE(RunUntil([&] { return third.closed; }, 2000));
   EXPECT_EQ(server.RefusedConnections(), 1u);
