@@ -77,10 +77,13 @@ void TTimePayClass::SendAll(const Outgoing& out) {
 
 // Sends what the socket takes; the rest goes when it signals room again.
 void TTimePayClass::Flush() {
-  if (unsent_.Empty()) return;
-  const int sent = socket_->Send(unsent_.Pending());
-  if (sent < 0) return FailSocketLater(EPIPE);
-  unsent_.Consume(static_cast<std::size_t>(sent));
+  while (!unsent_.Empty()) {
+    const auto piece = unsent_.Pending();
+    const int sent = socket_->Send(piece);
+    if (sent < 0) return FailSocketLater(EPIPE);
+    unsent_.Consume(static_cast<std::size_t>(sent));
+    if (static_cast<std::size_t>(sent) < piece.size()) return;
+  }
 }
 
 void TTimePayClass::OnConnect() {

@@ -5,27 +5,29 @@
 namespace portalauth {
 
 bool TSendBuffer::Append(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() > capacity_ - Size()) return false;
-  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  if (bytes.size() > Capacity() - size_) return false;
+  if (bytes.empty()) return true;
+  const std::size_t end = (start_ + size_) % Capacity();
+  const std::size_t first = std::min(bytes.size(), Capacity() - end);
+  std::copy_n(bytes.begin(), first, ring_.begin() + static_cast<std::ptrdiff_t>(end));
+  std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(first), bytes.end(), ring_.begin());
+  size_ += bytes.size();
   return true;
 }
 
 std::span<const std::uint8_t> TSendBuffer::Pending() const {
-  return std::span<const std::uint8_t>(bytes_).subspan(start_);
+  return std::span<const std::uint8_t>(ring_).subspan(start_, std::min(size_, Capacity() - start_));
 }
 
 void TSendBuffer::Consume(std::size_t count) {
-  start_ += std::min(count, Size());
-  if (start_ == bytes_.size()) return Clear();
-  if (start_ > bytes_.size() / 2) {
-    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(start_));
-    start_ = 0;
-  }
+  count = std::min(count, size_);
+  size_ -= count;
+  start_ = size_ == 0 ? 0 : (start_ + count) % Capacity();
 }
 
 void TSendBuffer::Clear() {
-  bytes_.clear();
   start_ = 0;
+  size_ = 0;
 }
 
 }  // namespace portalauth

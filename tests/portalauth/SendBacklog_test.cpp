@@ -21,16 +21,31 @@ Bytes Count(std::size_t n, std::uint8_t from = 0) {
   return b;
 }
 
+// Everything waiting, in order, taken from a copy the way a socket would take it.
+Bytes Waiting(TSendBuffer buffer) {
+  Bytes out;
+  while (!buffer.Empty()) {
+    const auto piece = buffer.Pending();
+    EXPECT_FALSE(piece.empty());
+    out.insert(out.end(), piece.begin(), piece.end());
+    buffer.Consume(piece.size());
+  }
+  return out;
+}
+
 TEST(SendBuffer, KeepsOrderWithinItsCapacity) {
   struct Step {
     std::size_t append;  // bytes appended (numbered on from the last append)
     bool fits;
     std::size_t consume;  // then taken by the socket
     std::size_t left;
+    std::size_t piece;  // bytes of the first piece handed to the socket
   } steps[] = {
-      {6, true, 0, 6},   {4, true, 3, 7},   {4, false, 0, 7},  // 11 > 10: refused whole
-      {3, true, 6, 4},   {0, true, 1, 3},   {7, true, 10, 0},
-      {10, true, 0, 10}, {1, false, 99, 0},  // consuming more than is there empties it
+      {6, true, 0, 6, 6},    {4, true, 3, 7, 7},   {4, false, 0, 7, 7},  // 11 > 10: refused whole
+      {3, true, 6, 4, 1},  // wraps round: 1 at the end of the ring, 3 at its start
+      {0, true, 1, 3, 3},    {7, true, 0, 10, 10}, {1, false, 4, 6, 6},
+      {4, true, 99, 0, 0},  // consuming more than is there empties it
+      {10, true, 0, 10, 10},
   };
   TSendBuffer buffer(10);
   Bytes expected;
@@ -47,24 +62,29 @@ TEST(SendBuffer, KeepsOrderWithinItsCapacity) {
     expected.erase(expected.begin(),
                    expected.begin() + static_cast<std::ptrdiff_t>(std::min(s.consume, expected.size())));
     EXPECT_EQ(buffer.Size(), s.left);
-    const auto pending = buffer.Pending();
-    EXPECT_EQ(Bytes(pending.begin(), pending.end()), expected);
+    EXPECT_EQ(buffer.Pending().size(), s.piece);
+    EXPECT_EQ(Waiting(buffer), expected);
   }
 }
 
-TEST(SendBuffer, ManySmallSendsThroughAFullBuffer) {
-  // The socket takes one byte at a time while messages keep coming: what is left stays in order.
+TEST(SendBuffer, ManySmallSendsThroughAFullRing) {
+  // The socket takes at most 5 bytes at a time while messages keep coming: nothing is lost or
+  // reordered however the pieces fall round the ring.
   TSendBuffer buffer(64);
-  const Bytes message = Count(16);
+  const Bytes message = Count(24);
   Bytes sent;
+  std::size_t appended = 0;
   for (int round = 0; round < 10000; ++round) {
     if (buffer.Size() + message.size() <= buffer.Capacity()) {
       ASSERT_TRUE(buffer.Append(message));
+      appended += message.size();
     }
-    sent.push_back(buffer.Pending().front());
-    buffer.Consume(1);
+    const auto piece = buffer.Pending().first(std::min<std::size_t>(5, buffer.Pending().size()));
+    sent.insert(sent.end(), piece.begin(), piece.end());
+    buffer.Consume(piece.size());
   }
-  ASSERT_EQ(sent.size(), 10000u);
+  EXPECT_EQ(sent.size() + buffer.Size(), appended);
+  ASSERT_GT(sent.size(), 1000u);
   for (std::size_t i = 0; i < sent.size(); ++i) ASSERT_EQ(sent[i], message[i % message.size()]) << i;
 }
 
