@@ -56,7 +56,6 @@ struct TDevConnectionRecord {
   std::vector<std::uint8_t> codesBeforeAnswer;  // as many at most, of those before the gate answer
   std::uint64_t messages = 0;                   // all messages received
   bool answered = false;
-  int loginsRefused = 0;
   int walksGood = 0;
   int walksBad = 0;
   bool closed = false;

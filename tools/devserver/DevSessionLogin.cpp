@@ -73,7 +73,6 @@ void TDevSession::LoginChecked(const std::string& account, bool accepted) {
   const auto& limits = server_.Options().limits;
   const std::uint64_t now = server_.Loop().NowMs();
   ++loginFailures_;
-  ++record_->loginsRefused;
   server_.LoginGuard().Failed(peer_, now);
   SendInfo(1, text::kLoginFailed);
   if (loginFailures_ >= limits.loginFailuresPerConnection) {
