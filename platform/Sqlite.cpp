@@ -1,12 +1,32 @@
 #include "platform/Sqlite.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace plat {
+namespace {
+
+// Accounts and password hashes live in the file: it is made readable by its owner only, from
+// the start (SQLite would create it 0644, and its journals copy the file's mode).
+void CreateOwnerOnly(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return;  // SQLite reports the missing folder itself
+    throw SqliteError("cannot open database " + path + ": " + std::strerror(errno));
+  }
+  ::close(fd);
+}
+
+}  // namespace
 
 SqliteDatabase::SqliteDatabase(const std::string& path) {
+  CreateOwnerOnly(path);
   const int rc = sqlite3_open_v2(path.c_str(), &db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {

@@ -3,6 +3,7 @@
 // keeps the connection alive. Its socket and keep-alive timer run on an event thread of its own;
 // the host's calls and that thread share the state under one lock.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "portalauth/Log.h"
 #include "portalauth/PartnerComponents.h"
 #include "portalauth/PortalTexts.h"
+#include "portalauth/SendBuffer.h"
 #include "portalauth/barutil.h"
 
 namespace portalauth {
@@ -34,6 +36,8 @@ struct TimePayOptions {
   // Before a retry after a socket error: a refused connect fails at once, so without it the
   // retries would take a whole core while nobody listens.
   std::uint32_t reconnectPauseMs = 1000;
+  // What may wait for a billing server that does not read; more is a connection error.
+  std::size_t maxUnsentBytes = 64 * 1024;
   // Shows the parameter file's notice (caption, text, both code page 949) with an OK button.
   std::function<void(const std::string&, const std::string&)> showNotice;
 };
@@ -62,6 +66,8 @@ class TTimePayClass {
   int CurrentPort() const;
   // Connections started so far, retries included.
   long long ConnectAttempts() const;
+  // The most bytes that were waiting to be sent at one time.
+  std::size_t UnsentPeak() const { return unsentPeak_.load(std::memory_order_relaxed); }
   // Lets the event thread look at its timers now (after a test moved its clock) and waits until
   // it has run everything posted before.
   void Sync();
@@ -127,7 +133,8 @@ class TTimePayClass {
   TTextMessageReader reader_;
   std::unique_ptr<plat::EventLoop> loop_;
   std::unique_ptr<plat::TcpClient> socket_;
-  std::vector<std::uint8_t> unsent_;  // what the socket could not take yet
+  TSendBuffer unsent_{options_.maxUnsentBytes};  // what the socket could not take yet
+  std::atomic<std::size_t> unsentPeak_{0};
   plat::EventLoop::TimerId reconnectTimer_ = 0;
   std::thread thread_;
 };

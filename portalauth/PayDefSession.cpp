@@ -33,7 +33,7 @@ void TTimePayClass::Connect() {
   loop_->SetTimerEnabled(reconnectTimer_, false);
   socket_->Close();
   reader_ = TTextMessageReader();
-  unsent_.clear();
+  unsent_.Clear();
   if (port < 1 || port > 65535) return FailSocketLater(EINVAL);
   socket_->Connect(host, static_cast<std::uint16_t>(port),
                    resolve ? plat::TcpLookup::Resolve : plat::TcpLookup::AddressOnly);
@@ -48,7 +48,7 @@ void TTimePayClass::Reconnect() {
 // connection has been started by then.
 void TTimePayClass::FailSocketLater(int code) {
   socket_->Close();
-  unsent_.clear();
+  unsent_.Clear();
   long long attempt;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -63,18 +63,27 @@ void TTimePayClass::FailSocketLater(int code) {
   });
 }
 
+// A peer that stops reading while it keeps asking would make the backlog grow without end:
+// once it is full, the connection is treated as broken.
 void TTimePayClass::SendAll(const Outgoing& out) {
   if (!socket_->Connected()) return;
-  for (const auto& bytes : out) unsent_.insert(unsent_.end(), bytes.begin(), bytes.end());
+  for (const auto& bytes : out) {
+    if (!unsent_.Append(bytes)) return FailSocketLater(ENOBUFS);
+  }
+  std::size_t peak = unsentPeak_.load(std::memory_order_relaxed);
+  if (unsent_.Size() > peak) unsentPeak_.store(unsent_.Size(), std::memory_order_relaxed);
   Flush();
 }
 
 // Sends what the socket takes; the rest goes when it signals room again.
 void TTimePayClass::Flush() {
-  if (unsent_.empty()) return;
-  const int sent = socket_->Send(unsent_);
-  if (sent < 0) return FailSocketLater(EPIPE);
-  unsent_.erase(unsent_.begin(), unsent_.begin() + sent);
+  while (!unsent_.Empty()) {
+    const auto piece = unsent_.Pending();
+    const int sent = socket_->Send(piece);
+    if (sent < 0) return FailSocketLater(EPIPE);
+    unsent_.Consume(static_cast<std::size_t>(sent));
+    if (static_cast<std::size_t>(sent) < piece.size()) return;
+  }
 }
 
 void TTimePayClass::OnConnect() {

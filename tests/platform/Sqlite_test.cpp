@@ -1,8 +1,10 @@
 #include "platform/Sqlite.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace plat {
 namespace {
@@ -53,6 +55,34 @@ TEST(Sqlite, FileKeepsData) {
   ASSERT_TRUE(s.Step());
   EXPECT_EQ(s.ColumnInt(0), 7);
   std::filesystem::remove(path);
+}
+
+TEST(Sqlite, NewFilesAreTheOwnersOnly) {
+  const auto dir = std::filesystem::temp_directory_path() / "plat-sqlite-mode";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const mode_t previous = ::umask(0);  // even a permissive umask leaves others out
+  {
+    SqliteDatabase db((dir / "new.db").string());
+    db.ExecFixed("CREATE TABLE t(v INTEGER); BEGIN; INSERT INTO t VALUES (1);");
+    // The rollback journal exists during the transaction and takes the file's mode.
+    struct stat journal {};
+    ASSERT_EQ(::stat((dir / "new.db-journal").c_str(), &journal), 0);
+    EXPECT_EQ(journal.st_mode & 0777, 0600u);
+    db.ExecFixed("COMMIT;");
+  }
+  // A file that exists keeps the mode its owner gave it.
+  std::ofstream(dir / "old.db").close();
+  ::chmod((dir / "old.db").c_str(), 0640);
+  { SqliteDatabase db((dir / "old.db").string()); }
+  ::umask(previous);
+  struct stat made {
+  }, kept{};
+  ASSERT_EQ(::stat((dir / "new.db").c_str(), &made), 0);
+  ASSERT_EQ(::stat((dir / "old.db").c_str(), &kept), 0);
+  EXPECT_EQ(made.st_mode & 0777, 0600u);
+  EXPECT_EQ(kept.st_mode & 0777, 0640u);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

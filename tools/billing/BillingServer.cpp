@@ -66,6 +66,11 @@ int BillingServer::Connections() const {
   return connections_;
 }
 
+std::uint64_t BillingServer::Flooded() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return flooded_;
+}
+
 std::vector<std::uint8_t> BillingServer::ConnectPacket() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return packet_;
@@ -112,6 +117,7 @@ void BillingServer::Run() {
 }
 
 void BillingServer::Serve(int fd) {
+  bool flood = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ++connections_;
@@ -123,7 +129,9 @@ void BillingServer::Serve(int fd) {
       return;
     }
     current_ = fd;
+    flood = mode_ == Mode::kFloodUnread;
   }
+  if (flood) return Flood(fd);
   std::uint8_t buf[4096];
   for (;;) {
     {
@@ -134,6 +142,27 @@ void BillingServer::Serve(int fd) {
     if (n < 0) continue;
     if (n == 0) break;
     OnBytes(fd, std::span<const std::uint8_t>(buf, static_cast<std::size_t>(n)));
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  plat::SocketClose(fd);
+  current_ = -1;
+  closeRequested_ = false;
+  changed_.notify_all();
+}
+
+// Sends until the client closes (a send fails) or the server stops; reads nothing.
+void BillingServer::Flood(int fd) {
+  std::vector<std::uint8_t> burst;
+  const auto one = portalauth::EncodeTextMessage("@IsConnect");
+  for (int i = 0; i < 256; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stop_ || closeRequested_) break;
+    }
+    if (!plat::SocketSendAll(fd, burst)) break;
+    std::lock_guard<std::mutex> lock(mutex_);
+    flooded_ += burst.size();
   }
   std::lock_guard<std::mutex> lock(mutex_);
   plat::SocketClose(fd);

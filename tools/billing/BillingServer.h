@@ -23,6 +23,7 @@ class BillingServer {
     kSilent,          // nothing is ever sent
     kOtherText,       // every "@IsConnect" is answered with OtherText()
     kCloseOnConnect,  // a new connection is closed at once
+    kFloodUnread,     // "@IsConnect" sent without pause and nothing ever read, until the client gives up
   };
 
   // Null when the port cannot be bound (0 picks a free one).
@@ -45,6 +46,8 @@ class BillingServer {
   void CloseConnection();
 
   int Connections() const;
+  // Bytes sent by the flood so far.
+  std::uint64_t Flooded() const;
   std::vector<std::uint8_t> ConnectPacket() const;  // of the latest connection
   std::vector<portalauth::TextMessage> Messages() const;
   std::vector<std::string> Texts() const;
@@ -57,6 +60,7 @@ class BillingServer {
   void Run();
   void Serve(int fd);
   void OnBytes(int fd, std::span<const std::uint8_t> bytes);
+  void Flood(int fd);
 
   std::unique_ptr<plat::TcpServerSocket> listener_;
   std::uint16_t port_;
@@ -70,6 +74,7 @@ class BillingServer {
   portalauth::TTextMessageReader reader_;
   std::vector<portalauth::TextMessage> messages_;
   int connections_ = 0;
+  std::uint64_t flooded_ = 0;
   int current_ = -1;
   bool stop_ = false;
   bool refuse_ = false;

@@ -10,6 +10,8 @@ TDevServer::TDevServer(plat::EventLoop& loop, TDevStore& store, TDevOptions opti
     : loop_(loop), store_(store), options_(std::move(options)), log_(std::move(log)) {}
 
 TDevServer::~TDevServer() {
+  hashPool_.reset();  // no check finishes into a session being freed
+  if (sweepTimer_) loop_.RemoveTimer(sweepTimer_);
   *alive_ = false;
   world_.clear();
   sessions_.clear();
@@ -43,6 +45,11 @@ bool TDevServer::Start() {
     listener_.reset();
     return false;
   }
+  hashPool_ = std::make_unique<TDevHashPool>(loop_, options_.limits.hashWorkers);
+  const auto& l = options_.limits;
+  const std::uint32_t period =
+      std::clamp<std::uint32_t>(std::min(l.handshakeTimeoutMs, l.idleTimeoutMs) / 4, 1, 1000);
+  sweepTimer_ = loop_.AddTimer(period, [this] { Sweep(); });
   return true;
 }
 
@@ -52,9 +59,36 @@ void TDevServer::Log(const std::string& line) const {
   if (log_) log_(line);
 }
 
+void TDevServer::LogAttempt(const std::string& line) {
+  if (const auto admitted = attemptLog_.Admit(line, loop_.NowMs())) Log(*admitted);
+}
+
+// Refuses a caller over the overall or its address's share, or an address that failed too often.
+bool TDevServer::OverLimit(const std::string& address) {
+  const auto& l = options_.limits;
+  const char* why = nullptr;
+  if (static_cast<int>(sessions_.size()) >= l.maxConnections) {
+    why = "too many connections";
+  } else if (openPerAddress_[address] >= l.maxPerAddress) {
+    why = "too many connections from the address";
+  } else if (guard_.Refused(address, loop_.NowMs())) {
+    why = "too many failed logins from the address";
+  }
+  if (openPerAddress_[address] == 0) openPerAddress_.erase(address);
+  if (!why) return false;
+  ++refused_;
+  LogAttempt("connection from " + address + " refused: " + why);
+  return true;
+}
+
 void TDevServer::Accept(std::unique_ptr<plat::TcpClient> socket) {
+  const std::string address = socket->PeerAddress();
+  if (OverLimit(address)) return;  // the socket closes as it goes
+  ++accepted_;
+  ++openPerAddress_[address];
   auto record = std::make_shared<TDevConnectionRecord>();
   records_.push_back(record);
+  while (records_.size() > std::max<std::size_t>(options_.limits.keptConnections, 1)) records_.pop_front();
   const bool redirect =
       !options_.redirectHost.empty() && (options_.redirectLimit < 0 || redirected_ < options_.redirectLimit);
   if (redirect) ++redirected_;
@@ -88,8 +122,32 @@ void TDevServer::Broadcast(const std::vector<std::uint8_t>& message, const TDevS
 void TDevServer::SessionEnded(TDevSession* session) {
   loop_.Post([this, session, alive = std::weak_ptr<bool>(alive_)] {
     if (alive.expired()) return;
-    sessions_.erase(session);
+    Forget(session);
   });
+}
+
+void TDevServer::Forget(TDevSession* session) {
+  const auto at = sessions_.find(session);
+  if (at == sessions_.end()) return;
+  const auto open = openPerAddress_.find(session->Peer());
+  if (open != openPerAddress_.end() && --open->second <= 0) openPerAddress_.erase(open);
+  sessions_.erase(at);
+}
+
+// Callers that never finish the gate, or go quiet, do not keep their connection.
+void TDevServer::Sweep() {
+  const std::uint64_t now = loop_.NowMs();
+  const auto& l = options_.limits;
+  std::vector<TDevSession*> expired;
+  for (const auto& [key, session] : sessions_) {
+    if (session->Ended()) continue;
+    if (!session->Answered() && now - session->AcceptedMs() >= l.handshakeTimeoutMs) {
+      expired.push_back(key);
+    } else if (now - session->LastHeardMs() >= l.idleTimeoutMs) {
+      expired.push_back(key);
+    }
+  }
+  for (TDevSession* session : expired) session->Expire();
 }
 
 }  // namespace tools::devserver

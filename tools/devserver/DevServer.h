@@ -5,6 +5,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,10 @@
 
 #include "platform/EventLoop.h"
 #include "platform/TcpClient.h"
+#include "tools/devserver/DevHashPool.h"
+#include "tools/devserver/DevLimits.h"
+#include "tools/devserver/DevLogLimiter.h"
+#include "tools/devserver/DevLoginGuard.h"
 #include "tools/devserver/DevStore.h"
 #include "tools/devserver/DevWorld.h"
 
@@ -41,13 +46,15 @@ struct TDevOptions {
   TDevWorld world = TDevWorld::Defaults();
   bool announceCards = false;  // tell the selection screen after each list that cards can be asked for
   TDevMisbehaviour misbehave;
+  TDevLimits limits;
 };
 
 // What one connection did, for tests and the log.
 struct TDevConnectionRecord {
   std::uint32_t firstSequence = 0xffffffffu;
-  std::vector<std::uint8_t> codes;  // every message code received, in order
-  std::vector<std::uint8_t> codesBeforeAnswer;
+  std::vector<std::uint8_t> codes;  // the first message codes received (limits.keptCodes), in order
+  std::vector<std::uint8_t> codesBeforeAnswer;  // as many at most, of those before the gate answer
+  std::uint64_t messages = 0;                   // all messages received
   bool answered = false;
   int walksGood = 0;
   int walksBad = 0;
@@ -71,9 +78,14 @@ class TDevServer {
   std::uint16_t Port() const;
   const std::string& LastError() const { return lastError_; }
 
-  // Records of all connections so far, in accept order.
-  const std::vector<std::shared_ptr<TDevConnectionRecord>>& Connections() const { return records_; }
+  // Records of the latest connections (limits.keptConnections), in accept order.
+  const std::deque<std::shared_ptr<TDevConnectionRecord>>& Connections() const { return records_; }
   int OpenConnections() const { return static_cast<int>(sessions_.size()); }
+  // Connections accepted and kept, and those closed at once for being over a limit.
+  std::uint64_t AcceptedConnections() const { return accepted_; }
+  std::uint64_t RefusedConnections() const { return refused_; }
+  // Password checks started on the workers.
+  std::uint64_t PasswordChecks() const { return hashPool_ ? hashPool_->Started() : 0; }
 
   // For the sessions.
   const TDevOptions& Options() const { return options_; }
@@ -83,7 +95,12 @@ class TDevServer {
     options_.redirectPort = port;
   }
   TDevStore& Store() { return store_; }
+  plat::EventLoop& Loop() { return loop_; }
+  TDevHashPool& HashPool() { return *hashPool_; }
+  TDevLoginGuard& LoginGuard() { return guard_; }
   void Log(const std::string& line) const;
+  // A line about one connection or attempt: these are capped per time window.
+  void LogAttempt(const std::string& line);
   // The answer kept for replaying.
   std::vector<std::uint8_t>& ReplayAnswer() { return replay_; }
   std::uint32_t NextCharacterId() { return nextId_++; }
@@ -95,6 +112,9 @@ class TDevServer {
 
  private:
   void Accept(std::unique_ptr<plat::TcpClient> socket);
+  bool OverLimit(const std::string& address);
+  void Sweep();
+  void Forget(TDevSession* session);
 
   plat::EventLoop& loop_;
   TDevStore& store_;
@@ -104,11 +124,18 @@ class TDevServer {
   std::string lastError_;
   std::map<TDevSession*, std::unique_ptr<TDevSession>> sessions_;
   std::vector<TDevSession*> world_;
-  std::vector<std::shared_ptr<TDevConnectionRecord>> records_;
+  std::deque<std::shared_ptr<TDevConnectionRecord>> records_;
+  std::map<std::string, int> openPerAddress_;
+  TDevLoginGuard guard_{options_.limits};
+  TDevLogLimiter attemptLog_{options_.limits.attemptLinesPerWindow, options_.limits.attemptLineWindowMs};
+  std::uint64_t accepted_ = 0;
+  std::uint64_t refused_ = 0;
+  plat::EventLoop::TimerId sweepTimer_ = 0;
   std::vector<std::uint8_t> replay_;
   int redirected_ = 0;
   std::uint32_t nextId_ = 1000;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::unique_ptr<TDevHashPool> hashPool_;  // made at Start
 };
 
 }  // namespace tools::devserver

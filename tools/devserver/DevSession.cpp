@@ -51,6 +51,9 @@ TDevSession::TDevSession(TDevServer& server, std::unique_ptr<plat::TcpClient> so
       receiver_("DevReceiver", kRing),
       record_(std::move(record)) {
   peer_ = socket_->PeerAddress();
+  acceptedMs_ = lastHeardMs_ = server_.Loop().NowMs();
+  loginTimer_ = server_.Loop().AddTimer(
+      1, [this] { TryWaitingLogin(); }, false);
   sender_.SetSocket(&packetSocket_);
   sender_.SetWritable(true);
   socket_->OnRead = [this](std::span<const std::uint8_t> data) { OnRead(data); };
@@ -62,22 +65,31 @@ TDevSession::TDevSession(TDevServer& server, std::unique_ptr<plat::TcpClient> so
   socket_->OnError = [this](const plat::TcpErrorInfo&) { End(); };
   const auto& o = server_.Options();
   if (redirect) {
-    server_.Log("connection from " + peer_ + ": redirected to " + o.redirectHost + ":" +
-                std::to_string(o.redirectPort));
+    server_.LogAttempt("connection from " + peer_ + ": redirected to " + o.redirectHost + ":" +
+                       std::to_string(o.redirectPort));
     Send(client::TSmRedirect{o.redirectHost, o.redirectPort}.Build());
   } else {
-    server_.Log("connection from " + peer_);
+    server_.LogAttempt("connection from " + peer_);
   }
 }
 
 TDevSession::~TDevSession() {
+  server_.Loop().RemoveTimer(loginTimer_);
   sender_.SetSocket(nullptr);
   if (socket_) socket_->Close();
+}
+
+void TDevSession::Expire() {
+  server_.LogAttempt("connection from " + peer_ +
+                     (record_->answered ? ": closed, idle" : ": closed, no gate answer asked for in time"));
+  End();
 }
 
 void TDevSession::End() {
   if (ended_) return;
   ended_ = true;
+  server_.Loop().SetTimerEnabled(loginTimer_, false);
+  waiting_.reset();
   record_->closed = true;
   if (stage_ == Stage::World) server_.LeaveWorld(this);
   socket_->Close();
@@ -100,6 +112,7 @@ void TDevSession::SendInfo(std::uint16_t kind, const std::string& text) {
 }
 
 void TDevSession::OnRead(std::span<const std::uint8_t> data) {
+  lastHeardMs_ = server_.Loop().NowMs();
   receiver_.PutData(data.data(), static_cast<int>(data.size()));
   receiver_.Update();
   std::array<std::uint8_t, client::kMaxPlainPacket> packet;
@@ -117,17 +130,26 @@ void TDevSession::OnRead(std::span<const std::uint8_t> data) {
     if (!message.empty()) Handle(message);
     const int limit = server_.Options().misbehave.dropAfterPackets;
     if (limit > 0 && packets_ >= limit) {
-      server_.Log("connection from " + peer_ + ": dropped after " + std::to_string(packets_) + " packets");
+      server_.LogAttempt("connection from " + peer_ + ": dropped after " + std::to_string(packets_) +
+                         " packets");
       End();
       return;
     }
   }
 }
 
+// Only the start of a connection's codes is kept: a long one must not grow the record.
+void TDevSession::Record(std::uint8_t code) {
+  const std::size_t keep = server_.Options().limits.keptCodes;
+  ++record_->messages;
+  if (record_->codes.size() < keep) record_->codes.push_back(code);
+  if (!record_->answered && record_->codesBeforeAnswer.size() < keep)
+    record_->codesBeforeAnswer.push_back(code);
+}
+
 void TDevSession::Handle(std::span<const std::uint8_t> message) {
   const std::uint8_t code = message[0];
-  record_->codes.push_back(code);
-  if (!record_->answered) record_->codesBeforeAnswer.push_back(code);
+  Record(code);
   switch (stage_) {
     case Stage::Hello:
       if (code == client::CM_HELLO) stage_ = Stage::Challenge;
@@ -153,7 +175,8 @@ void TDevSession::Handle(std::span<const std::uint8_t> message) {
       return;
     case client::CM_CARDREQ:
       if (const auto number = ParseCardRequest(message); number && stage_ == Stage::Selection) {
-        for (const auto& card : CardReplies(server_.Store().Characters(account_), server_.Options().name, *number))
+        for (const auto& card :
+             CardReplies(server_.Store().Characters(account_), server_.Options().name, *number))
           Send(card);
       }
       return;
@@ -208,28 +231,6 @@ void TDevSession::HandleChallenge(std::span<const std::uint8_t> challenge) {
   for (int i = 0; i < o.misbehave.floodCount; ++i) {
     Send(client::TSmSay{kFloodColour, 0, "flood " + std::to_string(i)}.Build());
   }
-}
-
-void TDevSession::HandleLogin(std::span<const std::uint8_t> message) {
-  const auto login = client::TCmLogin::Parse(message);
-  if (!login) return;
-  const bool ok = server_.Store().CheckLogin(login->account, login->password);
-  server_.Log("login " + login->account + " from " + peer_ + (ok ? ": accepted" : ": refused"));
-  if (!ok) {
-    SendInfo(1, text::kLoginFailed);
-    return;
-  }
-  account_ = login->account;
-  stage_ = Stage::Selection;
-  SendCharList();
-  client::TSmBirthplaces places;
-  for (const auto& name : server_.Options().world.birthplaces) {
-    if (places.count >= client::TSmBirthplaces::kSlots) break;
-    places.names[places.count++] = name;
-  }
-  Send(places.Build());
-  Send(client::TSmWindow{1, 0}.Build());
-  Send(client::TSmWindow{3, 1}.Build());
 }
 
 std::string TDevSession::EntryOf(const std::string& character) const {

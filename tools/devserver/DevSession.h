@@ -2,10 +2,12 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "client/net/uPackets.h"
+#include "client/net/uRequests.h"
 #include "client/net/uServerMessages.h"
 #include "platform/TcpClient.h"
 #include "tools/devserver/DevServer.h"
@@ -22,13 +24,28 @@ class TDevSession {
   const client::TSmShow& Shown() const { return shown_; }
   void Deliver(const std::vector<std::uint8_t>& message) { Send(message); }
 
+  const std::string& Peer() const { return peer_; }
+  bool Ended() const { return ended_; }
+  bool Answered() const { return record_->answered; }
+  std::uint64_t AcceptedMs() const { return acceptedMs_; }
+  std::uint64_t LastHeardMs() const { return lastHeardMs_; }
+  // Closes a connection that ran out of time.
+  void Expire();
+
  private:
   enum class Stage { Hello, Challenge, Login, Selection, World };
 
   void OnRead(std::span<const std::uint8_t> data);
   void Handle(std::span<const std::uint8_t> message);
   void HandleChallenge(std::span<const std::uint8_t> message);
+  // Logins: checked one at a time on the hash workers, failures waited out and counted.
   void HandleLogin(std::span<const std::uint8_t> message);
+  void TryWaitingLogin();
+  void ArmLoginTimer();
+  std::uint64_t LoginReadyAtMs();
+  void StartLogin(client::TCmLogin login);
+  void LoginChecked(const std::string& account, bool accepted);
+  void EnterSelection(const std::string& account);
   void HandleNewChar(std::span<const std::uint8_t> message);
   void HandleDelChar(std::span<const std::uint8_t> message);
   void HandleSelChar(std::span<const std::uint8_t> message);
@@ -39,6 +56,7 @@ class TDevSession {
   void SendInfo(std::uint16_t kind, const std::string& text);
   void Send(const std::vector<std::uint8_t>& message);
   void End();
+  void Record(std::uint8_t code);
   std::string EntryOf(const std::string& character) const;
   std::string CharacterOfEntry(const std::string& entry) const;
 
@@ -57,6 +75,16 @@ class TDevSession {
   std::uint32_t walkCounter_ = 0;
   int packets_ = 0;
   bool ended_ = false;
+  std::uint64_t acceptedMs_ = 0;
+  std::uint64_t lastHeardMs_ = 0;
+
+  bool checking_ = false;                    // a password is on the workers
+  std::optional<client::TCmLogin> waiting_;  // the latest login sent meanwhile
+  std::uint64_t nextLoginMs_ = 0;            // this connection's own wait after a failure
+  int loginFailures_ = 0;
+  int loginsAhead_ = 0;
+  plat::EventLoop::TimerId loginTimer_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tools::devserver

@@ -1,5 +1,6 @@
 #include "tools/devserver/DevStore.h"
 
+#include "platform/Crypto.h"
 #include "platform/PasswordHash.h"
 
 namespace tools::devserver {
@@ -53,15 +54,30 @@ bool TDevStore::CreateAccount(const std::string& name, const std::string& passwo
 }
 
 bool TDevStore::CheckLogin(const std::string& name, const std::string& password) {
+  const auto record = PasswordRecord(name);
+  const bool matches = plat::CheckPasswordRecord(password, record ? *record : DummyRecord());
+  return record && matches;
+}
+
+std::optional<std::string> TDevStore::PasswordRecord(const std::string& name) {
   auto s = db_.Prepare("SELECT password FROM accounts WHERE name = ?1");
   s.Bind(1, name);
-  if (!s.Step()) return false;
-  return plat::CheckPasswordRecord(password, s.ColumnText(0));
+  if (!s.Step()) return std::nullopt;
+  return s.ColumnText(0);
+}
+
+const std::string& TDevStore::DummyRecord() {
+  if (dummy_.empty()) {
+    // The hash of a random secret nobody knows; a record that cannot be made stays unusable.
+    const auto secret = plat::Crypto::RandomBytes(24);
+    dummy_ = plat::MakePasswordRecord(plat::Crypto::HexLower(secret), iterations_).value_or("unusable");
+  }
+  return dummy_;
 }
 
 std::vector<TDevCharacter> TDevStore::Characters(const std::string& account) {
-  auto s = db_.Prepare(
-      std::string("SELECT ") + kColumns + " FROM characters WHERE account = ?1 COLLATE NOCASE ORDER BY created, rowid");
+  auto s = db_.Prepare(std::string("SELECT ") + kColumns +
+                       " FROM characters WHERE account = ?1 COLLATE NOCASE ORDER BY created, rowid");
   s.Bind(1, account);
   std::vector<TDevCharacter> out;
   while (s.Step()) out.push_back(RowCharacter(s));
@@ -69,8 +85,8 @@ std::vector<TDevCharacter> TDevStore::Characters(const std::string& account) {
 }
 
 std::optional<TDevCharacter> TDevStore::Character(const std::string& account, const std::string& name) {
-  auto s = db_.Prepare(
-      std::string("SELECT ") + kColumns + " FROM characters WHERE account = ?1 COLLATE NOCASE AND name = ?2");
+  auto s = db_.Prepare(std::string("SELECT ") + kColumns +
+                       " FROM characters WHERE account = ?1 COLLATE NOCASE AND name = ?2");
   s.Bind(1, account).Bind(2, name);
   if (!s.Step()) return std::nullopt;
   return RowCharacter(s);

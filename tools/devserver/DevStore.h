@@ -30,7 +30,12 @@ class TDevStore {
 
   // False when the account exists already or the hash cannot be made.
   bool CreateAccount(const std::string& name, const std::string& password);
+  // Unknown accounts cost one hash as well, so the time taken does not tell which names exist.
   bool CheckLogin(const std::string& name, const std::string& password);
+  // The stored hash record of an account, for checking elsewhere.
+  std::optional<std::string> PasswordRecord(const std::string& name);
+  // A record no password matches, as costly to check as the accounts' own; made on first use.
+  const std::string& DummyRecord();
 
   std::vector<TDevCharacter> Characters(const std::string& account);
   std::optional<TDevCharacter> Character(const std::string& account, const std::string& name);
@@ -41,6 +46,7 @@ class TDevStore {
  private:
   plat::SqliteDatabase db_;
   std::uint32_t iterations_;
+  std::string dummy_;
 };
 
 }  // namespace tools::devserver

@@ -1,9 +1,11 @@
 #include "tools/devserver/DevStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
+#include "platform/PasswordHash.h"
 #include "platform/Sqlite.h"
 
 namespace tools::devserver {
@@ -61,6 +63,33 @@ TEST(DevStore, CharactersPerAccount) {
   EXPECT_EQ(c2->y, 41);
   EXPECT_EQ(store.CreateCharacter("alice", {"c1", false, "T", 1, 1}), TCreateResult::Created);
   EXPECT_EQ(store.Characters("alice").back().name, "c1") << "a new character comes last";
+}
+
+TEST(DevStore, DatabaseFileIsTheOwnersOnly) {
+  const auto path = std::filesystem::temp_directory_path() / "devstore-mode.db";
+  std::filesystem::remove(path);
+  const mode_t previous = ::umask(022);
+  { TDevStore store(path.string(), 1000); }
+  ::umask(previous);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::filesystem::remove(path);
+}
+
+TEST(DevStore, UnknownAccountsAreCheckedAgainstADummyAsCostlyAsARealRecord) {
+  TDevStore store(":memory:", 1234);
+  ASSERT_TRUE(store.CreateAccount("alice", "a"));
+  EXPECT_FALSE(store.PasswordRecord("bob"));
+  ASSERT_TRUE(store.PasswordRecord("ALICE"));
+  const std::string dummy = store.DummyRecord();
+  EXPECT_EQ(dummy.rfind("pbkdf2-sha256$1234$", 0), 0u);
+  EXPECT_EQ(store.PasswordRecord("alice")->rfind("pbkdf2-sha256$1234$", 0), 0u);
+  EXPECT_EQ(store.DummyRecord(), dummy) << "made once";
+  for (const char* guess : {"", "a", "unusable", "dummy"})
+    EXPECT_FALSE(plat::CheckPasswordRecord(guess, dummy)) << guess;
+  EXPECT_FALSE(store.CheckLogin("bob", ""));
+  EXPECT_TRUE(store.CheckLogin("alice", "a"));
 }
 
 }  // namespace
