@@ -364,6 +364,22 @@ std::optional<std::string> ResolveGamePath(const std::string& root, std::string_
   return current;
 }
 
+std::string GamePathOnDisk(const std::string& root, const std::string& gamePath) {
+  if (gamePath.empty() || gamePath[0] == '/' || gamePath[0] == '\\') return gamePath;
+  std::string slashed = gamePath;
+  for (char& c : slashed) c = c == '\\' ? '/' : c;
+  if (("/" + slashed + "/").find("/../") != std::string::npos) return gamePath;
+  try {
+    if (auto found = ResolveGamePath(root, gamePath)) return *found;
+    const auto cut = slashed.find_last_of('/');
+    if (cut == std::string::npos) return root + "/" + slashed;
+    if (auto dir = ResolveGamePath(root, slashed.substr(0, cut))) return *dir + slashed.substr(cut);
+  } catch (const FsError&) {
+    // a name the system refuses is opened as written and fails there
+  }
+  return root + "/" + slashed;
+}
+
 std::u16string UpperOrdinal(std::u16string_view text) {
   std::u16string out(text);
   for (auto& c : out) {

@@ -144,6 +144,10 @@ std::vector<DirEntry> List(const std::string& dir);
 // case-insensitively (ASCII) against what is on disk; an exact match wins over others.
 // nullopt when a component is missing or the path tries to leave the root ("..", absolute).
 std::optional<std::string> ResolveGamePath(const std::string& root, std::string_view gamePath);
+// Where a file named by a relative game path lives or would be created: the existing file
+// found as above, else its resolved folder plus the last name as written, else the path under
+// root with `/` separators. Absolute paths and paths with ".." are returned unchanged.
+std::string GamePathOnDisk(const std::string& root, const std::string& gamePath);
 
 // Simple one-to-one case mapping of each UTF-16 code unit, independent of any locale, as
 // file names compare on case-insensitive systems (surrogates are left as they are).

@@ -40,9 +40,9 @@ bool ReadBool(const plat::IniFile& ini, const std::string& section, const char* 
 }  // namespace
 
 THostAddressClass::THostAddressClass(const std::string& fileName) {
-  std::error_code ec;
-  if (!std::filesystem::exists(fileName, ec)) return;
   const plat::IniFile ini(fileName);
+  std::error_code ec;
+  if (!std::filesystem::exists(ini.Path(), ec)) return;
   const int count = std::min(ini.ReadInteger("Servers", "Count", 0), kMaxEntries);
   for (int n = 1; n <= count; ++n) {
     const std::string section = "Server" + std::to_string(n);
