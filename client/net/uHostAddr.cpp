@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/AsciiCase.h"
+#include "platform/Fs.h"
 #include "platform/IniFile.h"
 #include "platform/Resolver.h"
 
@@ -108,7 +109,7 @@ std::string THostAddressClass::BadgeImage(int index) const {
       entries_[index].badgeImage.empty() ? names_[index] + ".bmp" : entries_[index].badgeImage;
   if (StartsWithNoCase(value, "bmps:")) return value;
   std::error_code ec;
-  const auto path = std::filesystem::absolute(value, ec);
+  const auto path = std::filesystem::absolute(plat::Fs::GamePathOnDisk(".", value), ec);
   return ec ? value : path.lexically_normal().string();
 }
 
