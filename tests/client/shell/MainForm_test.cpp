@@ -14,6 +14,7 @@
 #include "client/net/uServerMessages.h"
 #include "client/shell/FrmIntro.h"
 #include "client/shell/MainDispatch.h"
+#include "client/ui/SceneSmoothing.h"
 #include "platform/Png.h"
 #include "platform/ProgramPath.h"
 
@@ -153,23 +154,25 @@ TEST_F(MainFormTest, TheFramePresentsTheComposedBackScreen) {
   Start(true);
   Advance(30);
   ASSERT_GE(window_.PresentCount(), 1);
-  // What the window must show: the caption strip and frame around the intro picture.
-  client::TA2Image expected(642, 508);
-  expected.Assign(main_->View()->Composite());
+  // What the window must show: the intro picture with its edges smoothed, in the client area
+  // inside the drawn caption and frame.
+  client::TA2Image intro(640, 480), expected;
   for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
-      expected.SetPixel(x + 1, y + 27, static_cast<std::uint16_t>(x ^ y) & 0x7FFF);
+    for (int x = 0; x < 640; ++x) intro.SetPixel(x, y, static_cast<std::uint16_t>(x ^ y) & 0x7FFF);
+  client::SmoothSceneEdges(intro, expected);
   std::vector<std::uint16_t> want;
-  for (int y = 0; y < 508; ++y) want.insert(want.end(), expected.Row(y), expected.Row(y) + 642);
+  for (int y = 0; y < 480; ++y) want.insert(want.end(), expected.Row(y), expected.Row(y) + 640);
   const bool same = Digest(window_.LastPicture()) == Digest(want);
   EXPECT_TRUE(same);
   if (!same) SavePresented("intro_frame");
+  EXPECT_EQ(window_.PictureArea(), (plat::Rect{1, 43, 1024, 768}));
+  EXPECT_NE(window_.FindLayer(client::ViewCaptionLayer), nullptr);
 
   Advance(7000);
   Advance(30);
   const auto& pic = window_.LastPicture();
-  EXPECT_EQ(pic[static_cast<std::size_t>(27 + 120) * 642 + 1 + 150], 0x03E0);  // the login form's drawing
-  EXPECT_EQ(pic[static_cast<std::size_t>(27 + 300) * 642 + 1 + 300], 0);       // black where nothing is
+  EXPECT_EQ(pic[static_cast<std::size_t>(120) * 640 + 150], 0x03E0);  // the login form's drawing
+  EXPECT_EQ(pic[static_cast<std::size_t>(300) * 640 + 300], 0);       // black where nothing is
 }
 
 TEST_F(MainFormTest, TheQuitRequestClosesOnTheNextFrameBeforeDrawing) {
