@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "client/ui/GameWindowSizes.h"
@@ -19,6 +20,11 @@ int CeilDiv(std::int64_t n, std::int64_t d) {
 }
 
 TFullscreenView* activeView = nullptr;
+
+bool SamePixels(const TA2Image& a, const TA2Image& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.Empty()) return false;
+  return std::memcmp(a.Bits(), b.Bits(), static_cast<std::size_t>(a.Width()) * a.Height() * 2) == 0;
+}
 
 }  // namespace
 
@@ -212,7 +218,11 @@ bool TFullscreenView::Paint() {
   SyncLayers();
   const TA2Image* shown = image_;
   if (smoothing_ && image_->Width() >= 3 && image_->Height() >= 3) {
-    SmoothSceneEdges(*image_, smoothed_);
+    // Most frames repeat the last picture: filter only what changed since.
+    if (!SamePixels(*image_, smoothedFrom_)) {
+      smoothedFrom_.Assign(*image_);
+      SmoothSceneEdges(*image_, smoothed_);
+    }
     shown = &smoothed_;
   }
   if (!window_.Present(shown->Bits(), shown->Width(), shown->Height(), shown->Width())) return false;

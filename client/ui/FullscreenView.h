@@ -190,7 +190,7 @@ class TFullscreenView {
   bool smoothing_ = true;
   std::u16string captionText_, stripText_;
   TA2Image captionStrip_;
-  TA2Image smoothed_;
+  TA2Image smoothed_, smoothedFrom_;
   TViewLayerCache caption_;
   std::optional<TViewLayerCache> modal_;
   plat::Cursor cursor_ = plat::Cursor::Arrow;
