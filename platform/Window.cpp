@@ -341,7 +341,8 @@ class SdlWindow final : public Window {
     int pitch = 0;
     if (SDL_LockTexture(tex_, nullptr, &pixels, &pitch) != 0) return false;
     const Point s = state_.PictureSize();
-    ConvertRgb555(state_.Picture().data(), s.x, static_cast<std::uint32_t*>(pixels), pitch / 4, s.x, s.y, red_);
+    ConvertRgb555(state_.Picture().data(), s.x, static_cast<std::uint32_t*>(pixels), pitch / 4, s.x, s.y,
+                  red_);
     SDL_UnlockTexture(tex_);
     return true;
   }

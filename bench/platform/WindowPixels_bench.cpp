@@ -16,7 +16,8 @@ constexpr int kW = 640, kH = 480;
 std::vector<std::uint16_t> Picture() {
   std::vector<std::uint16_t> p(static_cast<std::size_t>(kW) * kH);
   for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) p[static_cast<std::size_t>(y) * kW + x] = static_cast<std::uint16_t>((x * 7 + y * 13) & 0x7FFF);
+    for (int x = 0; x < kW; ++x)
+      p[static_cast<std::size_t>(y) * kW + x] = static_cast<std::uint16_t>((x * 7 + y * 13) & 0x7FFF);
   return p;
 }
 

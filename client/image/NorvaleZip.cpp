@@ -1,7 +1,5 @@
 #include "client/image/NorvaleZip.h"
 
-#include "platform/Fs.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>

@@ -64,7 +64,7 @@ class TViewTransform {
 
 // Window layers of the view, drawn in this order above the picture.
 inline constexpr int ViewCaptionLayer = 5;  // the drawn caption bar in windowed mode
-inline constexpr int ViewPopupLayer = 10;  // the open drop-down list or edit menu
+inline constexpr int ViewPopupLayer = 10;   // the open drop-down list or edit menu
 inline constexpr int ViewHintLayer = 20;
 inline constexpr int ViewModalLayer = 30;  // a modal message box
 

@@ -18,11 +18,11 @@ TEST(WindowPixels, SpreadsEachComponentAndPlacesRed) {
     std::uint16_t in;
     std::uint32_t high, low;
   } cases[] = {
-      {0x0000, 0xFF000000, 0xFF000000}, {0x7FFF, 0xFFFFFFFF, 0xFFFFFFFF},
-      {0x7C00, 0xFFFF0000, 0xFF0000FF}, {0x03E0, 0xFF00FF00, 0xFF00FF00},
-      {0x001F, 0xFF0000FF, 0xFFFF0000}, {0x4210, 0xFF848484, 0xFF848484},  // 16 -> 132
-      {0x0421, 0xFF080808, 0xFF080808},                                    // 1 -> 8
-      {0x8000 | 0x7C00, 0xFFFF0000, 0xFF0000FF},                           // the top bit is ignored
+      {0x0000, 0xFF000000, 0xFF000000},          {0x7FFF, 0xFFFFFFFF, 0xFFFFFFFF},
+      {0x7C00, 0xFFFF0000, 0xFF0000FF},          {0x03E0, 0xFF00FF00, 0xFF00FF00},
+      {0x001F, 0xFF0000FF, 0xFFFF0000},          {0x4210, 0xFF848484, 0xFF848484},  // 16 -> 132
+      {0x0421, 0xFF080808, 0xFF080808},                                             // 1 -> 8
+      {0x8000 | 0x7C00, 0xFFFF0000, 0xFF0000FF},                                    // the top bit is ignored
   };
   for (const auto& c : cases) {
     EXPECT_EQ(plat::Rgb555To32(c.in, RedAt::High), c.high) << std::hex << c.in;
@@ -51,13 +51,28 @@ TEST(PresentState, OnlyAChangedPictureOrWindowIsDue) {
     std::function<bool()> change;  // true: the picture changed
     bool due;
   } steps[] = {
-      {"last pixel", [&] { pic[11] = 6; return s.TakePicture(pic.data(), 4, 3, 4); }, true},
+      {"last pixel",
+       [&] {
+         pic[11] = 6;
+         return s.TakePicture(pic.data(), 4, 3, 4);
+       },
+       true},
       {"same again", [&] { return s.TakePicture(pic.data(), 4, 3, 4); }, false},
       {"smaller", [&] { return s.TakePicture(pic.data(), 4, 2, 4); }, true},
       {"pitch only", [&] { return s.TakePicture(pic.data(), 3, 2, 4); }, true},
-      {"invalidated", [&] { s.Invalidate(); return s.TakePicture(pic.data(), 3, 2, 4); }, true},
+      {"invalidated",
+       [&] {
+         s.Invalidate();
+         return s.TakePicture(pic.data(), 3, 2, 4);
+       },
+       true},
       {"quiet", [&] { return s.TakePicture(pic.data(), 3, 2, 4); }, false},
-      {"forgotten", [&] { s.ForgetPicture(); return s.TakePicture(pic.data(), 3, 2, 4); }, true},
+      {"forgotten",
+       [&] {
+         s.ForgetPicture();
+         return s.TakePicture(pic.data(), 3, 2, 4);
+       },
+       true},
   };
   for (auto& step : steps) {
     const bool changed = step.change();

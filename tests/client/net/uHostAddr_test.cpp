@@ -34,8 +34,8 @@ TEST_F(HostAddrTest, MissingFileGivesEmptyList) {
 }
 
 TEST_F(HostAddrTest, ListIsFoundWhateverTheCaseOnDisk) {
-  std::ofstream(dir_ / "LINE.NVZ", std::ios::binary)
-      << "[Servers]\r\nCount=1\r\n[Server1]\r\nName=a\r\nHost=h\r\nPort=3000\r\nBadgeImage=.\\Pics\\A.BMP\r\n";
+  std::ofstream(dir_ / "LINE.NVZ", std::ios::binary) << "[Servers]\r\nCount=1\r\n[Server1]\r\nName=a\r\nHost="
+                                                        "h\r\nPort=3000\r\nBadgeImage=.\\Pics\\A.BMP\r\n";
   std::filesystem::create_directories(dir_ / "pics");
   std::ofstream(dir_ / "pics" / "a.bmp") << "x";
   const auto before = std::filesystem::current_path();

@@ -206,8 +206,8 @@ TEST_F(ComboFixture, ListScrollBarWorksInWindowPixels) {
   };
   // As the main form routes the window's mouse: the window target first, else the picture.
   const auto send = [&](EventType type, int x, int y) {
-    const plat::Event e = Mouse(type, x, y, type == EventType::MouseMove ? plat::MouseButton::None
-                                                                           : plat::MouseButton::Left);
+    const plat::Event e =
+        Mouse(type, x, y, type == EventType::MouseMove ? plat::MouseButton::None : plat::MouseButton::Left);
     if (view.RouteWindowMouse(e)) return;
     if (const auto s = view.ToSurface(e)) r.input.HandleEvent(*s);
   };

@@ -1,10 +1,10 @@
 // Window backgrounds from the bitmap pack: a missing or damaged pack leaves the windows without
 // their pictures instead of ending the client.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "client/image/LoginBitmapPack.h"
 #include "client/ui/A2Form.h"
@@ -38,8 +38,8 @@ std::vector<std::uint8_t> Pack() {
 class FormPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("formpic_" + std::to_string(::getpid()) + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("formpic_" + std::to_string(::getpid()) +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
     before_ = fs::current_path();
     fs::current_path(dir_);
@@ -51,8 +51,8 @@ class FormPictureTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
   static void Put(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   fs::path dir_, before_;
 };
