@@ -134,7 +134,8 @@ class Window {
   virtual ~Window() = default;
 
   // Shows a picture of 0RRRRRGGGGGBBBBB pixels (pitch in 16-bit words) scaled with linear
-  // filtering by FitPicture; the rest of the window is black. False when drawing failed.
+  // filtering into the picture area (FitPictureInto); the rest of the window is black. False
+  // when drawing failed. The same picture in an unchanged window is not drawn again.
   virtual bool Present(const std::uint16_t* rgb555, int width, int height, int pitchWords) = 0;
   // Everything that happened since the last call, oldest first.
   virtual std::vector<Event> PollEvents() = 0;
