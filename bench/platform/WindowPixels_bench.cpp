@@ -1,6 +1,6 @@
 // Pixels per second of turning the 640x480 RGB555 picture into the texture's 32-bit pixels,
 // beside memcpy of the same source bytes and of the same destination bytes (items_per_second
-// is pixels per second in every row).
+// is pixels per second in every row; bytes_per_second counts the bytes each one reads).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -59,7 +59,7 @@ void BM_MemcpyDestination(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kW * kH);
-  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+  state.SetBytesProcessed(state.iterations() * kW * kH * 4);
 }
 BENCHMARK(BM_MemcpyDestination);
 
