@@ -35,6 +35,20 @@ TEST(WindowPixels, SpreadsEachComponentAndPlacesRed) {
   EXPECT_EQ(dst, (std::vector<std::uint32_t>{0xFFFF0000, 0xFF0000FF, 7, 7, 0xFF00FF00, 0xFFFFFFFF, 7, 7}));
 }
 
+// Rows long enough for whole blocks and a tail, every value of a 15-bit pixel once.
+TEST(WindowPixels, LongRowsMatchThePixelRule) {
+  constexpr int w = 37, h = 32768 / 37 + 1;
+  std::vector<std::uint16_t> src(static_cast<std::size_t>(w) * h);
+  for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint16_t>(i & 0x7FFF);
+  for (const RedAt red : {RedAt::High, RedAt::Low}) {
+    std::vector<std::uint32_t> dst(src.size(), 0);
+    plat::ConvertRgb555(src.data(), w, dst.data(), w, w, h, red);
+    int wrong = 0;
+    for (std::size_t i = 0; i < src.size(); ++i) wrong += dst[i] != plat::Rgb555To32(src[i], red);
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST(PresentState, OnlyAChangedPictureOrWindowIsDue) {
   PresentState s;
   std::vector<std::uint16_t> pic(4 * 3, 5);
