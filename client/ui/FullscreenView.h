@@ -18,8 +18,7 @@
 
 namespace client {
 
-// Caption strip rows (at 480 rows of scale) and the frame around the window, in window pixels.
-inline constexpr int ViewCaptionRows = 27;
+// The frame around a captioned window, in window pixels.
 inline constexpr int ViewFrame = 1;
 
 // The client area of a captioned window: 1 pixel in from the left, right and bottom, below a
