@@ -184,9 +184,10 @@ TEST(TViewTransformTest, WindowedClientAreaIsExactlyTheChosenSize) {
     EXPECT_EQ(t.CaptionBand(), c.caption);
     EXPECT_EQ(t.SurfaceRect(), c.surface);
     EXPECT_EQ(t.ViewToSurface({c.surface.x, c.surface.y}), (Point{0, 0}));
-    if (c.surface.h >= 480)  // smaller, several surface pixels share the last window pixel
+    if (c.surface.h >= 480) {  // smaller, several surface pixels share the last window pixel
       EXPECT_EQ(t.ViewToSurface({c.surface.x + c.surface.w - 1, c.surface.y + c.surface.h - 1}),
                 (Point{639, 479}));
+    }
     EXPECT_LT(t.ViewToSurface({c.surface.x, c.surface.y - 1}).y, 0);
     EXPECT_EQ(t.ScaledValue(480), c.surface.h);
   }
