@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "TempFolder.h"
+#include "client/image/LoginBitmapPack.h"
 #include "client/net/uRequests.h"
 #include "client/net/uServerMessages.h"
 #include "client/shell/FrmIntro.h"
@@ -142,6 +144,22 @@ TEST_F(MainFormTest, FirstShowSizesTheWindowAndStartsTheLoginBehindTheIntro) {
   EXPECT_EQ(login_->focus, std::vector<bool>{true});  // the account field gets the caret
   Advance(30);
   EXPECT_GE(presented, 1);
+}
+
+// A client folder without a readable bitmap pack still starts: the intro shows no picture.
+TEST_F(MainFormTest, TheIntroStartsWithoutTheBitmapPack) {
+  plat::SetCurrentFolder(dir_.Path().string());
+  client::LoginBitmapPack().Unload();
+  for (const bool damaged : {false, true}) {
+    if (damaged) std::ofstream(dir_.Path() / "BMPS.DAT", std::ios::binary) << std::string(64, 'x');
+    std::unique_ptr<client::TFrmIntro> intro;
+    ASSERT_NO_THROW(intro = std::make_unique<client::TFrmIntro>(loop_)) << damaged;
+    client::TA2Image back(640, 480);
+    back.Clear(0x1234);
+    intro->Paint(back);
+    EXPECT_EQ(back.Pixel(320, 240), 0x1234) << damaged;
+  }
+  client::LoginBitmapPack().Unload();
 }
 
 TEST_F(MainFormTest, FullScreenUnlessWindowed) {
