@@ -257,6 +257,16 @@ std::optional<std::string> LocateGamePath(const std::string& root, std::string_v
   return WalkGamePath(root, gamePath, fs, true);
 }
 
+std::string GamePathOnDisk(const std::string& root, const std::string& gamePath) {
+  if (gamePath.empty() || gamePath[0] == '/' || gamePath[0] == '\\') return gamePath;
+  try {
+    if (auto located = LocateGamePath(root, gamePath)) return *located;
+  } catch (const FsError&) {
+    // a name the system refuses is opened as written and fails there
+  }
+  return gamePath;
+}
+
 std::u16string UpperOrdinal(std::u16string_view text) {
   std::u16string out(text);
   for (auto& c : out) {

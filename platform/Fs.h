@@ -139,6 +139,9 @@ std::optional<std::string> ResolveGamePath(const std::string& root, std::string_
 // that tries to leave the root.
 std::optional<std::string> LocateGamePath(const std::string& root, std::string_view gamePath,
                                           FsBackend& fs = PosixFs());
+// Where a file named by a relative game path lives or would be created, as LocateGamePath
+// finds it; absolute paths and paths that leave the root are returned unchanged.
+std::string GamePathOnDisk(const std::string& root, const std::string& gamePath);
 
 // Simple one-to-one case mapping of each UTF-16 code unit, independent of any locale, as
 // file names compare on case-insensitive systems (surrogates are left as they are).

@@ -153,7 +153,7 @@ bool ParseIniInteger(std::string_view text, std::int32_t& out) {
   return true;
 }
 
-IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+IniFile::IniFile(const std::string& path) : path_(Fs::GamePathOnDisk(".", path)) {}
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
   auto v = Lookup(path_, section, key);

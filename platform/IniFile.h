@@ -14,7 +14,9 @@ namespace plat {
 
 class IniFile {
  public:
-  explicit IniFile(std::string path);
+  // A relative path is a game path (".\\PAGE.INI"): `\` separators, letter case as the folder
+  // has it, under the working folder; absolute paths are taken as they are.
+  explicit IniFile(const std::string& path);
 
   const std::string& Path() const { return path_; }
 

@@ -4,120 +4,12 @@
 
 #include <cmath>
 
+#include "platform/WindowKeys.h"
+#include "platform/WindowPixels.h"
+#include "platform/WindowPresent.h"
+
 namespace plat {
 namespace {
-
-std::uint16_t VirtualKey(SDL_Keycode k) {
-  if (k >= SDLK_a && k <= SDLK_z) return static_cast<std::uint16_t>('A' + (k - SDLK_a));
-  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<std::uint16_t>(k);
-  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<std::uint16_t>(vk::F1 + (k - SDLK_F1));
-  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<std::uint16_t>(vk::Numpad0 + 1 + (k - SDLK_KP_1));
-  switch (k) {
-    case SDLK_BACKSPACE:
-      return vk::Back;
-    case SDLK_TAB:
-      return vk::Tab;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return vk::Return;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-      return vk::Shift;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-      return vk::Control;
-    case SDLK_LALT:
-    case SDLK_RALT:
-      return vk::Menu;
-    case SDLK_PAUSE:
-      return vk::Pause;
-    case SDLK_CAPSLOCK:
-      return vk::Capital;
-    case SDLK_ESCAPE:
-      return vk::Escape;
-    case SDLK_SPACE:
-      return vk::Space;
-    case SDLK_PAGEUP:
-      return vk::Prior;
-    case SDLK_PAGEDOWN:
-      return vk::Next;
-    case SDLK_END:
-      return vk::End;
-    case SDLK_HOME:
-      return vk::Home;
-    case SDLK_LEFT:
-      return vk::Left;
-    case SDLK_UP:
-      return vk::Up;
-    case SDLK_RIGHT:
-      return vk::Right;
-    case SDLK_DOWN:
-      return vk::Down;
-    case SDLK_PRINTSCREEN:
-      return vk::Snapshot;
-    case SDLK_INSERT:
-      return vk::Insert;
-    case SDLK_DELETE:
-      return vk::Delete;
-    case SDLK_KP_0:
-      return vk::Numpad0;
-    case SDLK_KP_MULTIPLY:
-      return vk::Multiply;
-    case SDLK_KP_PLUS:
-      return vk::Add;
-    case SDLK_KP_MINUS:
-      return vk::Subtract;
-    case SDLK_KP_PERIOD:
-      return vk::Decimal;
-    case SDLK_KP_DIVIDE:
-      return vk::Divide;
-    case SDLK_SEMICOLON:
-      return vk::OemSemicolon;
-    case SDLK_EQUALS:
-      return vk::OemPlus;
-    case SDLK_COMMA:
-      return vk::OemComma;
-    case SDLK_MINUS:
-      return vk::OemMinus;
-    case SDLK_PERIOD:
-      return vk::OemPeriod;
-    case SDLK_SLASH:
-      return vk::OemSlash;
-    case SDLK_BACKQUOTE:
-      return vk::OemTilde;
-    case SDLK_LEFTBRACKET:
-      return vk::OemOpenBracket;
-    case SDLK_BACKSLASH:
-      return vk::OemBackslash;
-    case SDLK_RIGHTBRACKET:
-      return vk::OemCloseBracket;
-    case SDLK_QUOTE:
-      return vk::OemQuote;
-    default:
-      return 0;
-  }
-}
-
-std::uint8_t Modifiers(Uint16 m) {
-  std::uint8_t out = 0;
-  if (m & KMOD_SHIFT) out |= kModShift;
-  if (m & KMOD_CTRL) out |= kModCtrl;
-  if (m & KMOD_ALT) out |= kModAlt;
-  return out;
-}
-
-MouseButton Button(Uint8 b) {
-  switch (b) {
-    case SDL_BUTTON_LEFT:
-      return MouseButton::Left;
-    case SDL_BUTTON_MIDDLE:
-      return MouseButton::Middle;
-    case SDL_BUTTON_RIGHT:
-      return MouseButton::Right;
-    default:
-      return MouseButton::None;
-  }
-}
 
 class SdlWindow final : public Window {
  public:
@@ -136,6 +28,7 @@ class SdlWindow final : public Window {
       Release();
       throw WindowError("cannot create the window: " + why);
     }
+    ChooseTextureFormat();
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     ibeam_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -144,22 +37,35 @@ class SdlWindow final : public Window {
   }
   ~SdlWindow() override { Release(); }
 
+  // An unchanged picture in an unchanged window is not drawn again: the screen still shows it.
   bool Present(const std::uint16_t* rgb555, int width, int height, int pitchWords) override {
     if (!rgb555 || width <= 0 || height <= 0 || pitchWords < width) return false;
+    bool changed = state_.TakePicture(rgb555, width, height, pitchWords);
     if (!tex_ || picture_.x != width || picture_.y != height) {
       if (tex_) SDL_DestroyTexture(tex_);
-      tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STREAMING, width, height);
-      if (!tex_) return false;
+      tex_ = SDL_CreateTexture(ren_, texFormat_, SDL_TEXTUREACCESS_STREAMING, width, height);
+      if (!tex_) {
+        state_.ForgetPicture();
+        return false;
+      }
       SDL_SetTextureScaleMode(tex_, SDL_ScaleModeLinear);
       picture_ = {width, height};
+      changed = true;
     }
-    if (SDL_UpdateTexture(tex_, nullptr, rgb555, pitchWords * 2) != 0) return false;
+    if (changed && !Upload()) {
+      state_.ForgetPicture();
+      return false;
+    }
+    const Point px = PixelSize();
+    if (!state_.Due(changed, px)) return true;
     if (!Draw()) return false;
     SDL_RenderPresent(ren_);
+    state_.Presented(px);
     return true;
   }
 
   bool SetLayer(int id, const Layer& layer) override {
+    state_.Invalidate();
     const Rect& r = layer.dest;
     if (r.w <= 0 || r.h <= 0 || layer.argb.size() != static_cast<std::size_t>(r.w) * r.h) {
       RemoveLayer(id);
@@ -187,6 +93,7 @@ class SdlWindow final : public Window {
   void RemoveLayer(int id) override {
     const auto it = layers_.find(id);
     if (it == layers_.end()) return;
+    state_.Invalidate();
     if (it->second.tex) SDL_DestroyTexture(it->second.tex);
     layers_.erase(it);
   }
@@ -199,27 +106,49 @@ class SdlWindow final : public Window {
   std::vector<Event> PollEvents() override {
     std::vector<Event> out;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Translate(e, out);
+    while (SDL_PollEvent(&e)) {
+      // The screen lost what we drew, or the window changed: the next frame is drawn anew.
+      if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) state_.Invalidate();
+      Translate(e, out);
+    }
+    for (const Event& ev : out)
+      if (ev.type == EventType::Exposed || ev.type == EventType::Resized || ev.type == EventType::Restored)
+        state_.Invalidate();
     return out;
   }
 
-  void SetKeepAspect(bool keep) override { keepAspect_ = keep; }
+  void SetKeepAspect(bool keep) override {
+    if (keep != keepAspect_) state_.Invalidate();
+    keepAspect_ = keep;
+  }
   bool KeepAspect() const override { return keepAspect_; }
+  void SetPictureArea(const Rect& area) override {
+    if (!(area == area_)) state_.Invalidate();
+    area_ = area;
+  }
+  Rect PictureArea() const override { return area_; }
   PictureTransform Transform() const override {
     const Point px = PixelSize();
-    return FitPicture(px.x, px.y, picture_.x, picture_.y, keepAspect_);
+    return FitPictureInto(area_, px.x, px.y, picture_.x, picture_.y, keepAspect_);
   }
 
   void SetFullScreen(bool on) override {
+    state_.Invalidate();
     SDL_SetWindowFullscreen(win_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   }
   bool IsFullScreen() const override { return SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
-  void SetBordered(bool on) override { SDL_SetWindowBordered(win_, on ? SDL_TRUE : SDL_FALSE); }
+  void SetBordered(bool on) override {
+    state_.Invalidate();
+    SDL_SetWindowBordered(win_, on ? SDL_TRUE : SDL_FALSE);
+  }
   void SetDragBand(int pixels) override {
     dragBand_ = pixels > 0 ? pixels : 0;
     SDL_SetWindowHitTest(win_, dragBand_ ? &SdlWindow::HitTest : nullptr, this);
   }
-  void SetSize(int width, int height) override { SDL_SetWindowSize(win_, width, height); }
+  void SetSize(int width, int height) override {
+    state_.Invalidate();
+    SDL_SetWindowSize(win_, width, height);
+  }
   Point Size() const override {
     Point p;
     SDL_GetWindowSize(win_, &p.x, &p.y);
@@ -244,6 +173,7 @@ class SdlWindow final : public Window {
   Rect DisplayUsableBounds() const override { return Display(true); }
 
   void SetCursor(Cursor cursor) override {
+    state_.Invalidate();
     SDL_Cursor* c = cursor == Cursor::IBeam ? ibeam_ : cursor == Cursor::Hand ? hand_ : arrow_;
     if (c) SDL_SetCursor(c);
   }
@@ -255,7 +185,9 @@ class SdlWindow final : public Window {
     SDL_Rect r{a.x, a.y, b.x - a.x, b.y - a.y};
     SDL_SetTextInputRect(&r);
   }
-  std::uint8_t CurrentModifiers() const override { return Modifiers(static_cast<Uint16>(SDL_GetModState())); }
+  std::uint8_t CurrentModifiers() const override {
+    return ModifiersOf(static_cast<Uint16>(SDL_GetModState()));
+  }
 
   void SetClipboardText(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }
   std::string ClipboardText() const override {
@@ -276,6 +208,36 @@ class SdlWindow final : public Window {
   }
 
  private:
+  // The texture takes the renderer's own 32-bit layout, so nothing converts it again on upload.
+  void ChooseTextureFormat() {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(ren_, &info) != 0) return;
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+      const Uint32 f = info.texture_formats[i];
+      if (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888) {
+        texFormat_ = f;
+        red_ = RedAt::High;
+        return;
+      }
+      if (f == SDL_PIXELFORMAT_ABGR8888 || f == SDL_PIXELFORMAT_BGR888) {
+        texFormat_ = f;
+        red_ = RedAt::Low;
+        return;
+      }
+    }
+  }
+
+  bool Upload() {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex_, nullptr, &pixels, &pitch) != 0) return false;
+    const Point s = state_.PictureSize();
+    ConvertRgb555(state_.Picture().data(), s.x, static_cast<std::uint32_t*>(pixels), pitch / 4, s.x, s.y,
+                  red_);
+    SDL_UnlockTexture(tex_);
+    return true;
+  }
+
   bool Draw() const {
     SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
     SDL_RenderClear(ren_);
@@ -323,9 +285,9 @@ class SdlWindow final : public Window {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         ev.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
-        ev.vk = VirtualKey(e.key.keysym.sym);
+        ev.vk = VirtualKeyOf(e.key.keysym.sym);
         if (!ev.vk) return;
-        ev.mods = Modifiers(e.key.keysym.mod);
+        ev.mods = ModifiersOf(e.key.keysym.mod);
         ev.repeat = e.key.repeat != 0;
         break;
       case SDL_TEXTINPUT:
@@ -343,19 +305,19 @@ class SdlWindow final : public Window {
         const Point p = ToPixels(e.motion.x, e.motion.y);
         ev.x = p.x;
         ev.y = p.y;
-        ev.mods = Modifiers(static_cast<Uint16>(SDL_GetModState()));
+        ev.mods = ModifiersOf(static_cast<Uint16>(SDL_GetModState()));
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         ev.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
-        ev.button = Button(e.button.button);
+        ev.button = ButtonOf(e.button.button);
         if (ev.button == MouseButton::None) return;
         const Point p = ToPixels(e.button.x, e.button.y);
         ev.x = p.x;
         ev.y = p.y;
         ev.clicks = e.button.clicks;
-        ev.mods = Modifiers(static_cast<Uint16>(SDL_GetModState()));
+        ev.mods = ModifiersOf(static_cast<Uint16>(SDL_GetModState()));
         break;
       }
       case SDL_MOUSEWHEEL: {
@@ -366,7 +328,7 @@ class SdlWindow final : public Window {
         const Point p = ToPixels(e.wheel.mouseX, e.wheel.mouseY);
         ev.x = p.x;
         ev.y = p.y;
-        ev.mods = Modifiers(static_cast<Uint16>(SDL_GetModState()));
+        ev.mods = ModifiersOf(static_cast<Uint16>(SDL_GetModState()));
         if (ev.wheel == 0) return;
         break;
       }
@@ -441,6 +403,10 @@ class SdlWindow final : public Window {
   SDL_Cursor* ibeam_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   Point picture_;
+  Uint32 texFormat_ = SDL_PIXELFORMAT_ARGB8888;
+  RedAt red_ = RedAt::High;
+  PresentState state_;
+  Rect area_;
   bool keepAspect_;
   int dragBand_ = 0;
 };

@@ -50,6 +50,9 @@ struct PictureTransform {
 // keepAspect: the largest rectangle of the picture's shape, centred (bars left/right or
 // top/bottom, split evenly with the odd pixel on the right/bottom). Otherwise the whole window.
 PictureTransform FitPicture(int windowW, int windowH, int pictureW, int pictureH, bool keepAspect);
+// The same within a part of the window; an empty area is the whole window.
+PictureTransform FitPictureInto(const Rect& area, int windowW, int windowH, int pictureW, int pictureH,
+                                bool keepAspect);
 
 // Windows virtual-key values, so key handling reads as the game's rules are written.
 namespace vk {
@@ -131,7 +134,8 @@ class Window {
   virtual ~Window() = default;
 
   // Shows a picture of 0RRRRRGGGGGBBBBB pixels (pitch in 16-bit words) scaled with linear
-  // filtering by FitPicture; the rest of the window is black. False when drawing failed.
+  // filtering into the picture area (FitPictureInto); the rest of the window is black. False
+  // when drawing failed. The same picture in an unchanged window is not drawn again.
   virtual bool Present(const std::uint16_t* rgb555, int width, int height, int pitchWords) = 0;
   // Everything that happened since the last call, oldest first.
   virtual std::vector<Event> PollEvents() = 0;
@@ -145,6 +149,10 @@ class Window {
 
   virtual void SetKeepAspect(bool keep) = 0;
   virtual bool KeepAspect() const = 0;
+  // The part of the window (window pixels) the picture is fitted into, so that a frame and a
+  // caption drawn around it keep their own pixels; empty: the whole window.
+  virtual void SetPictureArea(const Rect& area) = 0;
+  virtual Rect PictureArea() const = 0;
   // The transform of the last presented picture for the current window size.
   virtual PictureTransform Transform() const = 0;
 
@@ -216,6 +224,8 @@ class NullWindow final : public Window {
   std::vector<int> LayerIds() const override;
   void SetKeepAspect(bool keep) override { keepAspect_ = keep; }
   bool KeepAspect() const override { return keepAspect_; }
+  void SetPictureArea(const Rect& area) override { area_ = area; }
+  Rect PictureArea() const override { return area_; }
   PictureTransform Transform() const override;
   void SetFullScreen(bool on) override { fullScreen_ = on; }
   bool IsFullScreen() const override { return fullScreen_; }
@@ -249,6 +259,7 @@ class NullWindow final : public Window {
   Point pictureSize_;
   int presents_ = 0;
   bool keepAspect_;
+  Rect area_;
   bool fullScreen_;
   bool bordered_;
   int dragBand_ = 0;

@@ -51,7 +51,7 @@ std::vector<Event> NullWindow::PollEvents() {
 
 PictureTransform NullWindow::Transform() const {
   const Point s = Size();
-  return FitPicture(s.x, s.y, pictureSize_.x, pictureSize_.y, keepAspect_);
+  return FitPictureInto(area_, s.x, s.y, pictureSize_.x, pictureSize_.y, keepAspect_);
 }
 
 void NullWindow::SetSize(int width, int height) { size_ = {std::max(1, width), std::max(1, height)}; }

@@ -48,6 +48,15 @@ PictureTransform FitPicture(int windowW, int windowH, int pictureW, int pictureH
   return t;
 }
 
+PictureTransform FitPictureInto(const Rect& area, int windowW, int windowH, int pictureW, int pictureH,
+                                bool keepAspect) {
+  if (area.w <= 0 || area.h <= 0) return FitPicture(windowW, windowH, pictureW, pictureH, keepAspect);
+  PictureTransform t = FitPicture(area.w, area.h, pictureW, pictureH, keepAspect);
+  t.dest.x += area.x;
+  t.dest.y += area.y;
+  return t;
+}
+
 Point PictureTransform::WindowToPicture(Point p) const {
   if (dest.w <= 0 || dest.h <= 0) return {};
   return {FloorDiv(static_cast<std::int64_t>(p.x - dest.x) * pictureW, dest.w),

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/Clock.h"
+#include "platform/Fs.h"
 
 namespace client {
 namespace {
@@ -32,7 +33,7 @@ void TLog::Write(int level, std::string_view message) {
 }
 
 void TLog::AppendLine(const char* mode, std::string_view text) {
-  std::FILE* f = std::fopen(fileName_.c_str(), mode);
+  std::FILE* f = std::fopen(plat::Fs::GamePathOnDisk(".", fileName_).c_str(), mode);
   if (!f) return;
   const std::string line = "[" + plat::LocalDateTimeText() + "] " + std::string(text) + "\r\n";
   std::fwrite(line.data(), 1, line.size(), f);

@@ -9,6 +9,7 @@
 #include "platform/ByteIo.h"
 #include "platform/CodePage.h"
 #include "platform/Crypto.h"
+#include "platform/Fs.h"
 
 namespace client {
 
@@ -26,12 +27,14 @@ bool IsDbcsLead(char c) {
 }
 
 std::vector<std::uint8_t> ReadPackFile(const std::string& aFileName) {
+  // The folder may spell the name in any case.
+  const std::string path = plat::Fs::GamePathOnDisk(".", aFileName);
   std::error_code ec;
-  const auto size = std::filesystem::file_size(aFileName, ec);
+  const auto size = std::filesystem::file_size(path, ec);
   if (ec) throw EStreamError("Cannot open file \"" + aFileName + "\"");
   // Refused before reading so that a huge file costs nothing.
   if (size <= PackHeaderSize || size > PackMaxFileSize) Fail("Invalid bmps.dat size");
-  std::ifstream f(aFileName, std::ios::binary);
+  std::ifstream f(path, std::ios::binary);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   if (!f || !f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
     throw EStreamError("Cannot read file \"" + aFileName + "\"");

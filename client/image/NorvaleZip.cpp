@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/ByteIo.h"
+#include "platform/Fs.h"
 #include "platform/LocalAddress.h"
 
 namespace client {
@@ -255,7 +256,7 @@ std::vector<std::uint8_t> TCIBFile::Build() const {
 void TCIBFile::SaveToFile(const std::string& aFileName) const {
   try {
     const std::vector<std::uint8_t> bytes = Build();
-    std::ofstream f(aFileName, std::ios::binary | std::ios::trunc);
+    std::ofstream f(plat::Fs::GamePathOnDisk(".", aFileName), std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     f.close();
     if (!f) throw ENzfError(kSaveFailed);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/AsciiCase.h"
+#include "platform/Fs.h"
 #include "platform/IniFile.h"
 #include "platform/Resolver.h"
 
@@ -38,9 +39,9 @@ bool ReadBool(const plat::IniFile& ini, const std::string& section, const char* 
 }  // namespace
 
 THostAddressClass::THostAddressClass(const std::string& fileName) {
-  std::error_code ec;
-  if (!std::filesystem::exists(fileName, ec)) return;
   const plat::IniFile ini(fileName);
+  std::error_code ec;
+  if (!std::filesystem::exists(ini.Path(), ec)) return;
   const int count = std::min(ini.ReadInteger("Servers", "Count", 0), kMaxEntries);
   for (int n = 1; n <= count; ++n) {
     const std::string section = "Server" + std::to_string(n);
@@ -106,7 +107,7 @@ std::string THostAddressClass::BadgeImage(int index) const {
       entries_[index].badgeImage.empty() ? names_[index] + ".bmp" : entries_[index].badgeImage;
   if (StartsWithNoCase(value, "bmps:")) return value;
   std::error_code ec;
-  const auto path = std::filesystem::absolute(value, ec);
+  const auto path = std::filesystem::absolute(plat::Fs::GamePathOnDisk(".", value), ec);
   return ec ? value : path.lexically_normal().string();
 }
 

@@ -7,6 +7,7 @@
 #include "client/net/uCrypt.h"
 #include "platform/ByteIo.h"
 #include "platform/Clock.h"
+#include "platform/Fs.h"
 #include "platform/TcpClient.h"
 
 namespace client {
@@ -52,7 +53,7 @@ void WriteFrame(std::uint32_t sequence, std::uint8_t reserved1, std::uint8_t res
 int TTcpPacketSocket::SendBuf(std::span<const std::uint8_t> data) { return socket_.Send(data); }
 
 void AppendRingLog(const std::string& folder, const std::string& fileName, std::string_view message) {
-  std::FILE* f = std::fopen((folder + "/" + fileName).c_str(), "ab");
+  std::FILE* f = std::fopen(plat::Fs::GamePathOnDisk(".", folder + "/" + fileName).c_str(), "ab");
   if (!f) return;
   const std::string line = "[" + plat::LocalDateTimeText() + "]" + std::string(message) + "\r\n";
   std::fwrite(line.data(), 1, line.size(), f);

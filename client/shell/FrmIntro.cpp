@@ -1,5 +1,7 @@
 #include "client/shell/FrmIntro.h"
 
+#include "client/ui/A2Form.h"
+
 namespace client {
 
 TFrmIntro::TFrmIntro(plat::EventLoop& loop, const std::string& pictureName)
@@ -7,7 +9,7 @@ TFrmIntro::TFrmIntro(plat::EventLoop& loop, const std::string& pictureName)
       loop_(loop),
       timer_(loop.AddTimer(
           kIntroMs, [this] { TimerFired(); }, false)) {
-  picture_.LoadFromBmpFile(pictureName);
+  picture_ = LoadFormPicture(pictureName);
 }
 
 TFrmIntro::TFrmIntro(plat::EventLoop& loop, TA2Image picture)

@@ -14,7 +14,7 @@ class TFrmIntro : public TFormShell {
   static constexpr std::uint32_t kIntroMs = 7000;
   static constexpr char kPicture[] = "bmps:intro.bmp";
 
-  // Loads the picture (raises the loader's error when it is missing); the timer starts disabled.
+  // Loads the picture (none when it cannot be read); the timer starts disabled.
   TFrmIntro(plat::EventLoop& loop, const std::string& pictureName = kPicture);
   // With a picture already in memory.
   TFrmIntro(plat::EventLoop& loop, TA2Image picture);

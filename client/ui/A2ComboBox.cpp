@@ -106,7 +106,12 @@ class TA2ComboList final : public TA2Popup, public TScaledPopup, public TWindowM
         const int index = top_ + r;
         const bool sel = index == hover_;
         item.Clear(sel ? kHighlight : kWindow);
-        DrawItemText(item, iw, box_.DecodeItem(box_.DisplayItem(index)), sel ? kWindow : kText);
+        const std::string& text = box_.DisplayItem(index);
+        const std::uint16_t colour = sel ? kWindow : kText;
+        if (box_.DrawGameTextList)
+          DrawGameItemText(item, box_.DecodeItem(text), colour);
+        else
+          DrawItemText(item, iw, DecodeLenient(text), colour);
         DrawImagePart(t, item, ox + kFrame, oy + kFrame + r * ih, iw, ih, false);
       }
     }
@@ -125,8 +130,15 @@ class TA2ComboList final : public TA2Popup, public TScaledPopup, public TWindowM
     }
   }
 
-  // The item's text in the box's face (another face when that one lacks the first character),
-  // 2 pixels from the left, vertically centred, cut with "..." when too long.
+  // An owner-drawn list: the decoded item in the game font, 2 pixels from the left, vertically
+  // centred but never above the top.
+  static void DrawGameItemText(TA2Image& item, const std::u16string& text, std::uint16_t colour) {
+    if (text.empty()) return;
+    WTextOut(item, 2, std::max(0, (item.Height() - WTextHeight(text)) / 2), colour, text);
+  }
+
+  // A plain list shows the items' bytes as game text in the box's face (another face when that
+  // one lacks the first character), 2 pixels from the left, vertically centred, cut with "...".
   void DrawItemText(TA2Image& item, int width, const std::u16string& text, std::uint16_t colour) {
     if (text.empty()) return;
     plat::FontRenderer& fr = plat::SharedFontRenderer();

@@ -1,6 +1,7 @@
 // The drop-down list box painted onto a form's surface. Its list opens as a popup above every
 // form, below the box (or above it when there is more room); with a view it is drawn smoothly at
-// the window's resolution, its items in the box's font (the configured face).
+// the window's resolution. Its items are drawn in the box's font (the configured face), or, with
+// DrawGameTextList, decoded like the box's text and drawn in the game font.
 #pragma once
 #include <functional>
 #include <memory>
@@ -28,7 +29,7 @@ class TA2ComboBox : public TA2Control {
   int DropDownCount = 8;
   int DroppedWidth = 0;
   int ItemHeight = 16;
-  std::string FontName = "Arial";  // UTF-8 face of the list's items
+  std::string FontName = "Arial";  // UTF-8 face of a plain list's items
   // Turns an item into UTF-16 for display; without it GameTextCodePage or the game decoding.
   std::function<std::u16string(const std::string& aItem)> TextConverter;
   // Called with the box when its list opens and with null when it closes.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "client/text/EStreamError.h"
+
 namespace client {
 
 // ---- TA2Control ------------------------------------------------------------------------------
@@ -128,14 +130,21 @@ void TA2Form::Loaded() {
   if (!ImageFileName.empty()) LoadBackImage(ImageFileName);
 }
 
-void TA2Form::LoadBackImage(const std::string& aFileName) {
+TA2Image LoadFormPicture(const std::string& aFileName) {
+  TA2Image img;
   try {
-    TA2Image img;
     img.LoadFromBmpFile(aFileName);
-    SetBackImage(&img);
   } catch (const EImageError&) {
-    // A missing background leaves the surface in Color.
+    return TA2Image();
+  } catch (const EStreamError&) {
+    return TA2Image();
   }
+  return img;
+}
+
+void TA2Form::LoadBackImage(const std::string& aFileName) {
+  const TA2Image img = LoadFormPicture(aFileName);
+  if (!img.Empty()) SetBackImage(&img);
 }
 
 void TA2Form::SetBackImage(const TA2Image* aImage) {

@@ -206,6 +206,7 @@ class TA2Form {
   // Throws the BMP loader's error for a missing up box image.
   void Loaded();
   void SetBackBitmap(const TBitmapView* aBitmap);
+  // A background that cannot be read (missing file, damaged pack) leaves the surface in Color.
   void LoadBackImage(const std::string& aFileName);
   void SetBackImage(const TA2Image* aImage);  // a copy; null clears it
 
@@ -245,5 +246,9 @@ class TA2Form {
   std::string hintText_;
   int hintX_ = 0, hintY_ = 0;
 };
+
+// A window's background picture, or an empty picture when the file or the bitmap pack cannot
+// give it: such windows go on without their picture.
+TA2Image LoadFormPicture(const std::string& aFileName);
 
 }  // namespace client

@@ -64,7 +64,8 @@ void TA2Gauge::Rebuild() {
 }
 
 const TA2Image& TA2Gauge::Bar() {
-  if (dirty_ || bar_.Height() != std::max(Height, 1)) Rebuild();
+  // Layout changes the size without a setter, so the bar follows the control's size here.
+  if (dirty_ || bar_.Width() != std::max(Width, 1) || bar_.Height() != std::max(Height, 1)) Rebuild();
   return bar_;
 }
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "client/ui/GameWindowSizes.h"
+#include "client/ui/SceneSmoothing.h"
 #include "client/ui/SupersampledText.h"
-#include "platform/FontRenderer.h"
+#include "client/ui/ViewCaption.h"
 
 namespace client {
 namespace {
@@ -16,37 +19,40 @@ int CeilDiv(std::int64_t n, std::int64_t d) {
   return static_cast<int>(q);
 }
 
-constexpr std::uint16_t kWhite = 0x7FFF;
-constexpr std::uint16_t kBlack = 0;
-constexpr int kCaptionTextLeft = 6, kCaptionTextRight = 634;
-
-constexpr char kCaptionFace[] = "Microsoft JhengHei";
-constexpr int kCaptionPixels = 12;
-
 TFullscreenView* activeView = nullptr;
+
+bool SamePixels(const TA2Image& a, const TA2Image& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.Empty()) return false;
+  return std::memcmp(a.Bits(), b.Bits(), static_cast<std::size_t>(a.Width()) * a.Height() * 2) == 0;
+}
 
 }  // namespace
 
 TFullscreenView* ActiveView() { return activeView; }
 void SetActiveView(TFullscreenView* view) { activeView = view; }
 
-TViewTransform::TViewTransform(plat::Point windowPixels, int surfaceW, int surfaceH, bool captioned)
-    : surfaceW_(surfaceW), surfaceH_(surfaceH), captioned_(captioned) {
-  const int pw = captioned ? surfaceW + 2 * ViewFrame : surfaceW;
-  const int ph = captioned ? surfaceH + ViewCaptionRows + ViewFrame : surfaceH;
-  picture_ = plat::FitPicture(windowPixels.x, windowPixels.y, pw, ph, true);
+plat::Rect CaptionedClientArea(plat::Point windowPixels) {
+  const int w = windowPixels.x - 2 * ViewFrame;
+  if (w < 1 || windowPixels.y < 3) return {};
+  // The tallest client whose caption, client and bottom frame fill the window; a window the
+  // system sized to something else keeps the rest black below.
+  int h = windowPixels.y - 1 - ViewFrame;
+  while (h > 1 && h + CaptionHeight({w, h}) + ViewFrame > windowPixels.y) --h;
+  return {ViewFrame, CaptionHeight({w, h}), w, h};
 }
 
-plat::Point TViewTransform::ViewToSurface(plat::Point p) const {
-  const plat::Point q = picture_.WindowToPicture(p);
-  if (!captioned_) return q;
-  return {q.x - ViewFrame, q.y - ViewCaptionRows};
+TViewTransform::TViewTransform(plat::Point windowPixels, int surfaceW, int surfaceH, bool captioned)
+    : surfaceW_(surfaceW), surfaceH_(surfaceH), captioned_(captioned) {
+  clientArea_ = captioned ? CaptionedClientArea(windowPixels)
+                          : plat::Rect{0, 0, std::max(windowPixels.x, 0), std::max(windowPixels.y, 0)};
+  picture_ = plat::FitPictureInto(clientArea_, windowPixels.x, windowPixels.y, surfaceW, surfaceH, true);
 }
+
+plat::Point TViewTransform::ViewToSurface(plat::Point p) const { return picture_.WindowToPicture(p); }
 
 // The first window pixel that maps back to the point, so that what is placed at a surface
 // point (a caret, a hint) and the mouse agree.
 plat::Point TViewTransform::SurfaceToView(plat::Point p) const {
-  if (captioned_) p = {p.x + ViewFrame, p.y + ViewCaptionRows};
   const plat::Rect& d = picture_.dest;
   if (picture_.pictureW <= 0 || picture_.pictureH <= 0) return {d.x, d.y};
   return {d.x + CeilDiv(static_cast<std::int64_t>(p.x) * d.w, picture_.pictureW),
@@ -70,11 +76,6 @@ bool TViewTransform::InsideSurface(plat::Point view) const {
   return s.x >= 0 && s.y >= 0 && s.x < surfaceW_ && s.y < surfaceH_;
 }
 
-int TViewTransform::CaptionBand() const {
-  if (!captioned_) return 0;
-  return picture_.PictureToWindow({0, ViewCaptionRows}).y;
-}
-
 plat::Rect TViewTransform::SurfaceRect() const {
   const plat::Point a = SurfaceToView({0, 0}), b = SurfaceToView({surfaceW_, surfaceH_});
   return {a.x, a.y, b.x - a.x, b.y - a.y};
@@ -90,6 +91,7 @@ TFullscreenView::TFullscreenView(plat::Window& window, int surfaceW, int surface
 
 TFullscreenView::~TFullscreenView() {
   if (mouseTarget_) mouseTarget_->ViewGone();
+  if (caption_.uploaded) window_.RemoveLayer(ViewCaptionLayer);
   for (const auto& [id, layer] : layers_)
     if (layer.uploaded) window_.RemoveLayer(id);
   ClearModalLayer();
@@ -177,60 +179,53 @@ void TFullscreenView::SetSceneImage(const TA2Image* image, bool notifyFirstPaint
   if (notifyFirstPaint) firstPaintPending_ = true;
 }
 
-void TFullscreenView::SetCaptioned(bool on) {
-  captioned_ = on;
-  if (!on) composite_ = TA2Image();
-}
+void TFullscreenView::SetCaptioned(bool on) { captioned_ = on; }
 
 TViewTransform TFullscreenView::Transform() const {
   return TViewTransform(window_.PixelSize(), surfaceW_, surfaceH_, captioned_);
 }
 
-// The white strip with the caption, drawn again only when the text changes (once a second).
-void TFullscreenView::DrawCaptionStrip() {
-  if (captionStrip_.Width() >= surfaceW_ && stripText_ == captionText_) return;
-  if (captionStrip_.Width() < surfaceW_) captionStrip_ = TA2Image(surfaceW_, ViewCaptionRows);
-  stripText_ = captionText_;
-  captionStrip_.Clear(kWhite);
-  plat::FontRenderer& fr = plat::SharedFontRenderer();
-  const plat::FontSpec font = FontOfPixels(kCaptionFace, kCaptionPixels);
-  const auto widthOf = [&](std::u16string_view t) { return fr.MeasureText(font, t).cx; };
-  const std::u16string text = EllipsisText(captionText_, kCaptionTextRight - kCaptionTextLeft, widthOf);
-  const int h = fr.MeasureText(font, u"Mg").cy;
-  const TRect clip{kCaptionTextLeft, 0, kCaptionTextRight, ViewCaptionRows};
-  DrawFontText(captionStrip_, kCaptionTextLeft, std::max(0, (ViewCaptionRows - h) / 2), font, text, kBlack,
-               clip, fr);
-}
-
-void TFullscreenView::ComposeCaptioned() {
-  const int w = surfaceW_ + 2 * ViewFrame, h = surfaceH_ + ViewCaptionRows + ViewFrame;
-  // Images round their width up, so the composite may be wider than the picture shown.
-  if (composite_.Width() < w || composite_.Height() != h) composite_ = TA2Image(w, h);
-  composite_.Clear(kBlack);
-  DrawCaptionStrip();
-  for (int y = ViewFrame; y < ViewCaptionRows; ++y)
-    std::copy_n(captionStrip_.Row(y), surfaceW_, composite_.Row(y) + ViewFrame);
-  for (int y = 0; y < image_->Height() && y < surfaceH_; ++y) {
-    const std::uint16_t* src = image_->Row(y);
-    std::copy_n(src, std::min(image_->Width(), surfaceW_), composite_.Row(y + ViewCaptionRows) + ViewFrame);
+// The caption band, drawn again only when its text or size changes (once a second).
+void TFullscreenView::SyncCaption(const TViewTransform& aTransform) {
+  const plat::Rect client = aTransform.ClientArea();
+  const plat::Rect band{ViewFrame, 0, client.w, client.y};
+  if (!captioned_ || band.w <= 0 || band.h <= 0) {
+    if (caption_.uploaded) window_.RemoveLayer(ViewCaptionLayer);
+    caption_ = {};
+    return;
   }
+  const int scaleH = ScaleHeight({client.w, client.h});
+  if (caption_.uploaded && caption_.dest == band && caption_.revision == static_cast<std::uint64_t>(scaleH) &&
+      stripText_ == captionText_)
+    return;
+  if (stripText_ != captionText_ || captionStrip_.Empty()) {
+    stripText_ = captionText_;
+    DrawCaptionStrip(captionStrip_, stripText_);
+  }
+  caption_.argb = RenderCaptionBand(captionStrip_, stripText_, band.w, band.h, scaleH);
+  caption_.dest = band;
+  caption_.revision = static_cast<std::uint64_t>(scaleH);
+  caption_.uploaded = window_.SetLayer(ViewCaptionLayer, {band, caption_.argb});
 }
 
 bool TFullscreenView::Paint() {
   if (!image_ || image_->Empty()) return false;
   const plat::Point px = window_.PixelSize();
   if (px.x <= 0 || px.y <= 0) return false;
+  const TViewTransform t = Transform();
+  window_.SetPictureArea(captioned_ ? t.ClientArea() : plat::Rect{});
+  SyncCaption(t);
   SyncLayers();
-  bool shown;
-  if (captioned_) {
-    ComposeCaptioned();
-    shown = window_.Present(composite_.Bits(), surfaceW_ + 2 * ViewFrame, composite_.Height(),
-                            composite_.Width());
-  } else {
-    shown = window_.Present(image_->Bits(), image_->Width(), image_->Height(), image_->Width());
+  const TA2Image* shown = image_;
+  if (smoothing_ && image_->Width() >= 3 && image_->Height() >= 3) {
+    // Most frames repeat the last picture: filter only what changed since.
+    if (!SamePixels(*image_, smoothedFrom_)) {
+      smoothedFrom_.Assign(*image_);
+      SmoothSceneEdges(*image_, smoothed_);
+    }
+    shown = &smoothed_;
   }
-  if (!shown) return false;
-  smoothing_ = false;
+  if (!window_.Present(shown->Bits(), shown->Width(), shown->Height(), shown->Width())) return false;
   if (firstPaintPending_) {
     firstPaintPending_ = false;
     if (OnFirstPaint) OnFirstPaint();

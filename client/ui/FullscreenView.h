@@ -1,8 +1,8 @@
 // The scaled view: shows the 640x480 back screen picture in whatever size the main window has,
 // keeping its shape (black bars where the window is wider or taller), and maps window pixels
 // back to surface pixels for the mouse, the caret of the input method, hints and cursors.
-// In windowed mode the view also draws the game's own caption bar and the 1-pixel frame, so the
-// presented picture is the surface inside that frame.
+// In windowed mode the client area inside the game's own caption bar and 1-pixel frame is
+// exactly the chosen size; the caption is drawn at the window's resolution above it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -18,9 +18,12 @@
 
 namespace client {
 
-// Caption strip rows and the frame around the window, in surface pixels.
-inline constexpr int ViewCaptionRows = 27;
+// The frame around a captioned window, in window pixels.
 inline constexpr int ViewFrame = 1;
+
+// The client area of a captioned window: 1 pixel in from the left, right and bottom, below a
+// caption band of the client's caption height. Empty when the window is too small for one.
+plat::Rect CaptionedClientArea(plat::Point windowPixels);
 
 // Window pixels to surface pixels and back for one window size; pure, so every size is testable.
 class TViewTransform {
@@ -36,8 +39,10 @@ class TViewTransform {
   // for an empty window.
   int ScaledValue(int n) const;
   bool InsideSurface(plat::Point view) const;
-  // The window rows above the surface (the drawn caption band); 0 without a caption.
-  int CaptionBand() const;
+  // The window rows above the client area (the drawn caption band); 0 without a caption.
+  int CaptionBand() const { return clientArea_.y; }
+  // Where the picture is fitted: the client area inside caption and frame, else the window.
+  const plat::Rect& ClientArea() const { return clientArea_; }
   // The surface's rectangle in the window.
   plat::Rect SurfaceRect() const;
   // The scale height of what is laid out in 640x480 units and drawn at the window's resolution
@@ -51,12 +56,14 @@ class TViewTransform {
 
  private:
   plat::PictureTransform picture_;
+  plat::Rect clientArea_;
   int surfaceW_, surfaceH_;
   bool captioned_;
 };
 
 // Window layers of the view, drawn in this order above the picture.
-inline constexpr int ViewPopupLayer = 10;  // the open drop-down list or edit menu
+inline constexpr int ViewCaptionLayer = 5;  // the drawn caption bar in windowed mode
+inline constexpr int ViewPopupLayer = 10;   // the open drop-down list or edit menu
 inline constexpr int ViewHintLayer = 20;
 inline constexpr int ViewModalLayer = 30;  // a modal message box
 
@@ -111,7 +118,8 @@ class TFullscreenView {
   void SetCaptioned(bool on);
   bool Captioned() const { return captioned_; }
   void SetCaptionText(std::u16string text) { captionText_ = std::move(text); }
-  // Edge smoothing after a size change or a toggle: the view repaints at once.
+  // The scene picture's edges are smoothed before it is stretched (on from the start; set again
+  // by a size change or a toggle).
   void SetSmoothing(bool on) { smoothing_ = on; }
   bool Smoothing() const { return smoothing_; }
 
@@ -168,13 +176,10 @@ class TFullscreenView {
   int ScaledCursorSize(plat::Cursor cursor, int base) const;
 
   const TA2Image* SceneImage() const { return image_; }
-  // The last picture handed to the window (the surface inside the caption and frame).
-  const TA2Image& Composite() const { return composite_; }
 
  private:
   void SyncLayers();
-  void ComposeCaptioned();
-  void DrawCaptionStrip();
+  void SyncCaption(const TViewTransform& aTransform);
 
   plat::Window& window_;
   int surfaceW_, surfaceH_;
@@ -183,8 +188,9 @@ class TFullscreenView {
   bool captioned_ = false;
   bool smoothing_ = true;
   std::u16string captionText_, stripText_;
-  TA2Image composite_;
   TA2Image captionStrip_;
+  TA2Image smoothed_, smoothedFrom_;
+  TViewLayerCache caption_;
   std::optional<TViewLayerCache> modal_;
   plat::Cursor cursor_ = plat::Cursor::Arrow;
   int cursorSize_ = 0;

@@ -182,6 +182,24 @@ TEST(ClientWindowGuiTest, TheLoginScreenFollowsTheIntroWindowedAndFullScreen) {
         light += got.r > 200 && got.g > 200 && got.b > 200;
       }
     EXPECT_GT(light, 20) << "the login button has no caption";
+
+    if (c.surface.x == 1) {
+      // Windowed: a 1-pixel black frame, the picture right inside it, the white caption band
+      // above it reaching exactly to the picture's first row.
+      const auto black = [&](int x, int y) {
+        const Rgb p = ShotPixel(shot, x, y);
+        return p.r + p.g + p.b == 0;
+      };
+      const auto white = [&](int x, int y) {
+        const Rgb p = ShotPixel(shot, x, y);
+        return p.r == 255 && p.g == 255 && p.b == 255;
+      };
+      const int midY = c.surface.y + c.surface.h / 2, right = c.width - 1, bottom = c.height - 1;
+      EXPECT_TRUE(black(0, midY) && black(right, midY) && black(c.width / 2, bottom)) << "no frame";
+      EXPECT_FALSE(black(1, midY) || black(right - 1, midY)) << "the frame is wider than a pixel";
+      EXPECT_TRUE(white(c.width - 10, 1) && white(c.width - 10, c.surface.y - 1)) << "no caption band";
+      EXPECT_FALSE(white(c.width - 10, c.surface.y)) << "the caption band covers the picture";
+    }
   }
 }
 

@@ -262,6 +262,23 @@ TEST_F(FsTest, LocateGamePathKeepsTheMissingTailAsGiven) {
   EXPECT_EQ(plat::Fs::ResolveGamePath(root_, "DATA/new/x.bin"), std::nullopt);
 }
 
+TEST_F(FsTest, GamePathOnDiskFindsFilesAndPlacesNewOnes) {
+  ASSERT_EQ(mkdir(P("Config").c_str(), 0755), 0);
+  Write("PAGE.INI", "x");
+  const struct {
+    std::string game;
+    std::string disk;
+  } cases[] = {{".\\page.ini", P("PAGE.INI")},
+               {"Page.Ini", P("PAGE.INI")},
+               {".\\config\\Hero.ini", P("Config/Hero.ini")},  // missing file: folder as on disk
+               {"New.ini", P("New.ini")},
+               {"nowhere\\x.ini", P("nowhere/x.ini")},
+               {"/abs/Path.ini", "/abs/Path.ini"},
+               {"..\\up.ini", "..\\up.ini"},
+               {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(Fs::GamePathOnDisk(root_, c.game), c.disk) << c.game;
+}
+
 TEST(FsCase, OrdinalMappingCoversMoreThanAscii) {
   EXPECT_EQ(Fs::UpperOrdinal(u"Client.exe"), u"CLIENT.EXE");
   EXPECT_EQ(Fs::LowerOrdinal(u"Data/Map.NVZ"), u"data/map.nvz");

@@ -32,6 +32,24 @@ class IniFileTest : public ::testing::Test {
   std::string path_;
 };
 
+// Game code names its files the Windows way; the folder may spell them differently.
+TEST_F(IniFileTest, RelativeNamesAreGamePaths) {
+  Put("[HOMEPAGE]\r\nREGIST=http://x/\r\n");
+  fs::create_directories(dir_ / "Config");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  const plat::IniFile page(".\\test.INI");
+  EXPECT_EQ(page.ReadString("homepage", "regist", "none"), "http://x/");
+  plat::IniFile same("TEST.ini");
+  EXPECT_TRUE(same.WriteString("HOMEPAGE", "Home", "h"));
+  plat::IniFile fresh(".\\config\\Hero.ini");
+  EXPECT_TRUE(fresh.WriteInteger("A", "B", 7));
+  fs::current_path(before);
+  EXPECT_NE(Get().find("Home=h"), std::string::npos);  // the existing file, not a second one
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "Config" / "Hero.ini"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
 TEST_F(IniFileTest, ReadsWithWindowsMatchingRules) {
   Put("; comment=ignored\r\n[Font]\r\n FontName = Ming Liu \r\nfontname=second\r\nQuoted=\"  x  \"\r\n"
       "[font]\r\nFontName=other section\r\n[SOUND]\r\nBASEVOLUME=-1500\r\nHex=0x1F\r\nBad=12a\r\n"

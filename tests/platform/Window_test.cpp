@@ -49,6 +49,27 @@ TEST(WindowTransform, FitsThePictureAndMapsPointsBothWays) {
     EXPECT_EQ(doubled.WindowToPicture(doubled.PictureToWindow({x, x % 480})), (Point{x, x % 480}));
 }
 
+// A frame and caption drawn around the picture keep their own pixels.
+TEST(WindowTransform, FitsThePictureIntoAPartOfTheWindow) {
+  struct Case {
+    Rect area;
+    int ww, wh;
+    Rect dest;
+  } cases[] = {
+      {{1, 54, 1280, 960}, 1282, 1015, {1, 54, 1280, 960}},
+      {{1, 40, 1280, 720}, 1282, 761, {161, 40, 960, 720}},
+      {{0, 0, 0, 0}, 1282, 1015, {0, 26, 1282, 962}},  // empty: the whole window
+      {{5, 5, 0, 10}, 640, 480, {0, 0, 640, 480}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(plat::FitPictureInto(c.area, c.ww, c.wh, 640, 480, true).dest, c.dest) << c.area.x;
+  const auto inside = plat::FitPictureInto({1, 54, 1280, 960}, 1282, 1015, 640, 480, true);
+  EXPECT_EQ(inside.WindowToPicture({1, 54}), (Point{0, 0}));
+  EXPECT_EQ(inside.WindowToPicture({1280, 1013}), (Point{639, 479}));
+  EXPECT_EQ(inside.WindowToPicture({0, 100}).x, -1);
+  EXPECT_EQ(inside.PictureToWindow({320, 240}), (Point{641, 534}));
+}
+
 std::vector<std::uint16_t> Quadrants(int w, int h) {
   // Red, green / blue, white quadrants.
   std::vector<std::uint16_t> px(static_cast<std::size_t>(w) * h);
@@ -94,6 +115,20 @@ TEST(NullWindow, KeepsPicturesSettingsAndEvents) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].vk, plat::vk::Return);
   EXPECT_TRUE(w.PollEvents().empty());
+}
+
+TEST(NullWindow, PlacesThePictureInItsArea) {
+  plat::NullWindow w({"t", 1026, 812});
+  const std::vector<std::uint16_t> white(640 * 480, 0x7FFF);
+  ASSERT_TRUE(w.Present(white.data(), 640, 480, 640));
+  w.SetPictureArea({1, 43, 1024, 768});
+  EXPECT_EQ(w.Transform().dest, (Rect{1, 43, 1024, 768}));
+  const auto img = w.Capture();
+  EXPECT_EQ(PixelAt(img, 0, 400), (std::array<int, 4>{0, 0, 0, 255}));
+  EXPECT_EQ(PixelAt(img, 500, 42), (std::array<int, 4>{0, 0, 0, 255}));
+  EXPECT_EQ(PixelAt(img, 1, 43), (std::array<int, 4>{255, 255, 255, 255}));
+  EXPECT_EQ(PixelAt(img, 1024, 810), (std::array<int, 4>{255, 255, 255, 255}));
+  EXPECT_EQ(PixelAt(img, 1025, 811), (std::array<int, 4>{0, 0, 0, 255}));
 }
 
 TEST(NullWindow, LayersGoOverThePictureInIdOrderAndAreCutAtTheEdges) {
@@ -174,6 +209,32 @@ TEST_F(SdlWindowTest, PresentsScaledWithBlackBars) {
 
   window_->SetKeepAspect(false);
   EXPECT_EQ(PixelAt(window_->Capture(), 5, 300), blue);
+}
+
+// The same picture handed over again, or a new one, or a new place: the window always shows the
+// latest (an unchanged frame is not drawn again, but nothing stale stays on screen).
+TEST_F(SdlWindowTest, ShowsTheLatestPictureWherePlaced) {
+  auto quads = Quadrants(64, 48);
+  ASSERT_TRUE(window_->Present(quads.data(), 64, 48, 64));
+  ASSERT_TRUE(window_->Present(quads.data(), 64, 48, 64));
+  EXPECT_EQ(PixelAt(window_->Capture(), 320, 120), (std::array<int, 4>{255, 0, 0, 255}));
+  std::fill(quads.begin(), quads.begin() + 64, std::uint16_t{0x4210});  // the first row only
+  quads[0] = 0x001F;
+  ASSERT_TRUE(window_->Present(quads.data(), 64, 48, 64));
+  const auto img = window_->Capture();
+  EXPECT_EQ(PixelAt(img, 162, 2), (std::array<int, 4>{0, 0, 255, 255}));
+  EXPECT_EQ(PixelAt(img, 400, 2), (std::array<int, 4>{132, 132, 132, 255}));  // (16 << 3) | (16 >> 2)
+  window_->SetPictureArea({10, 20, 320, 240});
+  EXPECT_EQ(window_->PictureArea(), (Rect{10, 20, 320, 240}));
+  ASSERT_TRUE(window_->Present(quads.data(), 64, 48, 64));
+  EXPECT_EQ(window_->Transform().dest, (Rect{10, 20, 320, 240}));
+  const auto placed = window_->Capture();
+  EXPECT_EQ(PixelAt(placed, 5, 100), (std::array<int, 4>{0, 0, 0, 255}));
+  EXPECT_EQ(PixelAt(placed, 250, 220), (std::array<int, 4>{255, 255, 255, 255}));
+  // A picture whose rows are wider in memory than on screen.
+  std::vector<std::uint16_t> padded(80 * 48, 0x7C00);
+  ASSERT_TRUE(window_->Present(padded.data(), 64, 48, 80));
+  EXPECT_EQ(PixelAt(window_->Capture(), 170, 200), (std::array<int, 4>{255, 0, 0, 255}));
 }
 
 TEST_F(SdlWindowTest, LayersAreDrawnOneToOneAfterThePicture) {

@@ -34,6 +34,20 @@ TEST(TLogTest, WritesByLevelAndFramesTheFile) {
   EXPECT_TRUE(std::regex_match(dir.Read("Test.Log"), expected)) << dir.Read("Test.Log");
 }
 
+TEST(TLogTest, AppendsToTheLogWhateverItsCaseOnDisk) {
+  TempFolder dir;
+  std::ofstream(dir.File("GAME.LOG")) << "x";
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.File(""));
+  {
+    client::TLog log("Game", "Game.Log", 1);
+    log.Write(1, "line");
+  }
+  std::filesystem::current_path(before);
+  EXPECT_NE(dir.Read("GAME.LOG").find("line\r\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("Game.Log")));
+}
+
 TEST(TLogTest, LevelZeroWritesNothingAndFileErrorsAreIgnored) {
   TempFolder dir;
   {

@@ -35,6 +35,21 @@ TEST_F(HostAddrTest, MissingFileGivesEmptyList) {
   EXPECT_FALSE(list.Enabled(0));
 }
 
+TEST_F(HostAddrTest, ListIsFoundWhateverTheCaseOnDisk) {
+  std::ofstream(dir_ / "LINE.NVZ", std::ios::binary) << "[Servers]\r\nCount=1\r\n[Server1]\r\nName=a\r\nHost="
+                                                        "h\r\nPort=3000\r\nBadgeImage=.\\Pics\\A.BMP\r\n";
+  std::filesystem::create_directories(dir_ / "pics");
+  std::ofstream(dir_ / "pics" / "a.bmp") << "x";
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  THostAddressClass list("Line.nvz");
+  const std::string badge = list.BadgeImage(0);
+  std::filesystem::current_path(before);
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Host(0, ""), "h");
+  EXPECT_EQ(badge, (dir_ / "pics" / "a.bmp").lexically_normal().string());
+}
+
 TEST_F(HostAddrTest, EntriesAreFilteredByTheirRules) {
   std::string text = "[Servers]\r\nCount=40\r\n";
   // Entries 1..9 exercise the rules; 10..40 are all valid, but only up to 32 are read.

@@ -176,6 +176,19 @@ TEST(TPacketSenderTest, FullRingDropsTheFrameAndLogsIt) {
   EXPECT_FALSE(tx.PutPacket(1, 0, 16, p.data(), 0));
 }
 
+TEST(TPacketSenderTest, RingLogFolderIsFoundWhateverItsCase) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path() / "LOG");
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  client::TPacketSender tx("Sender", 40);
+  const Bytes p(16, 1);
+  ASSERT_TRUE(tx.PutPacket(0, 0, 16, p.data(), 0));
+  EXPECT_FALSE(tx.PutPacket(1, 0, 16, p.data(), 0));
+  std::filesystem::current_path(before);
+  EXPECT_FALSE(ReadFile(dir.Path() / "LOG" / "SenderSender.Log").empty());
+}
+
 TEST(TPacketEndpointsTest, FramesThatWrapBothRingsArriveWhole) {
   // Small rings and a socket that takes a few bytes a call make frames wrap at every offset.
   client::TPacketSender tx("Sender", 1000);

@@ -4,16 +4,19 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "TempFolder.h"
+#include "client/image/LoginBitmapPack.h"
 #include "client/net/uRequests.h"
 #include "client/net/uServerMessages.h"
 #include "client/shell/FrmIntro.h"
 #include "client/shell/MainDispatch.h"
+#include "client/ui/SceneSmoothing.h"
 #include "platform/Png.h"
 #include "platform/ProgramPath.h"
 
@@ -148,6 +151,22 @@ TEST_F(MainFormTest, FirstShowSizesTheWindowAndStartsTheLoginBehindTheIntro) {
   EXPECT_GE(presented, 1);
 }
 
+// A client folder without a readable bitmap pack still starts: the intro shows no picture.
+TEST_F(MainFormTest, TheIntroStartsWithoutTheBitmapPack) {
+  plat::SetCurrentFolder(dir_.Path().string());
+  client::LoginBitmapPack().Unload();
+  for (const bool damaged : {false, true}) {
+    if (damaged) std::ofstream(dir_.Path() / "BMPS.DAT", std::ios::binary) << std::string(64, 'x');
+    std::unique_ptr<client::TFrmIntro> intro;
+    ASSERT_NO_THROW(intro = std::make_unique<client::TFrmIntro>(loop_)) << damaged;
+    client::TA2Image back(640, 480);
+    back.Clear(0x1234);
+    intro->Paint(back);
+    EXPECT_EQ(back.Pixel(320, 240), 0x1234) << damaged;
+  }
+  client::LoginBitmapPack().Unload();
+}
+
 TEST_F(MainFormTest, FullScreenUnlessWindowed) {
   Start(false);
   EXPECT_TRUE(window_.IsFullScreen());
@@ -158,23 +177,25 @@ TEST_F(MainFormTest, TheFramePresentsTheComposedBackScreen) {
   Start(true);
   Advance(30);
   ASSERT_GE(window_.PresentCount(), 1);
-  // What the window must show: the caption strip and frame around the intro picture.
-  client::TA2Image expected(642, 508);
-  expected.Assign(main_->View()->Composite());
+  // What the window must show: the intro picture with its edges smoothed, in the client area
+  // inside the drawn caption and frame.
+  client::TA2Image intro(640, 480), expected;
   for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
-      expected.SetPixel(x + 1, y + 27, static_cast<std::uint16_t>(x ^ y) & 0x7FFF);
+    for (int x = 0; x < 640; ++x) intro.SetPixel(x, y, static_cast<std::uint16_t>(x ^ y) & 0x7FFF);
+  client::SmoothSceneEdges(intro, expected);
   std::vector<std::uint16_t> want;
-  for (int y = 0; y < 508; ++y) want.insert(want.end(), expected.Row(y), expected.Row(y) + 642);
+  for (int y = 0; y < 480; ++y) want.insert(want.end(), expected.Row(y), expected.Row(y) + 640);
   const bool same = Digest(window_.LastPicture()) == Digest(want);
   EXPECT_TRUE(same);
   if (!same) SavePresented("intro_frame");
+  EXPECT_EQ(window_.PictureArea(), (plat::Rect{1, 43, 1024, 768}));
+  EXPECT_NE(window_.FindLayer(client::ViewCaptionLayer), nullptr);
 
   Advance(7000);
   Advance(30);
   const auto& pic = window_.LastPicture();
-  EXPECT_EQ(pic[static_cast<std::size_t>(27 + 120) * 642 + 1 + 150], 0x03E0);  // the login form's drawing
-  EXPECT_EQ(pic[static_cast<std::size_t>(27 + 300) * 642 + 1 + 300], 0);       // black where nothing is
+  EXPECT_EQ(pic[static_cast<std::size_t>(120) * 640 + 150], 0x03E0);  // the login form's drawing
+  EXPECT_EQ(pic[static_cast<std::size_t>(300) * 640 + 300], 0);       // black where nothing is
 }
 
 TEST_F(MainFormTest, TheQuitRequestClosesOnTheNextFrameBeforeDrawing) {

@@ -206,8 +206,8 @@ TEST_F(ComboFixture, ListScrollBarWorksInWindowPixels) {
   };
   // As the main form routes the window's mouse: the window target first, else the picture.
   const auto send = [&](EventType type, int x, int y) {
-    const plat::Event e = Mouse(type, x, y, type == EventType::MouseMove ? plat::MouseButton::None
-                                                                           : plat::MouseButton::Left);
+    const plat::Event e =
+        Mouse(type, x, y, type == EventType::MouseMove ? plat::MouseButton::None : plat::MouseButton::Left);
     if (view.RouteWindowMouse(e)) return;
     if (const auto s = view.ToSurface(e)) r.input.HandleEvent(*s);
   };
@@ -294,6 +294,52 @@ TEST_F(ComboFixture, ItemsUseTheBoxFace) {
   const auto first = drawn(a), again = drawn(a), other = drawn(b);
   EXPECT_EQ(first, again);
   EXPECT_NE(first, other);
+}
+
+// An owner-drawn list decodes each item like the box's text and draws it in the game font,
+// whatever face the box has.
+TEST_F(ComboFixture, GameTextListUsesTheGameFont) {
+  const std::string gbk = "\xD6\xD0\xCE\xC4";  // "中文" in code page 936
+  combo->SetItemsText(gbk + "\r\nMg");
+  combo->DrawGameTextList = true;
+  combo->GameTextCodePage = 936;
+  const auto row = [&](const std::string& face, int index) {
+    combo->FontName = face;
+    combo->SetDroppedDown(true);
+    TA2Image frame(640, 480);
+    r.input.DrawPopups(frame);
+    const TRect lb = combo->ListBounds();
+    const int ih = combo->ItemHeight, top = lb.Top + 1 + index * ih;
+    // Inside the frame; pictures may be wider than asked, so the rest stays the window colour.
+    const int w = lb.Right - lb.Left - 2;
+    TA2Image got(w, ih);
+    got.Clear(MakeRGB555(31, 31, 31));
+    for (int y = 0; y < ih; ++y)
+      for (int x = 0; x < w; ++x) got.SetPixel(x, y, frame.Pixel(lb.Left + 1 + x, top + y));
+    combo->SetDroppedDown(false);
+    return got;
+  };
+  const struct {
+    int index;
+    std::u16string text;
+  } cases[] = {{0, u"\u4E2D\u6587"}, {1, u"Mg"}};
+  for (const auto& c : cases) {
+    const TA2Image got = row("DejaVu Sans", c.index);
+    TA2Image want(got.Width(), got.Height());
+    want.Clear(MakeRGB555(31, 31, 31));
+    WTextOut(want, 2, std::max(0, (want.Height() - WTextHeight(c.text)) / 2), MakeRGB555(1, 1, 1), c.text);
+    int differ = 0, inked = 0;
+    for (int y = 0; y < want.Height(); ++y)
+      for (int x = 0; x < want.Width(); ++x) {
+        differ += got.Pixel(x, y) != want.Pixel(x, y);
+        inked += want.Pixel(x, y) != MakeRGB555(31, 31, 31);
+      }
+    EXPECT_EQ(differ, 0) << c.index << " " << test::SaveFrame(got, "gamelist");
+    EXPECT_GT(inked, 0) << c.index;
+    const TA2Image other = row("Noto Sans CJK TC", c.index);
+    for (int y = 0; y < want.Height(); ++y)
+      for (int x = 0; x < want.Width(); ++x) ASSERT_EQ(other.Pixel(x, y), got.Pixel(x, y)) << c.index;
+  }
 }
 
 TEST(A2ComboBox, ShorteningKeepsWhatFitsWithDots) {

@@ -301,6 +301,27 @@ TEST(A2Gauge, BarWidthAndRangeChecks) {
   }
 }
 
+TEST(A2Gauge, BarFollowsEverySizeChange) {
+  TA2Gauge g;
+  g.SetBounds(0, 0, 100, 4);
+  g.SetForeColor(0x0000FF);
+  g.SetProgress(50);
+  ASSERT_EQ(g.Bar().Width(), 100);
+  const struct {
+    int width, height, filled;
+  } sizes[] = {{200, 4, 100}, {40, 4, 20}, {40, 9, 20}, {40, 0, 20}};
+  for (const auto& s : sizes) {
+    g.Width = s.width;  // layout moves bounds without a setter
+    g.Height = s.height;
+    const TA2Image& bar = g.Bar();
+    EXPECT_EQ(bar.Width(), s.width) << s.width << "x" << s.height;
+    EXPECT_EQ(bar.Height(), std::max(s.height, 1));
+    int red = 0;
+    for (int x = 0; x < bar.Width(); ++x) red += bar.Pixel(x, 0) == MakeRGB555(31, 0, 0);
+    EXPECT_EQ(red, s.filled) << s.width << "x" << s.height;
+  }
+}
+
 TEST_F(FormFixture, ImageControlAndPaintLabel) {
   auto* img = form.Add<TA2ImageExA>();
   img->SetBounds(0, 0, 4, 4);

@@ -134,23 +134,67 @@ TEST_F(FullscreenViewTest, WindowedPaintDrawsCaptionFrameAndSurface) {
   ASSERT_TRUE(view_.Paint());
   EXPECT_EQ(firstPaints, 1);
 
-  ASSERT_EQ(window_.LastPictureSize(), (Point{642, 508}));
-  const auto& pic = window_.LastPicture();
-  auto at = [&](int x, int y) { return pic[static_cast<std::size_t>(y) * 642 + x]; };
-  bool surfaceSame = true;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) surfaceSame &= at(x + 1, y + 27) == scene_.Pixel(x, y);
+  // The picture itself goes to the window, placed exactly in the 1024x768 client area.
+  ASSERT_EQ(window_.LastPictureSize(), (Point{640, 480}));
+  EXPECT_EQ(window_.PictureArea(), (plat::Rect{1, 43, 1024, 768}));
+  EXPECT_EQ(window_.Transform().dest, (plat::Rect{1, 43, 1024, 768}));
+  const plat::Layer* band = window_.FindLayer(client::ViewCaptionLayer);
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(band->dest, (plat::Rect{1, 0, 1024, 43}));
+
+  const plat::Png::RgbaImage shot = window_.Capture();
+  auto rgb = [&](int x, int y) {
+    const std::uint8_t* p = &shot.pixels[(static_cast<std::size_t>(y) * shot.width + x) * 4];
+    return static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+  };
+  // A 1-pixel black frame left, right and below; the caption band white with dark text on
+  // its left part.
+  for (const Point p : {Point{0, 400}, Point{1025, 400}, Point{500, 811}, Point{0, 20}, Point{1025, 20}})
+    EXPECT_EQ(rgb(p.x, p.y), 0u) << p.x << "," << p.y;
+  EXPECT_NE(rgb(1, 400), 0u);
+  EXPECT_NE(rgb(500, 810), 0u);
+  EXPECT_EQ(rgb(1020, 2), 0xFFFFFFu);
+  EXPECT_EQ(rgb(2, 0), 0xFFFFFFu);
   int dark = 0;
-  for (int x = 200; x < 634; ++x) dark += at(x, 13) == 0;
-  const bool frame = at(0, 100) == 0 && at(641, 100) == 0 && at(300, 507) == 0 && at(300, 0) == 0;
-  const bool strip = at(1, 1) == 0x7FFF && at(640, 26) == 0x7FFF && dark < 10;
-  bool text = false;
-  for (int x = 7; x < 100; ++x) text |= at(x, 13) == 0;
-  EXPECT_TRUE(surfaceSame);
-  EXPECT_TRUE(frame);
-  EXPECT_TRUE(strip);
-  EXPECT_TRUE(text);
-  if (!surfaceSame || !frame || !strip || !text) SavePresented("windowed_paint");
+  for (int x = 9; x < 300; ++x)
+    for (int y = 5; y < 38; ++y) dark += (rgb(x, y) & 0xFF) < 96;
+  EXPECT_GT(dark, 20);
+  if (::testing::Test::HasFailure()) SavePresented("windowed_paint");
+}
+
+// Client sizes of the table windowed: the client area is exactly the size, and the picture
+// fills it (keeping its shape where the client is wider than 4:3).
+TEST(TViewTransformTest, WindowedClientAreaIsExactlyTheChosenSize) {
+  struct Case {
+    client::TClientSize client;
+    int caption;
+    plat::Rect surface;
+  } cases[] = {
+      {{640, 480}, 27, {1, 27, 640, 480}},    {{1024, 768}, 43, {1, 43, 1024, 768}},
+      {{1280, 960}, 54, {1, 54, 1280, 960}},  {{1600, 1200}, 67, {1, 67, 1600, 1200}},
+      {{1280, 720}, 40, {161, 40, 960, 720}}, {{1920, 1080}, 60, {241, 60, 1440, 1080}},
+      {{640, 360}, 20, {81, 20, 480, 360}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.client.Width) + "x" + std::to_string(c.client.Height));
+    ASSERT_EQ(client::CaptionHeight(c.client), c.caption);
+    const Point window{c.client.Width + 2, c.client.Height + c.caption + 1};
+    const TViewTransform t(window, 640, 480, true);
+    EXPECT_EQ(t.ClientArea(), (plat::Rect{1, c.caption, c.client.Width, c.client.Height}));
+    EXPECT_EQ(t.CaptionBand(), c.caption);
+    EXPECT_EQ(t.SurfaceRect(), c.surface);
+    EXPECT_EQ(t.ViewToSurface({c.surface.x, c.surface.y}), (Point{0, 0}));
+    if (c.surface.h >= 480) {  // smaller, several surface pixels share the last window pixel
+      EXPECT_EQ(t.ViewToSurface({c.surface.x + c.surface.w - 1, c.surface.y + c.surface.h - 1}),
+                (Point{639, 479}));
+    }
+    EXPECT_LT(t.ViewToSurface({c.surface.x, c.surface.y - 1}).y, 0);
+    EXPECT_EQ(t.ScaledValue(480), c.surface.h);
+  }
+  // A window the system made taller than the caption and client need keeps the client's
+  // width and the caption that belongs to it.
+  EXPECT_EQ(TViewTransform({1026, 820}, 640, 480, true).ClientArea(), (plat::Rect{1, 43, 1024, 776}));
+  EXPECT_EQ(client::CaptionedClientArea({2, 2}), (plat::Rect{}));
 }
 
 TEST_F(FullscreenViewTest, MouseAndCaretGoThroughTheTransform) {

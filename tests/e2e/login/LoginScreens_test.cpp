@@ -248,6 +248,24 @@ TEST_F(LoginScreens, DataVersionCheckStopsBeforeConnecting) {
   EXPECT_TRUE(server.Connections().empty());
 }
 
+// The home page file is named the Windows way; the folder may spell it in any case.
+TEST_F(LoginScreens, NewUserPageIsReadWhateverTheFileNamesCase) {
+  MakeScreens({Entry("One", 1)});
+  const struct {
+    const char* file;
+    const char* url;  // nullptr: the built-in page
+  } cases[] = {
+      {"page.ini", "http://example.test/reg"}, {"Page.Ini", "http://example.test/other"}, {nullptr, nullptr}};
+  for (const auto& c : cases) {
+    for (const char* old : {"page.ini", "Page.Ini", "PAGE.INI"}) std::filesystem::remove(old);
+    if (c.file) std::ofstream(c.file, std::ios::binary) << "[HOMEPAGE]\r\nREGIST=" << c.url << "\r\n";
+    host_.pages.clear();
+    logon_->NewUserClick();
+    ASSERT_EQ(host_.pages.size(), 1u);
+    EXPECT_EQ(host_.pages[0], c.url ? std::string(c.url) : std::string(deploy::RegisterPage));
+  }
+}
+
 TEST_F(LoginScreens, MissingServerListConnectsNowhere) {
   std::filesystem::remove("Line.nvz");
   logon_ = std::make_unique<client::TFrmLogOn>(loop_, host_, "Line.nvz");

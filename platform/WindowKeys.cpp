@@ -1,0 +1,119 @@
+#include "platform/WindowKeys.h"
+
+#include <SDL.h>
+
+namespace plat {
+
+std::uint16_t VirtualKeyOf(std::int32_t k) {
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<std::uint16_t>('A' + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<std::uint16_t>(k);
+  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<std::uint16_t>(vk::F1 + (k - SDLK_F1));
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<std::uint16_t>(vk::Numpad0 + 1 + (k - SDLK_KP_1));
+  switch (k) {
+    case SDLK_BACKSPACE:
+      return vk::Back;
+    case SDLK_TAB:
+      return vk::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return vk::Return;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return vk::Shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return vk::Control;
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return vk::Menu;
+    case SDLK_PAUSE:
+      return vk::Pause;
+    case SDLK_CAPSLOCK:
+      return vk::Capital;
+    case SDLK_ESCAPE:
+      return vk::Escape;
+    case SDLK_SPACE:
+      return vk::Space;
+    case SDLK_PAGEUP:
+      return vk::Prior;
+    case SDLK_PAGEDOWN:
+      return vk::Next;
+    case SDLK_END:
+      return vk::End;
+    case SDLK_HOME:
+      return vk::Home;
+    case SDLK_LEFT:
+      return vk::Left;
+    case SDLK_UP:
+      return vk::Up;
+    case SDLK_RIGHT:
+      return vk::Right;
+    case SDLK_DOWN:
+      return vk::Down;
+    case SDLK_PRINTSCREEN:
+      return vk::Snapshot;
+    case SDLK_INSERT:
+      return vk::Insert;
+    case SDLK_DELETE:
+      return vk::Delete;
+    case SDLK_KP_0:
+      return vk::Numpad0;
+    case SDLK_KP_MULTIPLY:
+      return vk::Multiply;
+    case SDLK_KP_PLUS:
+      return vk::Add;
+    case SDLK_KP_MINUS:
+      return vk::Subtract;
+    case SDLK_KP_PERIOD:
+      return vk::Decimal;
+    case SDLK_KP_DIVIDE:
+      return vk::Divide;
+    case SDLK_SEMICOLON:
+      return vk::OemSemicolon;
+    case SDLK_EQUALS:
+      return vk::OemPlus;
+    case SDLK_COMMA:
+      return vk::OemComma;
+    case SDLK_MINUS:
+      return vk::OemMinus;
+    case SDLK_PERIOD:
+      return vk::OemPeriod;
+    case SDLK_SLASH:
+      return vk::OemSlash;
+    case SDLK_BACKQUOTE:
+      return vk::OemTilde;
+    case SDLK_LEFTBRACKET:
+      return vk::OemOpenBracket;
+    case SDLK_BACKSLASH:
+      return vk::OemBackslash;
+    case SDLK_RIGHTBRACKET:
+      return vk::OemCloseBracket;
+    case SDLK_QUOTE:
+      return vk::OemQuote;
+    default:
+      return 0;
+  }
+}
+
+std::uint8_t ModifiersOf(std::uint16_t m) {
+  std::uint8_t out = 0;
+  if (m & KMOD_SHIFT) out |= kModShift;
+  if (m & KMOD_CTRL) out |= kModCtrl;
+  if (m & KMOD_ALT) out |= kModAlt;
+  return out;
+}
+
+MouseButton ButtonOf(std::uint8_t b) {
+  switch (b) {
+    case SDL_BUTTON_LEFT:
+      return MouseButton::Left;
+    case SDL_BUTTON_MIDDLE:
+      return MouseButton::Middle;
+    case SDL_BUTTON_RIGHT:
+      return MouseButton::Right;
+    default:
+      return MouseButton::None;
+  }
+}
+
+}  // namespace plat
