@@ -62,6 +62,8 @@ class TTimePayClass {
   int CurrentPort() const;
   // Connections started so far, retries included.
   long long ConnectAttempts() const;
+  // Socket errors the event thread has handled so far.
+  long long SocketErrors() const;
   // Lets the event thread look at its timers now (after a test moved its clock) and waits until
   // it has run everything posted before.
   void Sync();
@@ -122,6 +124,7 @@ class TTimePayClass {
   int port_ = 0;
   bool resolve_ = false;
   long long connectAttempts_ = 0;
+  long long socketErrors_ = 0;
 
   // Owned by the event thread.
   TTextMessageReader reader_;
