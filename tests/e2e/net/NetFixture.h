@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,9 +14,9 @@
 #include "client/net/uRequests.h"
 #include "client/net/uServerMessages.h"
 #include "eon/Deploy.h"
-#include "eon/DeployTools.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
+#include "tests/support/DevServers.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
 #include "tools/devserver/DevServer.h"
@@ -89,11 +88,6 @@ class RecordingDispatcher : public client::TLoginPhaseDispatcher {
   std::function<std::uint64_t()> now_;
 };
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class NetFixture : public ::testing::Test {
  protected:
   static constexpr char kName[] = "Dev";
@@ -120,17 +114,10 @@ class NetFixture : public ::testing::Test {
     log_.clear();
   }
 
-  tools::devserver::TDevOptions GateOptions(const std::string& name = kName) {
-    tools::devserver::TDevOptions o;
-    o.name = name;
-    o.gateKeyPem = ReadFile(deploy_tools::GatePrivateKeyFile);
-    o.gateLabel = deploy::GateSignatureLabel;
-    return o;
-  }
+  tools::devserver::TDevOptions GateOptions(const std::string& name = kName) { return eontest::DevGateOptions(name); }
   tools::devserver::TDevServer& AddServer(tools::devserver::TDevOptions o) {
-    servers_.push_back(std::make_unique<tools::devserver::TDevServer>(
-        loop_, *store_, std::move(o), [this](const std::string& line) { log_.push_back(line); }));
-    EXPECT_TRUE(servers_.back()->Start()) << servers_.back()->LastError();
+    servers_.push_back(eontest::StartDevServer(loop_, *store_, std::move(o),
+                                               [this](const std::string& line) { log_.push_back(line); }));
     return *servers_.back();
   }
   // Writes Line.nvz with one entry named kName and builds the connection over it.
