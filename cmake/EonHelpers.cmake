@@ -29,7 +29,7 @@ function(eon_library name)
 endfunction()
 
 # eon_test(<name> SOURCES <files...> LIBS <targets...> [LABELS unit|e2e|gui|tsan] [TIMEOUT s]
-#          [ENV <VAR=value>...] [OWN_RUNTIME_DIR])
+#          [OWN_RUNTIME_DIR])
 # A GoogleTest executable; every test case becomes its own CTest entry (found when ctest
 # starts, so sanitizer builds never run test binaries at build time). Each case runs in the
 # build folder with EON_TEST_OUTPUT naming a folder of its own for artefacts (failing
@@ -39,7 +39,7 @@ function(eon_test name)
   if(NOT EON_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "OWN_RUNTIME_DIR" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_RUNTIME_DIR" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
@@ -69,8 +69,7 @@ function(eon_test name)
   # script, so a second ctest-time script sets them on every case found.
   set(env
     "EON_BIN_DIR=${EON_BIN_DIR}" "EON_DIST_DIR=${EON_DIST_DIR}" "EON_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy" "FONTCONFIG_FILE=${EON_TEST_FONTCONFIG}"
-    ${ARG_ENV})
+    "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy" "FONTCONFIG_FILE=${EON_TEST_FONTCONFIG}")
   set(runtime "")
   if(ARG_OWN_RUNTIME_DIR)
     set(runtime "  file(MAKE_DIRECTORY \"\${_out}/runtime\")\n  list(APPEND _env \"XDG_RUNTIME_DIR=\${_out}/runtime\")\n")

@@ -68,27 +68,30 @@ Unit Classify(const std::string& path) {
   return {};
 }
 
-bool IsLibrary(const Unit& u) { return u.kind == Kind::Client || u.kind == Kind::Emlaunch || u.kind == Kind::Portal; }
+bool IsLibrary(const Unit& u) {
+  return u.kind == Kind::Client || u.kind == Kind::Emlaunch || u.kind == Kind::Portal;
+}
 
 const std::set<std::string, std::less<>>& StandardHeaders() {
   static const std::set<std::string, std::less<>> names = {
       // C++
-      "algorithm", "any", "array", "atomic", "barrier", "bit", "bitset", "cassert", "cctype", "cerrno", "cfenv",
-      "cfloat", "charconv", "chrono", "cinttypes", "climits", "clocale", "cmath", "codecvt", "compare", "complex",
-      "concepts", "condition_variable", "coroutine", "csetjmp", "csignal", "cstdarg", "cstddef", "cstdint",
-      "cstdio", "cstdlib", "cstring", "ctime", "cuchar", "cwchar", "cwctype", "deque", "exception", "execution",
-      "expected", "filesystem", "format", "forward_list", "fstream", "functional", "future", "initializer_list",
-      "iomanip", "ios", "iosfwd", "iostream", "istream", "iterator", "latch", "limits", "list", "locale", "map",
-      "memory", "memory_resource", "mutex", "new", "numbers", "numeric", "optional", "ostream", "queue", "random",
-      "ranges", "ratio", "regex", "scoped_allocator", "semaphore", "set", "shared_mutex", "source_location", "span",
-      "spanstream", "sstream", "stack", "stacktrace", "stdexcept", "stop_token", "streambuf", "string",
-      "string_view", "syncstream", "system_error", "thread", "tuple", "type_traits", "typeindex", "typeinfo",
-      "unordered_map", "unordered_set", "utility", "valarray", "variant", "vector", "version",
+      "algorithm", "any", "array", "atomic", "barrier", "bit", "bitset", "cassert", "cctype", "cerrno",
+      "cfenv", "cfloat", "charconv", "chrono", "cinttypes", "climits", "clocale", "cmath", "codecvt",
+      "compare", "complex", "concepts", "condition_variable", "coroutine", "csetjmp", "csignal", "cstdarg",
+      "cstddef", "cstdint", "cstdio", "cstdlib", "cstring", "ctime", "cuchar", "cwchar", "cwctype", "deque",
+      "exception", "execution", "expected", "filesystem", "format", "forward_list", "fstream", "functional",
+      "future", "initializer_list", "iomanip", "ios", "iosfwd", "iostream", "istream", "iterator", "latch",
+      "limits", "list", "locale", "map", "memory", "memory_resource", "mutex", "new", "numbers", "numeric",
+      "optional", "ostream", "queue", "random", "ranges", "ratio", "regex", "scoped_allocator", "semaphore",
+      "set", "shared_mutex", "source_location", "span", "spanstream", "sstream", "stack", "stacktrace",
+      "stdexcept", "stop_token", "streambuf", "string", "string_view", "syncstream", "system_error", "thread",
+      "tuple", "type_traits", "typeindex", "typeinfo", "unordered_map", "unordered_set", "utility",
+      "valarray", "variant", "vector", "version",
       // C (signal.h is left out on purpose: it is the POSIX signal interface here)
-      "assert.h", "complex.h", "ctype.h", "errno.h", "fenv.h", "float.h", "inttypes.h", "iso646.h", "limits.h",
-      "locale.h", "math.h", "setjmp.h", "stdalign.h", "stdarg.h", "stdatomic.h", "stdbool.h", "stddef.h",
-      "stdint.h", "stdio.h", "stdlib.h", "stdnoreturn.h", "string.h", "tgmath.h", "time.h", "uchar.h", "wchar.h",
-      "wctype.h"};
+      "assert.h", "complex.h", "ctype.h", "errno.h", "fenv.h", "float.h", "inttypes.h", "iso646.h",
+      "limits.h", "locale.h", "math.h", "setjmp.h", "stdalign.h", "stdarg.h", "stdatomic.h", "stdbool.h",
+      "stddef.h", "stdint.h", "stdio.h", "stdlib.h", "stdnoreturn.h", "string.h", "tgmath.h", "time.h",
+      "uchar.h", "wchar.h", "wctype.h"};
   return names;
 }
 

@@ -77,7 +77,8 @@ TEST(LayerRules, WhoMayIncludeWhom) {
   };
   for (const auto& c : cases) {
     const auto fault = CheckInclude(c.file, c.target, c.quoted);
-    EXPECT_EQ(!fault.has_value(), c.allowed) << c.file << " -> " << c.target << ": " << fault.value_or("allowed");
+    EXPECT_EQ(!fault.has_value(), c.allowed)
+        << c.file << " -> " << c.target << ": " << fault.value_or("allowed");
   }
 }
 
@@ -89,7 +90,8 @@ TEST(LayerRules, APlantedUpwardIncludeIsFoundByFileAndLine) {
   tree.Write("client/sound/Player.h", "#pragma once\n#include \"Helper.h\"\n");
   tree.Write("client/sound/Helper.h", "#pragma once\n");
   tree.Write("client/sound/Player.cpp",
-             "// plays\n#include \"client/sound/Player.h\"\n\n  #  include \"client/shell/Main.h\"\n#include <vector>\n");
+             "// plays\n#include \"client/sound/Player.h\"\n\n  #  include \"client/shell/Main.h\"\n#include "
+             "<vector>\n");
   tree.Write("client/ui/View.cpp", "#include <SDL.h>\n");
   tree.Write("client/ui/notes.txt", "#include \"client/shell/Main.h\"\n");
   const auto found = CheckTree(tree.Path());

@@ -278,7 +278,8 @@ TEST_F(PayDefSession, NetsgoChecksTheHandedOverAtomAndSendsItsPacket) {
     } else {
       ASSERT_TRUE(WaitFor([&] { return t->CheckNixConnect() == 0; }));
       EXPECT_EQ(t->ErrorMssage(), std::string(kTextBadHandover.cp949));
-      EXPECT_FALSE(WaitFor([&] { return !server->ConnectPacket().empty(); }, 30)) << "sent a refused handover";
+      EXPECT_FALSE(WaitFor([&] { return !server->ConnectPacket().empty(); }, 30))
+          << "sent a refused handover";
     }
   }
 }

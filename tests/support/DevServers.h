@@ -30,7 +30,8 @@ inline tools::devserver::TDevOptions DevGateOptions(const std::string& name) {
 inline std::unique_ptr<tools::devserver::TDevServer> StartDevServer(
     plat::EventLoop& loop, tools::devserver::TDevStore& store, tools::devserver::TDevOptions options,
     tools::devserver::TDevServer::LogFn log = nullptr) {
-  auto server = std::make_unique<tools::devserver::TDevServer>(loop, store, std::move(options), std::move(log));
+  auto server =
+      std::make_unique<tools::devserver::TDevServer>(loop, store, std::move(options), std::move(log));
   EXPECT_TRUE(server->Start()) << server->LastError();
   return server;
 }

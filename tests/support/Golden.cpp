@@ -62,7 +62,8 @@ RgbPicture FromRgb555(const std::uint16_t* pixels, int width, int height, int pi
   for (int y = 0; y < height; ++y) {
     const std::uint16_t* row = pixels + static_cast<std::size_t>(y) * pitchWords;
     for (int x = 0; x < width; ++x)
-      out.rgb.insert(out.rgb.end(), {Widen5(row[x] >> 10 & 31), Widen5(row[x] >> 5 & 31), Widen5(row[x] & 31)});
+      out.rgb.insert(out.rgb.end(),
+                     {Widen5(row[x] >> 10 & 31), Widen5(row[x] >> 5 & 31), Widen5(row[x] & 31)});
   }
   return out;
 }
@@ -123,8 +124,8 @@ RgbPicture Difference(const RgbPicture& actual, const RgbPicture& expected) {
   if (!haveGolden)
     return ::testing::AssertionFailure()
            << (readError.empty() ? "no golden picture at " : "unreadable golden picture at ") << path.string()
-           << (readError.empty() ? "" : " (" + readError + ")") << "; " << SaveForLook(actual, nullptr, stem, options)
-           << "; run with EON_UPDATE_GOLDEN=1 to write it";
+           << (readError.empty() ? "" : " (" + readError + ")") << "; "
+           << SaveForLook(actual, nullptr, stem, options) << "; run with EON_UPDATE_GOLDEN=1 to write it";
   if (SamePicture(actual, expected)) return ::testing::AssertionSuccess();
 
   auto failure = ::testing::AssertionFailure();

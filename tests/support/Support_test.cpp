@@ -74,7 +74,8 @@ TEST_F(GoldenCheck, MissingGoldenFailsAndTheUpdateSwitchWritesIt) {
   const RgbPicture pic = Checker(5, 3, 90);
   const auto missing = MatchesGolden(pic, "pics/scene.png", Options());
   EXPECT_FALSE(missing);
-  EXPECT_NE(std::string(missing.message()).find("EON_UPDATE_GOLDEN=1"), std::string::npos) << missing.message();
+  EXPECT_NE(std::string(missing.message()).find("EON_UPDATE_GOLDEN=1"), std::string::npos)
+      << missing.message();
   EXPECT_TRUE(std::filesystem::exists(out_.Path() / "scene.actual.png"));
   EXPECT_FALSE(std::filesystem::exists(Golden()));
 
@@ -104,7 +105,8 @@ TEST_F(GoldenCheck, AnyDifferenceFailsNamingThePixelAndWhereThePicturesAre) {
   EXPECT_EQ((std::vector<std::uint8_t>(bad, bad + 3)), (std::vector<std::uint8_t>{255, 0, 255}));
   const std::uint8_t* same = &diff.pixels[(0 * 6 + 1) * 4];
   EXPECT_EQ(same[2], 200 / 3);
-  EXPECT_EQ(plat::Png::ReadRgba(actualPath.string()).pixels[(2 * 6 + 3) * 4 + 1], changed.rgb[(2 * 6 + 3) * 3 + 1]);
+  EXPECT_EQ(plat::Png::ReadRgba(actualPath.string()).pixels[(2 * 6 + 3) * 4 + 1],
+            changed.rgb[(2 * 6 + 3) * 3 + 1]);
   // The golden itself is only rewritten on request.
   EXPECT_FALSE(MatchesGolden(changed, "pics/scene.png", Options()));
   EXPECT_TRUE(MatchesGolden(changed, "pics/scene.png", Options(true)));

@@ -26,7 +26,8 @@ std::filesystem::path OutputDir() {
     return out;
   }
   // Run by hand, outside CTest: one folder for the whole process.
-  static const std::filesystem::path fallback = MakeUnique(std::filesystem::temp_directory_path(), "eon-test-");
+  static const std::filesystem::path fallback =
+      MakeUnique(std::filesystem::temp_directory_path(), "eon-test-");
   return fallback;
 }
 

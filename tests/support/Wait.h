@@ -11,7 +11,8 @@ namespace eontest {
 
 // True as soon as `done` holds; false when it still does not after `timeout` of real time.
 // For "this must not happen" checks, wait for the wrong thing over a short window and expect false.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+bool WaitUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // Drives an event loop on a hand-moved clock: each step moves the clock and lets the loop (and
 // loopback traffic between its sockets) run a few passes.

@@ -103,5 +103,6 @@ TEST(FrameTest, ComposedSceneMatchesGolden) {
   EXPECT_EQ(frame.Pixel(300 - 5, 260 - 20), 1);  // dyed with black: written as 1
   EXPECT_EQ(frame.Pixel(639, 0), ground.Pixel(639, 0));
 
-  EXPECT_TRUE(eontest::MatchesGolden(eontest::PictureOf(frame), "tests/golden/client/image/composed-frame.png"));
+  EXPECT_TRUE(
+      eontest::MatchesGolden(eontest::PictureOf(frame), "tests/golden/client/image/composed-frame.png"));
 }

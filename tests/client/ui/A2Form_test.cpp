@@ -178,7 +178,8 @@ TEST(A2Form, ComposedWindowMatchesGolden) {
   frame.Clear(MakeRGB555(0, 0, 6));
   f.DrawToSurface(frame);
   r.input.DrawPopups(frame);
-  EXPECT_TRUE(eontest::MatchesGolden(eontest::PictureOf(frame), "tests/golden/client/ui/composed-window.png"));
+  EXPECT_TRUE(
+      eontest::MatchesGolden(eontest::PictureOf(frame), "tests/golden/client/ui/composed-window.png"));
 }
 
 }  // namespace

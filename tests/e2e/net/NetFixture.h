@@ -114,7 +114,9 @@ class NetFixture : public ::testing::Test {
     log_.clear();
   }
 
-  tools::devserver::TDevOptions GateOptions(const std::string& name = kName) { return eontest::DevGateOptions(name); }
+  tools::devserver::TDevOptions GateOptions(const std::string& name = kName) {
+    return eontest::DevGateOptions(name);
+  }
   tools::devserver::TDevServer& AddServer(tools::devserver::TDevOptions o) {
     servers_.push_back(eontest::StartDevServer(loop_, *store_, std::move(o),
                                                [this](const std::string& line) { log_.push_back(line); }));
