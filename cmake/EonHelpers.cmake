@@ -28,14 +28,18 @@ function(eon_library name)
   endif()
 endfunction()
 
-# eon_test(<name> SOURCES <files...> LIBS <targets...> [LABELS unit|e2e|gui] [TIMEOUT s])
-# A GoogleTest executable registered with CTest; each test runs in the build folder
-# with EON_TEST_OUTPUT pointing at a folder for artefacts (failing frames and the like).
+# eon_test(<name> SOURCES <files...> LIBS <targets...> [LABELS unit|e2e|gui|tsan] [TIMEOUT s]
+#          [OWN_RUNTIME_DIR])
+# A GoogleTest executable; every test case becomes its own CTest entry (found when ctest
+# starts, so sanitizer builds never run test binaries at build time). Each case runs in the
+# build folder with EON_TEST_OUTPUT naming a folder of its own for artefacts (failing
+# pictures and the like), the project's own font configuration, and SDL's dummy drivers.
+# OWN_RUNTIME_DIR gives each case a fresh XDG_RUNTIME_DIR inside its output folder.
 function(eon_test name)
   if(NOT EON_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_RUNTIME_DIR" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
@@ -43,18 +47,46 @@ function(eon_test name)
     set(ARG_TIMEOUT 300)
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gtest_main GTest::gmock
+                                        Threads::Threads)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${EON_GENERATED_INCLUDE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  set(outdir "${CMAKE_BINARY_DIR}/test-output/${name}")
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   if("tsan" IN_LIST ARG_LABELS)
     add_dependencies(tsan_tests ${name})
   endif()
-  set_tests_properties(${name} PROPERTIES
-    LABELS "${ARG_LABELS}"
+  # A tsan program usually repeats the cases of an ASan one; its own prefix keeps names unique.
+  set(prefix "")
+  if("tsan" IN_LIST ARG_LABELS)
+    set(prefix "tsan.")
+  endif()
+  gtest_discover_tests(${name}
+    EXTRA_ARGS --gtest_color=no
+    TEST_PREFIX "${prefix}"
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    TEST_LIST ${name}_CASES)
+  # Properties with lists in them (labels, environment) cannot pass through the discovery
+  # script, so a second ctest-time script sets them on every case found.
+  set(env
+    "EON_BIN_DIR=${EON_BIN_DIR}" "EON_DIST_DIR=${EON_DIST_DIR}" "EON_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy" "FONTCONFIG_FILE=${EON_TEST_FONTCONFIG}")
+  set(runtime "")
+  if(ARG_OWN_RUNTIME_DIR)
+    set(runtime "  file(MAKE_DIRECTORY \"\${_out}/runtime\")\n  list(APPEND _env \"XDG_RUNTIME_DIR=\${_out}/runtime\")\n")
+  endif()
+  set(props "${CMAKE_CURRENT_BINARY_DIR}/${name}_case_properties.cmake")
+  file(WRITE "${props}" "\
+foreach(_case IN LISTS ${name}_CASES)
+  string(REGEX REPLACE \"[^A-Za-z0-9_.-]\" \"_\" _dir \"\${_case}\")
+  set(_out \"${CMAKE_BINARY_DIR}/test-output/${name}/\${_dir}\")
+  set(_env \"EON_TEST_OUTPUT=\${_out}\" [==[${env}]==])
+${runtime}  set_tests_properties(\"\${_case}\" PROPERTIES
+    LABELS [==[${ARG_LABELS}]==]
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "EON_TEST_OUTPUT=${outdir};EON_BIN_DIR=${EON_BIN_DIR};EON_DIST_DIR=${EON_DIST_DIR};EON_SOURCE_DIR=${CMAKE_SOURCE_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    ENVIRONMENT \"\${_env}\")
+endforeach()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props}")
 endfunction()
 
 # eon_fuzz(<name> SOURCES <files...> LIBS <targets...> [SECONDS n])
@@ -109,6 +141,8 @@ function(eon_program target)
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endfunction()
+
+include(GoogleTest)
 
 add_custom_target(fuzzers)
 add_custom_target(tsan_tests)

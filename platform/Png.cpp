@@ -65,6 +65,18 @@ std::vector<std::uint8_t> EncodeRgb555(const std::uint16_t* pixels, int width, i
       *out++ = Widen5(p & 31);
     }
   }
+  return EncodeRgb(rgb, width, height);
+}
+
+void WriteRgb555(const std::string& path, const std::uint16_t* pixels, int width, int height,
+                 int pitchWords) {
+  WriteFile(path, EncodeRgb555(pixels, width, height, pitchWords));
+}
+
+std::vector<std::uint8_t> EncodeRgb(std::span<const std::uint8_t> rgb, int width, int height) {
+  CheckSize(width, height);
+  if (rgb.size() != static_cast<std::size_t>(width) * height * 3)
+    throw PngError("RGB image with a pixel buffer of the wrong size");
   ImageGuard g;
   g.image.width = static_cast<png_uint_32>(width);
   g.image.height = static_cast<png_uint_32>(height);
@@ -72,9 +84,8 @@ std::vector<std::uint8_t> EncodeRgb555(const std::uint16_t* pixels, int width, i
   return WriteToMemory(g.image, rgb.data(), width * 3);
 }
 
-void WriteRgb555(const std::string& path, const std::uint16_t* pixels, int width, int height,
-                 int pitchWords) {
-  WriteFile(path, EncodeRgb555(pixels, width, height, pitchWords));
+void WriteRgb(const std::string& path, std::span<const std::uint8_t> rgb, int width, int height) {
+  WriteFile(path, EncodeRgb(rgb, width, height));
 }
 
 std::vector<std::uint8_t> EncodeRgba(const RgbaImage& image) {

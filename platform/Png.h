@@ -28,6 +28,10 @@ struct RgbaImage {
 std::vector<std::uint8_t> EncodeRgb555(const std::uint16_t* pixels, int width, int height, int pitchWords);
 void WriteRgb555(const std::string& path, const std::uint16_t* pixels, int width, int height, int pitchWords);
 
+// Tightly packed rows of 3 bytes per pixel (R, G, B), written as an RGB PNG.
+std::vector<std::uint8_t> EncodeRgb(std::span<const std::uint8_t> rgb, int width, int height);
+void WriteRgb(const std::string& path, std::span<const std::uint8_t> rgb, int width, int height);
+
 std::vector<std::uint8_t> EncodeRgba(const RgbaImage& image);
 void WriteRgba(const std::string& path, const RgbaImage& image);
 

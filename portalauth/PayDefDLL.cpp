@@ -136,6 +136,11 @@ long long TTimePayClass::ConnectAttempts() const {
   return connectAttempts_;
 }
 
+long long TTimePayClass::SocketErrors() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return socketErrors_;
+}
+
 void TTimePayClass::Fail(const FixedText& text) { FailBytes(std::string(text.cp949)); }
 
 void TTimePayClass::FailBytes(std::string text) {

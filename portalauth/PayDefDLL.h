@@ -68,6 +68,8 @@ class TTimePayClass {
   long long ConnectAttempts() const;
   // The most bytes that were waiting to be sent at one time.
   std::size_t UnsentPeak() const { return unsentPeak_.load(std::memory_order_relaxed); }
+  // Socket errors the event thread has handled so far.
+  long long SocketErrors() const;
   // Lets the event thread look at its timers now (after a test moved its clock) and waits until
   // it has run everything posted before.
   void Sync();
@@ -128,6 +130,7 @@ class TTimePayClass {
   int port_ = 0;
   bool resolve_ = false;
   long long connectAttempts_ = 0;
+  long long socketErrors_ = 0;
 
   // Owned by the event thread.
   TTextMessageReader reader_;

@@ -239,6 +239,7 @@ void TTimePayClass::OnDisconnect() {
 
 void TTimePayClass::OnError(int code) {
   std::unique_lock<std::mutex> lock(mutex_);
+  ++socketErrors_;
   log_.Add(1, "socket error " + std::to_string(code));
   if (partnerCode_ != kNetsgo) {
     Fail(kTextLostOnSocketError);

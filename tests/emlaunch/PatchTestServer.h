@@ -2,12 +2,14 @@
 // files, a clock that runs a hundred times faster than the real one, and the in-process server.
 #pragma once
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,14 +45,15 @@ inline std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// One folder per test process under the test's output folder; removed at exit when every
-// test passed, kept for a look otherwise.
+// One folder per test process under the system's temporary folder (the updater refuses client
+// folders of more than 120 characters, which a deep build folder soon reaches); removed at exit
+// when every test passed, kept for a look otherwise.
 class ScratchRoot {
  public:
   ScratchRoot() {
-    const char* out = std::getenv("EON_TEST_OUTPUT");
-    const fs::path base = out ? fs::path(out) : fs::temp_directory_path() / "emnet-tests";
-    dir_ = base / ("run-" + std::to_string(std::random_device{}()));
+    std::string pattern = (fs::temp_directory_path() / "emnet-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch folder");
+    dir_ = pattern;
   }
   ~ScratchRoot() {
     if (!::testing::UnitTest::GetInstance()->Failed()) {

@@ -8,6 +8,7 @@
 
 #include "platform/Process.h"
 #include "tests/emlaunch/UpdaterFixture.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -468,7 +469,9 @@ TEST_F(InstallTest, GameRunningFromThisFolderBlocks) {
 
   auto other = plat::Process::Spawn((dir_ / "elsewhere/Client.exe").string(), {"30"}, dir_.Path().string());
   ASSERT_TRUE(other.has_value());
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Only once the other copy runs under its name does its not counting mean anything.
+  const auto otherPath = fs::canonical(dir_ / "elsewhere/Client.exe").string();
+  ASSERT_TRUE(eontest::WaitUntil([&] { return plat::ExecutablePathOf(other->Pid()) == otherPath; }));
   EXPECT_FALSE(IsGameRunning(folder(), *manifest));  // same name, other folder
 
   auto game = plat::Process::Spawn((client() / "Client.exe").string(), {"30"}, client().string());

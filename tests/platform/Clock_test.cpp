@@ -6,6 +6,8 @@
 #include <regex>
 #include <thread>
 
+#include "tests/support/Wait.h"
+
 namespace {
 
 TEST(ClockTest, MonotonicNeverGoesBack) {
@@ -63,8 +65,7 @@ TEST(TickCounterTest, ThreadAdvancesUntilStopped) {
   tick.Stop();
   EXPECT_FALSE(tick.Running());
   const std::uint32_t stopped = tick.Value();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(tick.Value(), stopped);
+  EXPECT_FALSE(eontest::WaitUntil([&] { return tick.Value() != stopped; }, std::chrono::milliseconds(20)));
   ASSERT_TRUE(tick.Start(std::chrono::milliseconds(1)));  // restartable
 }
 

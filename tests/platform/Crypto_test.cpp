@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/TempDir.h"
+
 namespace {
 
 using namespace plat::Crypto;
@@ -124,10 +126,8 @@ TEST(CryptoHash, StreamingMatchesOneShotAndRestartsAfterFinish) {
 }
 
 TEST(CryptoHash, FilesAreHashedWholeAndMissingFilesGiveNothing) {
-  const auto dir =
-      std::filesystem::path(std::getenv("EON_TEST_OUTPUT") ? std::getenv("EON_TEST_OUTPUT") : "/tmp");
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "hash-input.bin").string();
+  eontest::TempDir dir;
+  const std::string path = dir.File("hash-input.bin");
   std::string content(200000, 'x');
   content += "tail";
   {
@@ -139,7 +139,7 @@ TEST(CryptoHash, FilesAreHashedWholeAndMissingFilesGiveNothing) {
   EXPECT_EQ(Sha256OfFile(path), Sha256(AsBytes(content)));
   EXPECT_EQ(Md5OfFile(path), Md5(AsBytes(content)));
   EXPECT_FALSE(Sha256OfFile(path + ".missing"));
-  EXPECT_FALSE(Md5OfFile((dir / "no-such-dir" / "x").string()));
+  EXPECT_FALSE(Md5OfFile(dir.File("no-such-dir/x")));
 }
 
 TEST(CryptoHex, DecodeAcceptsBothCasesAndRefusesJunk) {

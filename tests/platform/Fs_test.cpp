@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
+
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -19,11 +22,10 @@ namespace Fs = plat::Fs;
 class FsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/eon-fs-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    dir_ = std::make_unique<eontest::TempDir>();
+    root_ = dir_->Path().string();
   }
-  void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+  void TearDown() override { dir_.reset(); }
 
   std::string P(const std::string& rel) const { return root_ + "/" + rel; }
   void Write(const std::string& rel, const std::string& content) {
@@ -44,6 +46,7 @@ class FsTest : public ::testing::Test {
     return 0;
   }
 
+  std::unique_ptr<eontest::TempDir> dir_;
   std::string root_;
 };
 

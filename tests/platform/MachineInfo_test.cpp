@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/TempDir.h"
+
 namespace plat {
 namespace {
 
@@ -16,8 +18,8 @@ void Put(const fs::path& p, const std::string& bytes) {
 }
 
 TEST(MachineInfo, FirstDiskSerialSkipsVirtualDevicesAndTrims) {
-  const fs::path root = fs::temp_directory_path() / "machineinfo-test";
-  fs::remove_all(root);
+  eontest::TempDir dir;
+  const fs::path root = dir.Path() / "block";
   Put(root / "loop0/device/serial", "LOOPSERIAL\n");
   Put(root / "sdb/device/serial", "SECOND\n");
   Put(root / "sda/device/model", "no serial here\n");

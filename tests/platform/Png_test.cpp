@@ -58,6 +58,21 @@ TEST(PngRgb555, ChannelsWidenToFullRangeAndPitchPaddingIsSkipped) {
   EXPECT_EQ(DecodeRgba(EncodeRgb555(high, 1, 1, 1)).pixels, (Bytes{0, 0, 255, 255}));
 }
 
+TEST(PngRgb, PackedRowsRoundTripWithOpaqueAlpha) {
+  // Three pixels per row: a size that leaves no row on a four-byte boundary.
+  const Bytes rgb = {1, 2, 3, 250, 251, 252, 0, 128, 255,  //
+                     9, 8, 7, 6,   5,   4,   3, 2,   1};
+  const RgbaImage img = DecodeRgba(EncodeRgb(rgb, 3, 2));
+  ASSERT_EQ(img.width, 3);
+  ASSERT_EQ(img.height, 2);
+  Bytes want;
+  for (std::size_t i = 0; i < rgb.size(); i += 3)
+    want.insert(want.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
+  EXPECT_EQ(img.pixels, want);
+  EXPECT_THROW(EncodeRgb(Bytes(17), 3, 2), PngError);
+  EXPECT_THROW(EncodeRgb({}, 0, 0), PngError);
+}
+
 TEST(PngRgba, RoundTripsExactlyThroughMemoryAndFiles) {
   RgbaImage img;
   img.width = 17;

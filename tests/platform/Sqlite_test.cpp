@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/TempDir.h"
+
 namespace plat {
 namespace {
 
@@ -42,8 +44,8 @@ TEST(Sqlite, ErrorsThrow) {
 }
 
 TEST(Sqlite, FileKeepsData) {
-  const auto path = std::filesystem::temp_directory_path() / "plat-sqlite-test.db";
-  std::filesystem::remove(path);
+  eontest::TempDir dir;
+  const auto path = dir.Path() / "plat-sqlite-test.db";
   {
     SqliteDatabase db(path.string());
     db.ExecFixed("CREATE TABLE t(v INTEGER);");
@@ -54,7 +56,6 @@ TEST(Sqlite, FileKeepsData) {
   auto s = again.Prepare("SELECT v FROM t");
   ASSERT_TRUE(s.Step());
   EXPECT_EQ(s.ColumnInt(0), 7);
-  std::filesystem::remove(path);
 }
 
 TEST(Sqlite, NewFilesAreTheOwnersOnly) {

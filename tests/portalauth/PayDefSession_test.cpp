@@ -158,8 +158,7 @@ TEST_F(PayDefSession, MessageSplitOverReadsCountsOnce) {
   ASSERT_TRUE(Connected());
   const auto m = EncodeTextMessage("@IsConnect");
   ASSERT_TRUE(server_->SendRaw(std::span(m).first(5)));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_TRUE(server_->Texts().empty());
+  EXPECT_FALSE(WaitFor([&] { return !server_->Texts().empty(); }, 50)) << "answered half a message";
   ASSERT_TRUE(server_->SendRaw(std::span(m).subspan(5)));
   ASSERT_TRUE(server_->WaitForTexts(1, 3000));
   EXPECT_EQ(server_->Texts(), std::vector<std::string>{"@YesConnect"});
@@ -279,8 +278,8 @@ TEST_F(PayDefSession, NetsgoChecksTheHandedOverAtomAndSendsItsPacket) {
     } else {
       ASSERT_TRUE(WaitFor([&] { return t->CheckNixConnect() == 0; }));
       EXPECT_EQ(t->ErrorMssage(), std::string(kTextBadHandover.cp949));
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      EXPECT_TRUE(server->ConnectPacket().empty());
+      EXPECT_FALSE(WaitFor([&] { return !server->ConnectPacket().empty(); }, 30))
+          << "sent a refused handover";
     }
   }
 }
@@ -306,8 +305,8 @@ TEST_F(PayDefSession, NetsgoStepsToTheNextPortOnceOnSocketErrors) {
       ASSERT_TRUE(WaitFor([&] { return ports.server->Connections() == 1; }));
       EXPECT_EQ(t->CurrentPort(), first + 1);
     } else {
-      ASSERT_TRUE(WaitFor([&] { return t->ConnectAttempts() == 1; }));
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ASSERT_TRUE(WaitFor([&] { return t->SocketErrors() == 1; }));
+      EXPECT_EQ(t->ConnectAttempts(), 1);
       Retry(*t);
       ASSERT_TRUE(WaitFor([&] { return t->ConnectAttempts() == 2; }));
       EXPECT_EQ(t->CurrentPort(), first);
@@ -328,8 +327,8 @@ TEST_F(PayDefSession, NetsgoKeepsRetryingTheStepPort) {
   ASSERT_TRUE(t->checkCompany());
   ASSERT_TRUE(WaitFor([&] { return t->CurrentPort() == first + 1; }));
   Retry(*t);
-  ASSERT_TRUE(WaitFor([&] { return t->ConnectAttempts() == 2; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the second refusal is in
+  ASSERT_TRUE(WaitFor([&] { return t->SocketErrors() == 2; }));
+  EXPECT_EQ(t->ConnectAttempts(), 2);
   Retry(*t);
   ASSERT_TRUE(WaitFor([&] { return t->ConnectAttempts() == 3; }));
   EXPECT_EQ(t->CurrentPort(), first + 1);
@@ -345,8 +344,7 @@ TEST_F(PayDefSession, NetsgoPausesASecondBeforeEachRetry) {
   const std::string line = "l n 127.0.0.1 " + std::to_string(port) + " 0 netsgo 1 x";
   t->ParamConvert(line.c_str(), 8);
   ASSERT_TRUE(t->checkCompany());
-  ASSERT_TRUE(WaitFor([&] { return t->ConnectAttempts() == 1; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the refusal is in by now
+  ASSERT_TRUE(WaitFor([&] { return t->SocketErrors() == 1; }));
   EXPECT_EQ(t->ConnectAttempts(), 1);
   for (long long next = 2; next <= 3; ++next) {
     clock_.Advance(999);
@@ -354,8 +352,7 @@ TEST_F(PayDefSession, NetsgoPausesASecondBeforeEachRetry) {
     EXPECT_EQ(t->ConnectAttempts(), next - 1);
     clock_.Advance(1);
     t->Sync();
-    ASSERT_TRUE(WaitFor([&] { return t->ConnectAttempts() == next; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(WaitFor([&] { return t->SocketErrors() == next; }));
     EXPECT_EQ(t->ConnectAttempts(), next);
   }
   EXPECT_EQ(t->CurrentPort(), port);
@@ -455,8 +452,7 @@ TEST_F(PayDefSession, KoreanRefusalStopsBeforeConnecting) {
   EXPECT_FALSE(Detect(*t, "/korean", "/korean 127.0.0.1 " + Port()));
   EXPECT_EQ(t->CheckNixConnect(), 0);
   EXPECT_EQ(t->ErrorMssage(), std::string(kTextRefused.cp949));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(server_->Connections(), 0);
+  EXPECT_FALSE(WaitFor([&] { return server_->Connections() > 0; }, 50)) << "connected after a refusal";
 }
 
 TEST_F(PayDefSession, LogInComponentResults) {

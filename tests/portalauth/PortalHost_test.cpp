@@ -263,8 +263,7 @@ TEST_F(PortalHostTest, KoreanPartnersOneByteAnswer) {
       ASSERT_TRUE(WaitFor([&] { return h.CheckNixConnect() == 0; }));
       EXPECT_EQ(h.ErrorMssage(), Korean(u"이미 사용중 인 아이디입니다."));
     } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      EXPECT_EQ(h.CheckNixConnect(), 1);
+      EXPECT_FALSE(WaitFor([&] { return h.CheckNixConnect() != 1; }, 100)) << "an accepted answer failed";
     }
   }
 }

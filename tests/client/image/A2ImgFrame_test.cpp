@@ -1,20 +1,13 @@
 // A whole composed frame: ground, shadowed and dyed sprites, lightened cells and a blended
-// effect on a 640 x 480 surface, checked by digest. A failing frame is written as a PNG under
-// EON_TEST_OUTPUT so it can be looked at; the digest in the message is the new one.
+// effect on a 640 x 480 surface, checked against a golden picture.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <string>
-
 #include "client/image/A2Img.h"
-#include "platform/Png.h"
+#include "tests/support/Golden.h"
 
 using namespace client;
 
 namespace {
-
-constexpr std::uint64_t kFrameDigest = 0x0c8b98eccaed540aULL;
 
 // A standing figure: blue shadow ellipse at the feet, a grey body with a dark outline and a
 // skin-coloured head, transparent elsewhere.
@@ -68,16 +61,9 @@ TXDib Glow() {
   return d;
 }
 
-std::uint64_t Digest(const TA2Image& i) {
-  std::uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a over the little-endian words
-  for (int k = 0; k < i.Width() * i.Height(); ++k)
-    for (int b = 0; b < 2; ++b) h = (h ^ ((i.Bits()[k] >> (8 * b)) & 0xFF)) * 0x100000001b3ULL;
-  return h;
-}
-
 }  // namespace
 
-TEST(FrameTest, ComposedSceneDigest) {
+TEST(FrameTest, ComposedSceneMatchesGolden) {
   TA2Image frame = Ground();
   const TA2Image figure = Figure();
   const TA2Image clothes = Clothes();
@@ -109,7 +95,7 @@ TEST(FrameTest, ComposedSceneDigest) {
   frame.DrawXDib(&glow, -20, 420, true);
   frame.DrawImageLighten(&figure, 500 + figure.Px, 120 + figure.Py, 30);
 
-  // Rules spot-checked inside the scene, so the digest rests on known values.
+  // Rules spot-checked inside the scene, so the golden rests on known values.
   const TA2Image ground = Ground();
   EXPECT_EQ(frame.Pixel(120, 200 + 2),
             ShadowTable()[ground.Pixel(120, 202)]);  // under the first figure's feet
@@ -117,15 +103,6 @@ TEST(FrameTest, ComposedSceneDigest) {
   EXPECT_EQ(frame.Pixel(300 - 5, 260 - 20), 1);  // dyed with black: written as 1
   EXPECT_EQ(frame.Pixel(639, 0), ground.Pixel(639, 0));
 
-  const std::uint64_t digest = Digest(frame);
-  if (digest != kFrameDigest) {
-    const char* out = std::getenv("EON_TEST_OUTPUT");
-    const std::filesystem::path dir = out ? out : ".";
-    std::filesystem::create_directories(dir);
-    const std::string png = (dir / "composed-frame.png").string();
-    plat::Png::WriteRgb555(png, frame.Bits(), frame.Width(), frame.Height(), frame.Width());
-    char hex[32];
-    std::snprintf(hex, sizeof hex, "0x%016llxULL", static_cast<unsigned long long>(digest));
-    ADD_FAILURE() << "frame digest " << hex << " differs; the frame is in " << png;
-  }
+  EXPECT_TRUE(
+      eontest::MatchesGolden(eontest::PictureOf(frame), "tests/golden/client/image/composed-frame.png"));
 }

@@ -8,6 +8,7 @@
 #include "client/ui/A2Edit.h"
 #include "client/ui/A2Label.h"
 #include "client/ui/A2ListBox.h"
+#include "tests/support/Golden.h"
 
 namespace client {
 namespace {
@@ -133,9 +134,9 @@ TEST(A2Form, HintOfTheLabelUnderTheMouseIsDrawnWithShadow) {
   EXPECT_FALSE(label->MouseInside());
 }
 
-// A whole window composed the way the frame loop does it. The digest was taken from a frame a
-// person checked (the PNG is written when it differs).
-TEST(A2Form, ComposedWindowDigest) {
+// A whole window composed the way the frame loop does it, against a golden picture a person
+// checked.
+TEST(A2Form, ComposedWindowMatchesGolden) {
   test::Router r;
   TA2Form f;
   f.Left = 20;
@@ -177,7 +178,8 @@ TEST(A2Form, ComposedWindowDigest) {
   frame.Clear(MakeRGB555(0, 0, 6));
   f.DrawToSurface(frame);
   r.input.DrawPopups(frame);
-  EXPECT_EQ(test::Digest(frame), 8264948468896402975ull) << test::SaveFrame(frame, "composed-window");
+  EXPECT_TRUE(
+      eontest::MatchesGolden(eontest::PictureOf(frame), "tests/golden/client/ui/composed-window.png"));
 }
 
 }  // namespace

@@ -95,17 +95,7 @@ inline std::string SaveArgb(const std::vector<std::uint32_t>& argb, int width, i
   return path;
 }
 
-// FNV-1a over the pixels: a digest of a composed frame.
-inline std::uint64_t Digest(const TA2Image& img) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (int y = 0; y < img.Height(); ++y)
-    for (int x = 0; x < img.Width(); ++x) {
-      h = (h ^ img.Pixel(x, y)) * 1099511628211ull;
-    }
-  return h;
-}
-
-// The same for what a window shows (picture and layers).
+// What a window shows (picture and layers), saved the same way.
 inline std::string SaveCapture(const plat::Window& window, const std::string& name) {
   const char* dir = std::getenv("EON_TEST_OUTPUT");
   if (!dir) return "(no output folder)";

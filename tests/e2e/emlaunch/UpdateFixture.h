@@ -5,7 +5,6 @@
 #include <chrono>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "emlaunch/uPatchClient.h"
@@ -13,6 +12,7 @@
 #include "eon/Deploy.h"
 #include "eon/DeployTools.h"
 #include "tests/emlaunch/PatchTestServer.h"
+#include "tests/support/Wait.h"
 #include "tools/patchserver/PublishLib.h"
 
 namespace emtest {
@@ -84,16 +84,18 @@ class UpdateFixture {
 
   // Waits for the stand-in game to have written its record; empty when it never did.
   std::string WaitForLaunch(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const {
-    const auto end = std::chrono::steady_clock::now() + timeout;
     const fs::path record = folder_ / "launched.txt";
-    while (std::chrono::steady_clock::now() < end) {
-      if (fs::exists(record)) {
-        const auto bytes = ReadBytes(record);
-        if (!bytes.empty() && bytes.back() == '\n') return std::string(bytes.begin(), bytes.end() - 1);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return {};
+    std::string line;
+    eontest::WaitUntil(
+        [&] {
+          if (!fs::exists(record)) return false;
+          const auto bytes = ReadBytes(record);
+          if (bytes.empty() || bytes.back() != '\n') return false;
+          line.assign(bytes.begin(), bytes.end() - 1);
+          return true;
+        },
+        timeout);
+    return line;
   }
 
   emlaunch::TPath Folder() const { return PathOf(folder_); }

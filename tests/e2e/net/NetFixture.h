@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,10 +14,11 @@
 #include "client/net/uRequests.h"
 #include "client/net/uServerMessages.h"
 #include "eon/Deploy.h"
-#include "eon/DeployTools.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
-#include "platform/Process.h"
+#include "tests/support/DevServers.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/DevStore.h"
 
@@ -88,28 +88,20 @@ class RecordingDispatcher : public client::TLoginPhaseDispatcher {
   std::function<std::uint64_t()> now_;
 };
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class NetFixture : public ::testing::Test {
  protected:
   static constexpr char kName[] = "Dev";
 
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("e2e-net-" + std::to_string(plat::CurrentProcessId()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    temp_ = std::make_unique<eontest::TempDir>();
+    dir_ = temp_->Path();
     store_ = std::make_unique<tools::devserver::TDevStore>(":memory:", 1000);
     ASSERT_TRUE(store_->CreateAccount("alice", "secret"));
   }
   void TearDown() override {
     connection_.reset();
     servers_.clear();
-    std::filesystem::remove_all(dir_);
+    temp_.reset();
   }
 
   // Starts over inside one test, for table cases.
@@ -123,16 +115,11 @@ class NetFixture : public ::testing::Test {
   }
 
   tools::devserver::TDevOptions GateOptions(const std::string& name = kName) {
-    tools::devserver::TDevOptions o;
-    o.name = name;
-    o.gateKeyPem = ReadFile(deploy_tools::GatePrivateKeyFile);
-    o.gateLabel = deploy::GateSignatureLabel;
-    return o;
+    return eontest::DevGateOptions(name);
   }
   tools::devserver::TDevServer& AddServer(tools::devserver::TDevOptions o) {
-    servers_.push_back(std::make_unique<tools::devserver::TDevServer>(
-        loop_, *store_, std::move(o), [this](const std::string& line) { log_.push_back(line); }));
-    EXPECT_TRUE(servers_.back()->Start()) << servers_.back()->LastError();
+    servers_.push_back(eontest::StartDevServer(loop_, *store_, std::move(o),
+                                               [this](const std::string& line) { log_.push_back(line); }));
     return *servers_.back();
   }
   // Writes Line.nvz with one entry named kName and builds the connection over it.
@@ -154,19 +141,10 @@ class NetFixture : public ::testing::Test {
     return "Host=" + host + "\nPort=" + std::to_string(port) + "\n" + extra;
   }
 
-  // Advances the clock in 10 ms steps, letting the loop (and loopback traffic) run in between.
-  void RunFor(std::uint64_t ms) {
-    for (std::uint64_t t = 0; t < ms; t += 10) {
-      clock_.Advance(10);
-      for (int i = 0; i < 3; ++i) loop_.RunOnce(1);
-    }
-  }
+  // The clock moves in 10 ms steps, letting the loop (and loopback traffic) run in between.
+  void RunFor(std::uint64_t ms) { stepper_.RunFor(ms); }
   bool RunUntil(const std::function<bool()>& done, std::uint64_t maxMs = 30000) {
-    for (std::uint64_t t = 0; t < maxMs; t += 10) {
-      if (done()) return true;
-      RunFor(10);
-    }
-    return done();
+    return stepper_.RunUntil(done, maxMs);
   }
   bool Verified() {
     return RunUntil([&] { return connection_->Verified(); }, 3000);
@@ -183,6 +161,8 @@ class NetFixture : public ::testing::Test {
 
   plat::ManualClock clock_{1'000'000};
   plat::EventLoop loop_{&clock_};
+  eontest::LoopStepper stepper_{clock_, loop_};
+  std::unique_ptr<eontest::TempDir> temp_;
   std::filesystem::path dir_;
   std::unique_ptr<tools::devserver::TDevStore> store_;
   std::vector<std::unique_ptr<tools::devserver::TDevServer>> servers_;

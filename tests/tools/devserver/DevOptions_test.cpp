@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/Process.h"
+#include "tests/support/TempDir.h"
 #include "tools/devserver/DevWorld.h"
 
 namespace tools::devserver {
@@ -91,7 +92,8 @@ TEST(DevOptions, AlsoServersAndCards) {
 }
 
 TEST(DevWorld, FolderOverridesDefaults) {
-  const auto dir = std::filesystem::temp_directory_path() / "devworld-test";
+  eontest::TempDir temp;
+  const auto dir = temp.Path() / "world";
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "world.ini") << "[World]\nMap=demo.map\nX=7\nY=99999\nBirthplaces=A,,B\n";
   const auto w = TDevWorld::FromFolder(dir.string());
@@ -106,8 +108,8 @@ TEST(DevWorld, FolderOverridesDefaults) {
 
 TEST(DevServerProgram, CreatesAccountsAndRefusesBadCommandLines) {
   const std::string exe = std::string(std::getenv("EON_BIN_DIR")) + "/eon-devserver";
-  const auto db = std::filesystem::temp_directory_path() / "devserver-program.db";
-  std::filesystem::remove(db);
+  eontest::TempDir dir;
+  const auto db = dir.Path() / "devserver-program.db";
   auto run = [&](const Args& args) {
     auto p = plat::Process::Spawn(exe, args, "");
     EXPECT_TRUE(p);
@@ -117,7 +119,6 @@ TEST(DevServerProgram, CreatesAccountsAndRefusesBadCommandLines) {
   EXPECT_EQ(run({"--db", db.string(), "--create-account", "alice", "again"}), 1);
   EXPECT_EQ(run({"--db", db.string(), "--port", "1"}), 2);
   EXPECT_TRUE(TDevStore(db.string()).CheckLogin("alice", "secret"));
-  std::filesystem::remove(db);
 }
 
 }  // namespace

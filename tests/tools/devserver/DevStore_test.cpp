@@ -7,13 +7,14 @@
 
 #include "platform/PasswordHash.h"
 #include "platform/Sqlite.h"
+#include "tests/support/TempDir.h"
 
 namespace tools::devserver {
 namespace {
 
 TEST(DevStore, AccountsKeepOnlyHashes) {
-  const auto path = std::filesystem::temp_directory_path() / "devstore-accounts.db";
-  std::filesystem::remove(path);
+  eontest::TempDir dir;
+  const auto path = dir.Path() / "devstore-accounts.db";
   {
     TDevStore store(path.string(), 1000);
     EXPECT_TRUE(store.CreateAccount("alice", "pa'ss; --"));
