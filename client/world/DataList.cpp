@@ -4,6 +4,14 @@
 
 namespace client {
 
+std::int32_t I32At(std::span<const std::uint8_t> aBytes, std::size_t aOffset) {
+  plat::ByteReader r(aBytes);
+  std::int32_t v = 0;
+  r.Seek(aOffset);
+  r.I32(v);
+  return v;
+}
+
 std::optional<std::int64_t> PixelBytes(std::int64_t aWidth, std::int64_t aHeight, std::int64_t aFrames) {
   if (aWidth < 0 || aHeight < 0 || aFrames < 0) return std::nullopt;
   std::int64_t n = 0;

@@ -30,6 +30,19 @@ std::optional<std::vector<TA2Image>> ReadFrames(TDataSource& aSource, std::int64
 std::optional<std::int64_t> PixelBytes(std::int64_t aWidth, std::int64_t aHeight, std::int64_t aFrames);
 // The first 8 bytes equal aMagic padded with zeros, letters compared without case.
 bool SameMagic(std::span<const std::uint8_t> aBytes, std::string_view aMagic);
+// The little-endian int32 at aOffset, 0 past the end.
+std::int32_t I32At(std::span<const std::uint8_t> aBytes, std::size_t aOffset);
+
+// aCount records of aRecordSize bytes read from a companion's body, each through aParse.
+template <class TRecord, class TParse>
+std::vector<TRecord> ParseRecords(std::span<const std::uint8_t> aBody, std::int32_t aCount,
+                                  std::size_t aRecordSize, TParse aParse) {
+  std::vector<TRecord> records;
+  records.reserve(static_cast<std::size_t>(aCount));
+  for (std::int32_t i = 0; i < aCount; ++i)
+    records.push_back(aParse(aBody.subspan(static_cast<std::size_t>(i) * aRecordSize, aRecordSize)));
+  return records;
+}
 
 template <class TRecord>
 class TDataList {
@@ -68,6 +81,32 @@ class TDataList {
     if (!path) return;
     const auto hdf = ResolveDataFile(root_, CompanionName(aFileName));
     aLoad(aFileName, FileOpener(*path), hdf ? FileOpener(*hdf) : TSourceOpener());
+  }
+  // The index comes from the companion when there is one, else from the library itself. An
+  // unreadable library leaves the list empty: it draws nothing, it does not stop the game.
+  template <class TReadLibrary, class TReadCompanion>
+  void LoadIndex(const std::string& aFileName, TSourceOpener aLibrary, TSourceOpener aCompanion,
+                 const char* aReadError, TReadLibrary aReadLibrary, TReadCompanion aReadCompanion) {
+    FileName = aFileName;
+    Clear();
+    opener_ = std::move(aLibrary);
+    try {
+      const TSourceOpener& indexFrom = aCompanion ? aCompanion : opener_;
+      const std::unique_ptr<TDataSource> source = indexFrom ? indexFrom() : nullptr;
+      if (!source) throw EWorldFileError(aReadError);
+      Adopt(aCompanion ? aReadCompanion(*source) : aReadLibrary(*source));
+    } catch (const EWorldFileError&) {
+      Clear();
+    }
+  }
+  // Frame aFrame of record aId, or aBlank when there is none or it cannot be read.
+  const TA2Image* FrameImage(std::int32_t aId, std::int32_t aFrame, std::int32_t aTick,
+                             const TA2Image& aBlank) {
+    TRecord* record = Find(aId);
+    if (!record || aFrame < 0 || aFrame >= record->FrameTotal()) return &aBlank;
+    const auto* frames = Frames(*record, static_cast<std::size_t>(IdIndex[aId]), aTick);
+    if (!frames || static_cast<std::size_t>(aFrame) >= frames->size()) return &aBlank;
+    return &(*frames)[static_cast<std::size_t>(aFrame)];
   }
   void Adopt(std::vector<TRecord> aRecords) {
     Records = std::move(aRecords);

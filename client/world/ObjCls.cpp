@@ -9,14 +9,6 @@ namespace {
 constexpr const char* kBadObjects = "Not a valid Object Library File";
 constexpr const char* kObjectReadError = "Object Library read error";
 
-std::int32_t I32At(std::span<const std::uint8_t> aBytes, std::size_t aOffset) {
-  plat::ByteReader r(aBytes);
-  std::int32_t v = 0;
-  r.Seek(aOffset);
-  r.I32(v);
-  return v;
-}
-
 std::int32_t CountAfter(TDataSource& aSource, std::string_view aMagic) {
   const auto header = ReadBlock(aSource, 0, ObjectHeaderSize);
   if (!header || !SameMagic(*header, aMagic)) throw EWorldFileError(kBadObjects);
@@ -98,12 +90,8 @@ std::vector<TObjectRecord> ReadObjectCompanionIndex(TDataSource& aCompanion) {
   const auto body =
       ReadBlock(aCompanion, ObjectHeaderSize, static_cast<std::uint64_t>(count) * ObjectRecordSize);
   if (!body) throw EWorldFileError(kObjectReadError);
-  std::vector<TObjectRecord> records;
-  records.reserve(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count; ++i)
-    records.push_back(ParseObjectRecord(
-        std::span(*body).subspan(static_cast<std::size_t>(i) * ObjectRecordSize, ObjectRecordSize)));
-  return records;
+  return ParseRecords<TObjectRecord>(*body, count, ObjectRecordSize,
+                                     [](std::span<const std::uint8_t> b) { return ParseObjectRecord(b); });
 }
 
 TObjectDataList::TObjectDataList(std::string aRoot) : TDataList(std::move(aRoot)) {}
@@ -116,25 +104,12 @@ void TObjectDataList::LoadFromFile(const std::string& aFileName) {
 
 void TObjectDataList::LoadFromSources(const std::string& aFileName, TSourceOpener aLibrary,
                                       TSourceOpener aCompanion) {
-  FileName = aFileName;
-  Clear();
-  opener_ = std::move(aLibrary);
-  try {
-    const TSourceOpener& indexFrom = aCompanion ? aCompanion : opener_;
-    const std::unique_ptr<TDataSource> source = indexFrom ? indexFrom() : nullptr;
-    if (!source) throw EWorldFileError(kObjectReadError);
-    Adopt(aCompanion ? ReadObjectCompanionIndex(*source) : ReadObjectLibraryIndex(*source));
-  } catch (const EWorldFileError&) {
-    Clear();
-  }
+  LoadIndex(aFileName, std::move(aLibrary), std::move(aCompanion), kObjectReadError, ReadObjectLibraryIndex,
+            ReadObjectCompanionIndex);
 }
 
 const TA2Image* TObjectDataList::GetImage(std::int32_t aId, std::int32_t aFrame, std::int32_t aTick) {
-  TObjectRecord* record = Find(aId);
-  if (!record || aFrame < 0 || aFrame >= record->FrameTotal()) return &ObjectImage;
-  const auto* frames = Frames(*record, static_cast<std::size_t>(IdIndex[aId]), aTick);
-  if (!frames || static_cast<std::size_t>(aFrame) >= frames->size()) return &ObjectImage;
-  return &(*frames)[static_cast<std::size_t>(aFrame)];
+  return FrameImage(aId, aFrame, aTick, ObjectImage);
 }
 
 }  // namespace client

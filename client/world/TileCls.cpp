@@ -9,14 +9,6 @@ namespace {
 constexpr const char* kBadTiles = "Not a valid Tile Library File";
 constexpr const char* kTileReadError = "Tile Library read error";
 
-std::int32_t I32At(std::span<const std::uint8_t> aBytes, std::size_t aOffset) {
-  plat::ByteReader r(aBytes);
-  std::int32_t v = 0;
-  r.Seek(aOffset);
-  r.I32(v);
-  return v;
-}
-
 // The count and the bytes after a header of aHeaderSize whose magic is aMagic.
 std::int32_t ReadHeader(TDataSource& aSource, std::size_t aHeaderSize, std::string_view aMagic) {
   const auto header = ReadBlock(aSource, 0, aHeaderSize);
@@ -77,12 +69,8 @@ std::vector<TTileRecord> ReadTileCompanionIndex(TDataSource& aCompanion) {
   const std::int32_t count = ReadHeader(aCompanion, TileHeaderSize, "TILHDF");
   const auto body = ReadBlock(aCompanion, TileHeaderSize, static_cast<std::uint64_t>(count) * TileRecordSize);
   if (!body) throw EWorldFileError(kTileReadError);
-  std::vector<TTileRecord> records;
-  records.reserve(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count; ++i)
-    records.push_back(ParseTileRecord(
-        std::span(*body).subspan(static_cast<std::size_t>(i) * TileRecordSize, TileRecordSize)));
-  return records;
+  return ParseRecords<TTileRecord>(*body, count, TileRecordSize,
+                                   [](std::span<const std::uint8_t> b) { return ParseTileRecord(b); });
 }
 
 TTileDataList::TTileDataList(std::string aRoot) : TDataList(std::move(aRoot)) {}
@@ -95,25 +83,12 @@ void TTileDataList::LoadFromFile(const std::string& aFileName) {
 
 void TTileDataList::LoadFromSources(const std::string& aFileName, TSourceOpener aLibrary,
                                     TSourceOpener aCompanion) {
-  FileName = aFileName;
-  Clear();
-  opener_ = std::move(aLibrary);
-  try {
-    const TSourceOpener& indexFrom = aCompanion ? aCompanion : opener_;
-    const std::unique_ptr<TDataSource> source = indexFrom ? indexFrom() : nullptr;
-    if (!source) throw EWorldFileError(kTileReadError);
-    Adopt(aCompanion ? ReadTileCompanionIndex(*source) : ReadTileLibraryIndex(*source));
-  } catch (const EWorldFileError&) {
-    Clear();  // an unreadable library draws black, it does not stop the game
-  }
+  LoadIndex(aFileName, std::move(aLibrary), std::move(aCompanion), kTileReadError, ReadTileLibraryIndex,
+            ReadTileCompanionIndex);
 }
 
 const TA2Image* TTileDataList::GetImage(std::int32_t aId, std::int32_t aFrame, std::int32_t aTick) {
-  TTileRecord* record = Find(aId);
-  if (!record || aFrame < 0 || aFrame >= record->FrameTotal()) return &TileImage;
-  const auto* frames = Frames(*record, static_cast<std::size_t>(IdIndex[aId]), aTick);
-  if (!frames || static_cast<std::size_t>(aFrame) >= frames->size()) return &TileImage;
-  return &(*frames)[static_cast<std::size_t>(aFrame)];
+  return FrameImage(aId, aFrame, aTick, TileImage);
 }
 
 }  // namespace client
