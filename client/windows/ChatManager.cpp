@@ -83,12 +83,13 @@ void TChatManager::RecordPartner(const std::string& aName, bool aReceived) {
   if (!IsValidPlayerName(name)) return;
   const std::ptrdiff_t at = FindPartner(name);
   if (at >= 0) {
-    partners_.erase(partners_.begin() + at);
-  } else if (partners_.size() >= MaxPartners) {
-    partners_.erase(partners_.begin());
+    // The entry moves as it was first written.
+    std::rotate(partners_.begin() + at, partners_.begin() + at + 1, partners_.end());
+  } else {
+    if (partners_.size() >= MaxPartners) partners_.erase(partners_.begin());
+    partners_.push_back(name);
   }
-  partners_.push_back(name);
-  if (aReceived) lastSender_ = name;
+  if (aReceived) lastSender_ = partners_.back();
 }
 
 std::string TChatManager::MostRecentPartner() const { return partners_.empty() ? std::string() : partners_.back(); }
