@@ -73,8 +73,8 @@ void TChatManager::RecordWhisperLine(std::string_view aLine) {
 }
 
 std::ptrdiff_t TChatManager::FindPartner(std::string_view aName) const {
-  const auto it =
-      std::find_if(partners_.begin(), partners_.end(), [&](const std::string& p) { return SameName(p, aName); });
+  const auto it = std::find_if(partners_.begin(), partners_.end(),
+                               [&](const std::string& p) { return SameName(p, aName); });
   return it == partners_.end() ? -1 : it - partners_.begin();
 }
 
@@ -92,7 +92,9 @@ void TChatManager::RecordPartner(const std::string& aName, bool aReceived) {
   if (aReceived) lastSender_ = partners_.back();
 }
 
-std::string TChatManager::MostRecentPartner() const { return partners_.empty() ? std::string() : partners_.back(); }
+std::string TChatManager::MostRecentPartner() const {
+  return partners_.empty() ? std::string() : partners_.back();
+}
 
 std::string TChatManager::PreviousPartner(std::string_view aCurrent) const {
   const std::ptrdiff_t at = FindPartner(aCurrent);

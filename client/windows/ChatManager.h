@@ -21,8 +21,8 @@ namespace client {
 inline constexpr std::uint16_t NoticeBackColor = 0x4210;  // 16, 16, 16
 
 struct TChatLine {
-  std::string Text;       // game code page, possibly with the UTF-8 chat marker
-  std::uint32_t Colors;   // text colour in the low 16 bits, background in the high 16
+  std::string Text;      // game code page, possibly with the UTF-8 chat marker
+  std::uint32_t Colors;  // text colour in the low 16 bits, background in the high 16
   std::uint16_t TextColor() const { return static_cast<std::uint16_t>(Colors & 0xFFFF); }
   std::uint16_t BackColor() const { return static_cast<std::uint16_t>(Colors >> 16); }
 };

@@ -50,7 +50,8 @@ std::string PickSpeaker(const TChatLine& aLine) {
   return name;
 }
 
-TfrmHistory::TfrmHistory(TChatManager& aChat, const TEtcNvzClass& aView, std::function<std::uint32_t()> aClock)
+TfrmHistory::TfrmHistory(TChatManager& aChat, const TEtcNvzClass& aView,
+                         std::function<std::uint32_t()> aClock)
     : TGameForm("TfrmHistory", std::move(aClock)), chat_(aChat) {
   form_.Left = 0;
   form_.Top = 0;

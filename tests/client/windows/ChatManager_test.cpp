@@ -146,7 +146,8 @@ TEST(ChatManagerTest, PartnerNamesAreCheckedAndLoseTheOwnServer) {
   chat.SetServerName(" Dawn ");
   chat.RecordPartner("Bob (dawn)", true);
   chat.RecordPartner("Cid (Dusk)", false);
-  for (const char* bad : {"", " Ann", "Ann Lee", "[Ann]", "Ann ()", "Ann (Dusk"}) chat.RecordPartner(bad, true);
+  for (const char* bad : {"", " Ann", "Ann Lee", "[Ann]", "Ann ()", "Ann (Dusk"})
+    chat.RecordPartner(bad, true);
   EXPECT_EQ(chat.Partners(), (std::vector<std::string>{"Bob", "Cid (Dusk)"}));
   EXPECT_EQ(chat.LastSender(), "Bob");
   // Double-byte names compare exactly: the trail byte of 你 (A7 41) is no letter A.

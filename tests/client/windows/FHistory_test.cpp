@@ -26,8 +26,8 @@ std::unique_ptr<client::TEtcNvzClass> ViewArchive() {
   client::TImageLibServices quiet;
   quiet.ShowMessage = [](const std::string&, const std::string&) {};
   auto view = std::make_unique<client::TEtcNvzClass>("absent.nvz", ".", quiet);
-  const std::pair<int, int> sizes[] = {{16, 16}, {16, 16}, {16, 16}, {16, 16}, {16, 24}, {16, 24},
-                                       {16, 16}, {16, 16}, {16, 16}, {16, 16}, {4, 4},   {4, 4},
+  const std::pair<int, int> sizes[] = {{16, 16}, {16, 16},  {16, 16},  {16, 16},  {16, 24},  {16, 24},
+                                       {16, 16}, {16, 16},  {16, 16},  {16, 16},  {4, 4},    {4, 4},
                                        {4, 4},   {460, 20}, {16, 320}, {16, 320}, {460, 23}, {436, 320}};
   for (int i = 0; i < 18; ++i) {
     auto picture = std::make_unique<TA2Image>(sizes[i].first, sizes[i].second);
@@ -51,7 +51,9 @@ Event Mouse(EventType type, int x, int y, int wheel = 0) {
 
 class TfrmHistoryTest : public ::testing::Test {
  protected:
-  void SetUp() override { window_ = std::make_unique<TfrmHistory>(chat_, *view_, [] { return 1000u; }); }
+  void SetUp() override {
+    window_ = std::make_unique<TfrmHistory>(chat_, *view_, [] { return 1000u; });
+  }
   void AddLines(int n, int from = 0) {
     for (int i = from; i < from + n; ++i) chat_.AddChatLines("line " + std::to_string(i), 1, 0);
   }
@@ -95,7 +97,8 @@ TEST_F(TfrmHistoryTest, FrameAndListAsDesigned) {
   }
   client::TA2ListBox& list = window_->List();
   EXPECT_EQ(list.Name, "listHistory");
-  EXPECT_EQ((std::vector<int>{list.Left, list.Top, list.Width, list.Height}), (std::vector<int>{16, 20, 436, 320}));
+  EXPECT_EQ((std::vector<int>{list.Left, list.Top, list.Width, list.Height}),
+            (std::vector<int>{16, 20, 436, 320}));
   EXPECT_EQ(list.ItemHeight, 16);
   EXPECT_EQ(list.PageSize(), 20);
   // The list's own background and the skinned scroll bar: up 7, thumb 4, down 9.
@@ -159,7 +162,7 @@ TEST_F(TfrmHistoryTest, TheListMirrorsTheStoreAcrossItsLimit) {
 TEST_F(TfrmHistoryTest, RowsShowTheirColoursAndTheSelectedRowIsBold) {
   const std::uint16_t fg = MakeRGB555(31, 28, 2), bg = MakeRGB555(0, 4, 12);
   chat_.AddChatLines("Ann : ~\x1FU8:\xE4\xBD\xA0\xE5\xA5\xBD", fg, bg);  // UTF-8 behind the marker
-  chat_.AddChatLines("\xA7\x41\xA6\x6E", fg, bg);                         // 你好 in the code page
+  chat_.AddChatLines("\xA7\x41\xA6\x6E", fg, bg);                        // 你好 in the code page
   chat_.AddChatLines("see-through", fg, 0);
   window_->ShowHistory();
   const auto expectedRow = [&](const std::u16string& text, bool bold) {
@@ -273,8 +276,8 @@ TEST(HistoryFactoryTest, MakesTheWindowAndHandsItOver) {
   TChatManager chat;
   const auto view = ViewArchive();
   client::TfrmHistory* made = nullptr;
-  const auto factory =
-      client::HistoryWindowFactory(chat, *view, [] { return 0u; }, [&](TfrmHistory& h) { made = &h; });
+  const auto factory = client::HistoryWindowFactory(
+      chat, *view, [] { return 0u; }, [&](TfrmHistory& h) { made = &h; });
   std::unique_ptr<client::TFormShell> form = factory();
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(form.get(), made);

@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quiet.ShowMessage = [](const std::string&, const std::string&) {};
   const client::TEtcNvzClass view("absent.nvz", ".", quiet);
   client::TfrmHistory history(chat, view, [] { return 0u; });
-  client::TA2Image scene(640, 480);
+  // What is drawn on it is never read back: one picture serves every input.
+  static client::TA2Image scene(640, 480);
   std::uint32_t now = 0;
   for (int step = 0; step < 64 && in.More(); ++step) {
     switch (in.Byte() % 12) {
