@@ -272,6 +272,23 @@ TEST_F(TfrmHistoryTest, OnlyTheBarsWheelScrollsTheList) {
   EXPECT_EQ(small.List().TopIndex(), 0);
 }
 
+TEST_F(TfrmHistoryTest, TheScrollBarButtonsScrollByALine) {
+  AddLines(30);
+  window_->ShowHistory();
+  const auto press = [&](int y) {
+    window_->Input(Mouse(EventType::MouseMove, 16 + 428, 20 + y));
+    window_->Input(Mouse(EventType::MouseDown, 16 + 428, 20 + y));
+    window_->Input(Mouse(EventType::MouseUp, 16 + 428, 20 + y));
+  };
+  press(5);  // up
+  EXPECT_EQ(window_->List().TopIndex(), 9);
+  press(315);  // down
+  EXPECT_EQ(window_->List().TopIndex(), 10);
+  press(315);
+  EXPECT_EQ(window_->List().TopIndex(), 10);
+  EXPECT_EQ(window_->List().ItemIndex, -1);  // the bar picks no line
+}
+
 TEST(HistoryFactoryTest, MakesTheWindowAndHandsItOver) {
   TChatManager chat;
   const auto view = ViewArchive();
