@@ -67,8 +67,9 @@ int SliderToVolume(int left) {
   return v;
 }
 
-TFrmSound::TFrmSound(TBaseSound& music, TSoundVolumes& volumes, std::function<std::uint32_t()> clock)
-    : TGameForm("TFrmSound", std::move(clock)), music_(music), volumes_(volumes) {
+TFrmSound::TFrmSound(TBaseSound& music, TSoundVolumes& volumes, std::function<std::uint32_t()> clock,
+                     TChatFilters& filters)
+    : TGameForm("TFrmSound", std::move(clock)), music_(music), volumes_(volumes), filters_(filters) {
   form_.Left = kLeft;
   form_.Top = kTop;
   form_.Width = kWidth;
@@ -189,7 +190,7 @@ void TFrmSound::KnobUp(TA2ImageExA& knob, TKnobDrag& drag, bool music) {
 }
 
 void TFrmSound::SwitchClick(TSwitch s) {
-  TChatFilters& f = ChatFilters();
+  TChatFilters& f = filters_;
   bool* flags[kSwitchCount] = {&f.ChatFilterOutcry, &f.ChatFilterGuild, &f.ChatFilterNotice,
                                &f.ChatFilterNormal, &f.ChatFilterFaction};
   *flags[s] = !*flags[s];
@@ -197,7 +198,7 @@ void TFrmSound::SwitchClick(TSwitch s) {
 }
 
 void TFrmSound::ShowSwitch(TSwitch s) {
-  const TChatFilters& f = ChatFilters();
+  const TChatFilters& f = filters_;
   const bool on[kSwitchCount] = {f.ChatFilterOutcry, f.ChatFilterGuild, f.ChatFilterNotice,
                                  f.ChatFilterNormal, f.ChatFilterFaction};
   TA2Button& b = *switches_[s];

@@ -11,18 +11,11 @@
 #include "client/sound/uSoundManager.h"
 #include "client/ui/A2Button.h"
 #include "client/ui/A2Gauge.h"
+#include "client/windows/ChatFilters.h"
 
 namespace client {
 
-// Process-wide, all on at start: the chat history keeps a line only while the switch of its
-// kind is on (shouts "[", guild "<", faction "{", notices by their background, the rest normal).
-struct TChatFilters {
-  bool ChatFilterOutcry = true;
-  bool ChatFilterGuild = true;
-  bool ChatFilterNotice = true;
-  bool ChatFilterNormal = true;
-  bool ChatFilterFaction = true;
-};
+// Switches for windows made without the chat manager's.
 TChatFilters& ChatFilters();
 
 // Knob position for a volume: limited to -4750 ... -100, divided by 50 toward zero, plus 120.
@@ -53,8 +46,10 @@ class TFrmSound final : public TGameForm {
   static constexpr int kSwitchWidth = 60, kSwitchHeight = 21;
   enum TSwitch { swOutcry, swGuild, swNotice, swNormal, swFaction, kSwitchCount };
 
-  // Neither is owned; both outlive the window. clock gives monotonic milliseconds.
-  TFrmSound(TBaseSound& music, TSoundVolumes& volumes, std::function<std::uint32_t()> clock = {});
+  // None is owned; all outlive the window. clock gives monotonic milliseconds. filters are the
+  // switches the chat history reads (the chat manager's).
+  TFrmSound(TBaseSound& music, TSoundVolumes& volumes, std::function<std::uint32_t()> clock = {},
+            TChatFilters& filters = ChatFilters());
   ~TFrmSound() override;
 
   // A press on the window's picture: the main form brings it to the front of the game windows.
@@ -85,6 +80,7 @@ class TFrmSound final : public TGameForm {
 
   TBaseSound& music_;
   TSoundVolumes& volumes_;
+  TChatFilters& filters_;
   TA2ImageExA* a2ImageExA2_ = nullptr;
   TA2ImageExA* imgBaseUp_ = nullptr;
   TA2ImageExA* imgEffectUp_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/windows/ChatManager.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -184,6 +185,33 @@ TEST_F(TFrmSoundTest, SwitchesToggleTheChatFiltersAndTheirPictures) {
   const client::TChatFilters& now = client::ChatFilters();
   EXPECT_TRUE(now.ChatFilterOutcry && now.ChatFilterNotice && now.ChatFilterNormal && now.ChatFilterFaction);
   EXPECT_FALSE(now.ChatFilterGuild);
+}
+
+TEST_F(TFrmSoundTest, SwitchesDriveTheChatManagersFilters) {
+  client::TChatManager chat;
+  client::TFrmSound f(
+      music_, volumes_, [this] { return ms_; }, chat.Filters());
+  f.SetVisible(true);
+  using S = client::TFrmSound;
+  const auto click = [&](S::TSwitch s) {
+    const auto& b = f.Switch(s);
+    const int x = S::kLeft + b.Left + 3, y = S::kTop + b.Top + 3;
+    f.Input(Mouse(EventType::MouseMove, x, y));
+    f.Input(Mouse(EventType::MouseDown, x, y));
+    f.Input(Mouse(EventType::MouseUp, x, y));
+  };
+  click(S::swGuild);
+  click(S::swNotice);
+  EXPECT_FALSE(chat.Filters().ChatFilterGuild);
+  EXPECT_TRUE(client::ChatFilters().ChatFilterGuild);  // the window's own switches stay apart
+  chat.AddChatLines("<Guild> news", 1, 0);
+  chat.AddChatLines("Server news", 1, 0x4210);
+  chat.AddChatLines("[Ann] shout", 1, 0);
+  ASSERT_EQ(chat.Lines().size(), 1u);
+  EXPECT_EQ(chat.Lines()[0].Text, "[Ann] shout");
+  click(S::swGuild);
+  chat.AddChatLines("<Guild> more", 1, 0);
+  EXPECT_EQ(chat.Lines().back().Text, "<Guild> more");
 }
 
 TEST_F(TFrmSoundTest, APressOnThePictureBringsTheWindowToTheFront) {
