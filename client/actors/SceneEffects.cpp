@@ -10,7 +10,10 @@ TEffectScreen TSceneEffects::ScreenAt(std::int32_t aNow) const {
 
 void TSceneEffects::UpdateEffects(std::int32_t aTick) {
   standing_.Update(aTick);
-  standing_.Draw(ScreenAt(aTick), 0, 0, 0, LayerBitsUnder | LayerBitsOver);
+  // Only kind 0 draws at its own point by itself; the others are given it, as an owner would.
+  const TEffectScreen screen = ScreenAt(aTick);
+  for (const auto& effect : standing_.Effects())
+    effect->Draw(screen, 0, effect->X, effect->Y, LayerBitsUnder | LayerBitsOver);
 }
 
 }  // namespace client
