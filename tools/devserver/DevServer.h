@@ -14,6 +14,7 @@
 #include "platform/EventLoop.h"
 #include "platform/TcpClient.h"
 #include "tools/devserver/DevStore.h"
+#include "tools/devserver/DevWeather.h"
 #include "tools/devserver/DevWorld.h"
 
 namespace tools::devserver {
@@ -40,6 +41,7 @@ struct TDevOptions {
   int redirectLimit = -1;
   TDevWorld world = TDevWorld::Defaults();
   bool announceCards = false;  // tell the selection screen after each list that cards can be asked for
+  TDevWeatherOptions weather;
   TDevMisbehaviour misbehave;
 };
 
@@ -83,6 +85,8 @@ class TDevServer {
     options_.redirectPort = port;
   }
   TDevStore& Store() { return store_; }
+  plat::EventLoop& Loop() { return loop_; }
+  TDevWeather& Weather() { return weather_; }
   void Log(const std::string& line) const;
   // The answer kept for replaying.
   std::vector<std::uint8_t>& ReplayAnswer() { return replay_; }
@@ -108,6 +112,7 @@ class TDevServer {
   std::vector<std::uint8_t> replay_;
   int redirected_ = 0;
   std::uint32_t nextId_ = 1000;
+  TDevWeather weather_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

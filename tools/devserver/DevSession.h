@@ -36,6 +36,9 @@ class TDevSession {
   void HandleTurn(std::span<const std::uint8_t> message);
   void HandleSay(std::span<const std::uint8_t> message);
   void SendCharList();
+  // Rain or snow now and then while the character is in the world.
+  void StartWeather();
+  void SendWeather();
   void SendInfo(std::uint16_t kind, const std::string& text);
   void Send(const std::vector<std::uint8_t>& message);
   void End();
@@ -57,6 +60,7 @@ class TDevSession {
   std::uint32_t walkCounter_ = 0;
   int packets_ = 0;
   bool ended_ = false;
+  plat::EventLoop::TimerId weatherTimer_ = 0;
 };
 
 }  // namespace tools::devserver
