@@ -68,7 +68,8 @@ class TLoginDemoScript {
         return;
       case Stage::WaitWorld:
         // The map entry has come and the frames since have drawn the world.
-        if (!shell_.main.WorldEntered() || selection_->Visible() || logon_->Visible() || !Settled(now)) return;
+        if (!shell_.main.WorldEntered() || selection_->Visible() || logon_->Visible() || !Settled(now))
+          return;
         Save("05-world");
         Finish("");
         return;

@@ -22,8 +22,11 @@ TFrmM::TFrmM(const std::string& programFolder, TFrmMSound sound, const TTextNoti
     : TFormShell("TFrmM"),
       folderSet_(plat::SetCurrentFolder(programFolder)),
       config_(std::make_unique<TClientConfig>(TClientConfig::kFileName)),
-      world_(std::make_unique<TWorld>(TWorldOptions{".", tick ? std::move(tick) : ProcessTickSource(), {},
-                                                    [](const std::string& line) { ClientLog().Write(1, line); }})),
+      world_(std::make_unique<TWorld>(
+          TWorldOptions{".",
+                        tick ? std::move(tick) : ProcessTickSource(),
+                        {},
+                        [](const std::string& line) { ClientLog().Write(1, line); }})),
       animater_(std::make_unique<TAnimater>(".", notices)),
       effectData_(std::make_unique<TEffectDataList>(".")),
       sceneEffects_(std::make_unique<TSceneEffects>(*effectData_, world_->BackScreen())),

@@ -39,10 +39,10 @@ class TFrmM : public TFormShell, public TSoundVolumes {
   static constexpr char kClickSound[] = "click.wav";
 
   // programFolder becomes the current folder; ClientIni.ini is opened there. Notices about
-  // its tables go to the sink (empty: stderr).
-  // The world reads the game tick (empty: the process's tick).
-  explicit TFrmM(const std::string& programFolder, TFrmMSound sound = {},
-                 const TTextNoticeSink& notices = {}, TTickSource tick = {});
+  // its tables go to the sink (empty: stderr). The world's clock is `tick` (empty: the
+  // process's game tick).
+  explicit TFrmM(const std::string& programFolder, TFrmMSound sound = {}, const TTextNoticeSink& notices = {},
+                 TTickSource tick = {});
   ~TFrmM() override;
 
   TClientConfig& Config() { return *config_; }

@@ -43,7 +43,8 @@ void RegisterWorldHandlers(TMessageRouter& aRouter, TWorld& aWorld, TWorldHandle
   });
   aRouter.Register(SM_SCREENEFFECT, [s](std::span<const std::uint8_t> message) {
     if (const auto m = TSmScreenEffect::Parse(message))
-      return s->World.ScreenEffect(m->fallSpeed, m->maxParticles, m->rainPercent, m->duration, m->weatherKind);
+      return s->World.ScreenEffect(m->fallSpeed, m->maxParticles, m->rainPercent, m->duration,
+                                   m->weatherKind);
     s->Refused("screen effect");
   });
   aRouter.Register(SM_SCREENFLASH, [s](std::span<const std::uint8_t> message) {

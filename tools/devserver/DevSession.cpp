@@ -154,7 +154,8 @@ void TDevSession::Handle(std::span<const std::uint8_t> message) {
       return;
     case client::CM_CARDREQ:
       if (const auto number = ParseCardRequest(message); number && stage_ == Stage::Selection) {
-        for (const auto& card : CardReplies(server_.Store().Characters(account_), server_.Options().name, *number))
+        for (const auto& card :
+             CardReplies(server_.Store().Characters(account_), server_.Options().name, *number))
           Send(card);
       }
       return;

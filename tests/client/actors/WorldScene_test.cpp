@@ -139,18 +139,21 @@ void WriteWorld(const effect_test::EffectFolder& aFolder) {
                                 : std::uint16_t{0});
   aFolder.Write("Grassrof.obj", ObjectLibrary({roof}), ".");
 
-  aFolder.Write("Grass.map", MapFile(80, 80, [](int x, int y) {
-                  client::TMapCell c{1};
-                  if (x >= 12 && x <= 15 && y >= 16 && y <= 22)
-                    c.Tile = 2, c.TileFrame = static_cast<std::uint8_t>((x + y) % 3), c.Flags = 1;
-                  if (y == 20 && x >= 16) c.Overlay = 3;
-                  if ((x == 18 && y == 15) || (x == 19 && y == 24) || (x == 23 && y == 22)) c.Object = 1;
-                  if (x == 21 && y == 19) c.Object = 2;
-                  if (y == 18 && x >= 24 && x <= 26) c.Object = 3, c.Flags = 1;
-                  if (x >= 24 && x <= 26 && y >= 16 && y <= 17) c.Flags = 4;
-                  if (x == 24 && y == 17) c.Roof = 1;
-                  return c;
-                }),
+  aFolder.Write("Grass.map",
+                MapFile(80, 80,
+                        [](int x, int y) {
+                          client::TMapCell c{1};
+                          if (x >= 12 && x <= 15 && y >= 16 && y <= 22)
+                            c.Tile = 2, c.TileFrame = static_cast<std::uint8_t>((x + y) % 3), c.Flags = 1;
+                          if (y == 20 && x >= 16) c.Overlay = 3;
+                          if ((x == 18 && y == 15) || (x == 19 && y == 24) || (x == 23 && y == 22))
+                            c.Object = 1;
+                          if (x == 21 && y == 19) c.Object = 2;
+                          if (y == 18 && x >= 24 && x <= 26) c.Object = 3, c.Flags = 1;
+                          if (x >= 24 && x <= 26 && y >= 16 && y <= 17) c.Flags = 4;
+                          if (x == 24 && y == 17) c.Roof = 1;
+                          return c;
+                        }),
                 ".");
 
   std::vector<client::TA2Image> drops;

@@ -17,9 +17,9 @@
 #include "client/shell/MainDispatch.h"
 #include "client/shell/ShellWorld.h"
 #include "platform/Clock.h"
-#include "tests/client/world/WorldFixtures.h"
 #include "platform/Png.h"
 #include "platform/ProgramPath.h"
+#include "tests/client/world/WorldFixtures.h"
 
 namespace {
 
@@ -416,9 +416,8 @@ TEST_F(MainFormTest, TheFrameDrawsTheWorldOntoItsBackScreenOnceEntered) {
   EXPECT_EQ(presented(300, 300), 0);
   EXPECT_EQ(world.BackScreen().Surface.Pixel(150, 120), 0x03E0);
 
-  ASSERT_TRUE(router.Dispatch(client::TSmNewMap{"Grass.map", "Hero", 7, 20, 20, "Grass.obj", "Grass.til",
-                                                "Grassrof.obj"}
-                                  .Build()));
+  ASSERT_TRUE(router.Dispatch(
+      client::TSmNewMap{"Grass.map", "Hero", 7, 20, 20, "Grass.obj", "Grass.til", "Grassrof.obj"}.Build()));
   EXPECT_EQ(main_->Own().Name, "Hero");
   EXPECT_EQ(main_->Own().Id, 7u);
   EXPECT_TRUE(main_->WorldEntered());

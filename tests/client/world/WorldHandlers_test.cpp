@@ -24,12 +24,14 @@ class WorldHandlersTest : public ::testing::Test {
     client::RegisterWorldHandlers(router_, world_, std::move(hooks));
   }
   static client::TSmNewMap Entry() {
-    return {"South.map", "\xab\x69\xa4\x68", 4000000001u, 20, 30, "Southobj.obj", "Southtil.til", "Southrof.Obj"};
+    return {"South.map", "\xab\x69\xa4\x68", 4000000001u,    20,
+            30,          "Southobj.obj",     "Southtil.til", "Southrof.Obj"};
   }
 
   Folder dir_;
   std::int32_t now_ = 100;
-  client::TWorld world_{client::TWorldOptions{dir_.Root(), [this] { return now_; }, client::MakeRandomInt(3), {}}};
+  client::TWorld world_{
+      client::TWorldOptions{dir_.Root(), [this] { return now_; }, client::MakeRandomInt(3), {}}};
   client::TMessageRouter router_;
   client::TOwnCharacter own_;
   std::vector<std::pair<int, std::string>> log_;

@@ -20,7 +20,8 @@ class WeatherTest : public NetFixture {
     if (!connection_->Send(BuildLogin("alice", "secret", MakeMachineId()))) return false;
     if (!RunUntil([&] { return !dispatcher_.WithCode(SM_CHARCARD).empty(); }, 3000)) return false;
     const auto places = TSmBirthplaces::Parse(dispatcher_.WithCode(SM_CHARCARD)[0]);
-    if (!places || places->count < 1 || !SendPaced(BuildNewChar("Hero", false, places->names[0]))) return false;
+    if (!places || places->count < 1 || !SendPaced(BuildNewChar("Hero", false, places->names[0])))
+      return false;
     if (!RunUntil([&] { return dispatcher_.WithCode(SM_CHARLIST).size() == 2; }, 3000)) return false;
     if (!connection_->Send(BuildSelChar("Hero:Dev"))) return false;
     return RunUntil([&] { return !dispatcher_.WithCode(SM_NEWMAP).empty(); }, 3000);
