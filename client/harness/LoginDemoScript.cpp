@@ -67,7 +67,9 @@ class TLoginDemoScript {
         Next(Stage::WaitWorld, now);
         return;
       case Stage::WaitWorld:
-        if (selection_->Visible() || logon_->Visible() || !Settled(now)) return;
+        // The map entry has come and the frames since have drawn the world.
+        if (!shell_.main.WorldEntered() || selection_->Visible() || logon_->Visible() || !Settled(now))
+          return;
         Save("05-world");
         Finish("");
         return;
@@ -89,7 +91,8 @@ class TLoginDemoScript {
       case Stage::WaitCreated:
         return "the new character (selection line: " + selection_->InfoText() + ")";
       case Stage::WaitWorld:
-        return "the world (selection line: " + selection_->InfoText() + ")";
+        return "the world (" + std::string(shell_.main.WorldEntered() ? "entered" : "no map entry yet") +
+               ", selection line: " + selection_->InfoText() + ")";
       case Stage::Done:
         break;
     }

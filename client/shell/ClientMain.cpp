@@ -19,6 +19,7 @@
 #include "client/shell/MainForm.h"
 #include "client/shell/ShellLoginHost.h"
 #include "client/shell/ShellNotices.h"
+#include "client/shell/ShellWorld.h"
 #include "client/sound/SoundHandlers.h"
 #include "client/text/AnsUnit.h"
 #include "client/text/TextNotice.h"
@@ -130,15 +131,20 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
     struct DestroyForms {
       TClientForms& f;
       TGameWindows& w;
+      TMainForm& m;
       ~DestroyForms() {
+        UnwireWorld(m);
         f.DestroyAll();
         w = {};
       }
-    } destroyForms{forms, windows};
+    } destroyForms{forms, windows, main};
     forms.CreateAll();
     // Every subsystem enters the server codes whose state it owns.
     RegisterShellHandlers(router, main);
-    if (windows.main) RegisterSoundHandlers(router, windows.main->Music());
+    if (windows.main) {
+      RegisterSoundHandlers(router, windows.main->Music());
+      WireWorld(main, *windows.main, router);
+    }
     // The sound focus rule follows the window's focus and minimised state (read each time:
     // the main form goes before the window side does).
     main.OnActiveChanged = [&windows](bool active) {

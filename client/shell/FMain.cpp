@@ -1,5 +1,6 @@
 #include "client/shell/FMain.h"
 
+#include "client/base/Log.h"
 #include "client/image/A2Img.h"
 #include "client/sound/SoundHandlers.h"
 #include "platform/Clock.h"
@@ -8,12 +9,29 @@
 
 namespace client {
 
-TFrmM::TFrmM(const std::string& programFolder, TFrmMSound sound, const TTextNoticeSink& notices)
+namespace {
+
+TTickSource ProcessTickSource() {
+  return [] { return static_cast<std::int32_t>(plat::ProcessTick().Value()); };
+}
+
+}  // namespace
+
+TFrmM::TFrmM(const std::string& programFolder, TFrmMSound sound, const TTextNoticeSink& notices,
+             TTickSource tick)
     : TFormShell("TFrmM"),
       folderSet_(plat::SetCurrentFolder(programFolder)),
       config_(std::make_unique<TClientConfig>(TClientConfig::kFileName)),
+      world_(std::make_unique<TWorld>(
+          TWorldOptions{".",
+                        tick ? std::move(tick) : ProcessTickSource(),
+                        {},
+                        [](const std::string& line) { ClientLog().Write(1, line); }})),
       animater_(std::make_unique<TAnimater>(".", notices)),
+      effectData_(std::make_unique<TEffectDataList>(".")),
+      sceneEffects_(std::make_unique<TSceneEffects>(*effectData_, world_->BackScreen())),
       audio_(std::move(sound.device)) {
+  world_->SetActors(*sceneEffects_);
   // All game text takes the configured face.
   const std::u16string face = plat::CodePage::DecodeLenient(config_->FontName(), plat::CodePage::kBig5);
   A2FontClass().SetFontName(plat::CodePage::Utf16ToUtf8(face).value_or("Arial"));
@@ -31,6 +49,11 @@ TFrmM::~TFrmM() {
   waveLib_.reset();
   audio_.reset();
   config_->WriteBack();
+  // The world's objects in their own order; the configuration file goes last.
+  sceneEffects_.reset();
+  effectData_.reset();
+  animater_.reset();
+  world_.reset();
 }
 
 void TFrmM::ApplySoundFocus(bool active) {

@@ -1,7 +1,7 @@
 // The main form as far as it stands without a window: it makes the program's folder the
-// current folder, keeps ClientIni.ini open for its lifetime and writes the configuration
-// back when destroyed. The world objects, the window and its handlers are added by the
-// subsystems that own them.
+// current folder, keeps ClientIni.ini open for its lifetime, owns the world's shared objects
+// (made once, handed out by reference) and writes the configuration back when destroyed.
+// The window and its handlers are added by the subsystems that own them.
 #pragma once
 #include <cstdint>
 #include <ctime>
@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "client/actors/SceneEffects.h"
+#include "client/actors/uEffectData.h"
 #include "client/base/ClientForms.h"
 #include "client/image/NvzCls.h"
 #include "client/shell/ClientConfig.h"
@@ -16,6 +18,7 @@
 #include "client/sound/uSoundManager.h"
 #include "client/text/TextNotice.h"
 #include "client/windows/FSound.h"
+#include "client/world/World.h"
 #include "platform/Audio.h"
 #include "platform/EventLoop.h"
 
@@ -36,15 +39,21 @@ class TFrmM : public TFormShell, public TSoundVolumes {
   static constexpr char kClickSound[] = "click.wav";
 
   // programFolder becomes the current folder; ClientIni.ini is opened there. Notices about
-  // its tables go to the sink (empty: stderr).
-  explicit TFrmM(const std::string& programFolder, TFrmMSound sound = {},
-                 const TTextNoticeSink& notices = {});
+  // its tables go to the sink (empty: stderr). The world's clock is `tick` (empty: the
+  // process's game tick).
+  explicit TFrmM(const std::string& programFolder, TFrmMSound sound = {}, const TTextNoticeSink& notices = {},
+                 TTickSource tick = {});
   ~TFrmM() override;
 
   TClientConfig& Config() { return *config_; }
   bool FolderSet() const { return folderSet_; }
   // The animation tables of the program folder.
   const TAnimater& Animater() const { return *animater_; }
+  // The back screen, the libraries, the map and the sprite archives.
+  TWorld& World() { return *world_; }
+  TEffectDataList& EffectData() { return *effectData_; }
+  // What the scene draws of the actors: the effects standing on the map.
+  TSceneEffects& SceneEffects() { return *sceneEffects_; }
 
   TBaseSound& Music() { return *music_; }
   TNVWaveLib& WaveLib() { return *waveLib_; }
@@ -72,7 +81,10 @@ class TFrmM : public TFormShell, public TSoundVolumes {
  private:
   bool folderSet_;
   std::unique_ptr<TClientConfig> config_;
+  std::unique_ptr<TWorld> world_;
   std::unique_ptr<TAnimater> animater_;
+  std::unique_ptr<TEffectDataList> effectData_;
+  std::unique_ptr<TSceneEffects> sceneEffects_;
   // The device outlives the players and buffers it made.
   std::unique_ptr<plat::AudioDevice> audio_;
   std::unique_ptr<TBaseSound> music_;

@@ -15,7 +15,7 @@ bool TFrameLoop::DrawForms() {
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     TFormShell* form = *it;
     if (!form->Visible()) continue;
-    form->Paint(back_);
+    form->Paint(*back_);
     loginDrawn |= form->Name() == kLoginForm;
   }
   return loginDrawn;

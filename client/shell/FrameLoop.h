@@ -32,7 +32,7 @@ class TFrameLoop {
  public:
   // The registry and the picture are not owned.
   TFrameLoop(const TChildFormRegistry& registry, TA2Image& backScreen)
-      : registry_(registry), back_(backScreen) {}
+      : registry_(registry), back_(&backScreen) {}
 
   TFrameSteps Steps;
   // The name of the login form, whose drawing the presentation reports.
@@ -43,10 +43,13 @@ class TFrameLoop {
   // Step 11: the visible windows from the back of the registry to the front; true when the
   // login form was among them.
   bool DrawForms();
+  // The picture the windows are composed onto from the next frame on (not owned).
+  void SetPicture(TA2Image& backScreen) { back_ = &backScreen; }
+  TA2Image& Picture() const { return *back_; }
 
  private:
   const TChildFormRegistry& registry_;
-  TA2Image& back_;
+  TA2Image* back_;
 };
 
 }  // namespace client

@@ -39,8 +39,8 @@ TMainForm::TMainForm(plat::Window& window, plat::EventLoop& loop, TClientForms& 
   s.quitRequested = [this] { return quit_.Requested(); };
   s.closeMainForm = [this] { Close(); };
   s.canDraw = [this] { return view_ != nullptr; };
-  // Until the scene is composed by the world, the back screen starts every frame black.
-  s.world = [this] { backScreen_.Clear(0); };
+  // Until the world draws the scene, the picture starts every frame black.
+  s.world = [this] { BackScreen().Clear(0); };
   s.present = [this](bool loginDrawn) { Present(loginDrawn); };
 }
 
@@ -102,8 +102,15 @@ void TMainForm::ViewChanged() {
   if (!view_ || !sizing_) return;
   view_->SetCaptioned(!sizing_->FullScreen() && sizing_->CaptionHeight() > 0);
   view_->SetSmoothing(true);
-  view_->SetSceneImage(&backScreen_, false);
+  view_->SetSceneImage(&BackScreen(), false);
   view_->Paint();
+}
+
+void TMainForm::UsePicture(TA2Image* picture) {
+  frame_.SetPicture(picture ? *picture : backScreen_);
+  // A view kept after closing must not point at a picture that is about to go either.
+  for (TFullscreenView* v : {view_.get(), retiredView_.get()})
+    if (v) v->SetSceneImage(&BackScreen(), false);
 }
 
 void TMainForm::StartLoginFlow() {
@@ -274,7 +281,7 @@ void TMainForm::UpdateTextInput() {
 }
 
 void TMainForm::RefreshCaption() {
-  const std::string caption = MainCaption(characterName_, std::time(nullptr));
+  const std::string caption = MainCaption(own_.Name, std::time(nullptr));
   const std::u16string wide = plat::CodePage::DecodeLenient(caption, plat::CodePage::kBig5);
   if (view_) view_->SetCaptionText(wide);
   if (!captionWriter_.NeedsWrite(caption, reinterpret_cast<std::uintptr_t>(&window_))) return;
@@ -284,7 +291,7 @@ void TMainForm::RefreshCaption() {
 void TMainForm::Present(bool loginDrawn) {
   TFormShell* intro = Form("TFrmIntro");
   const bool introHidden = !(intro && intro->Visible());
-  view_->SetSceneImage(&backScreen_, loginDrawn && introHidden);
+  view_->SetSceneImage(&BackScreen(), loginDrawn && introHidden);
   // What the windows posted while they painted this frame (a popup, a hint) goes over the picture.
   view_->CommitLayers();
   view_->Paint();

@@ -21,6 +21,7 @@
 #include "client/shell/ShellNoticeHost.h"
 #include "client/shell/WindowSizing.h"
 #include "client/ui/FullscreenView.h"
+#include "client/world/WorldHandlers.h"
 #include "platform/EventLoop.h"
 #include "platform/Window.h"
 
@@ -56,7 +57,11 @@ class TMainForm {
   // One frame, as the frame timer runs it.
   void Frame() { frame_.RunFrame(); }
 
-  TA2Image& BackScreen() { return backScreen_; }
+  // The picture the frame composes and presents: the world's back screen once the main form
+  // hands it over, the window side's own before that and after it went.
+  TA2Image& BackScreen() { return frame_.Picture(); }
+  // Null returns to the window side's own picture. The picture is not owned.
+  void UsePicture(TA2Image* picture);
   TFrameSteps& Steps() { return frame_.Steps; }
   TFullscreenView* View() { return view_.get(); }
   TWindowSizing* Sizing() { return sizing_.get(); }
@@ -72,7 +77,11 @@ class TMainForm {
   TGameBox Box() { return TGameBox(&noticeHost_); }
   // The login screen has been presented at least once.
   bool LoginScreenPresented() const { return loginPresented_; }
-  void SetCharacterName(std::string gameText) { characterName_ = std::move(gameText); }
+  // Who the player is in the world; the caption shows the name.
+  TOwnCharacter& Own() { return own_; }
+  // Set by the map entry: from then on the frame draws the world.
+  bool WorldEntered() const { return worldEntered_; }
+  void SetWorldEntered() { worldEntered_ = true; }
   // Shift gives bit 0, Ctrl bit 2, of the last left click; world click requests carry them.
   std::uint8_t ClickModifiers() const { return clickMods_; }
   const MouseCounters& Counters() const { return counters_; }
@@ -115,7 +124,8 @@ class TMainForm {
   TFrameLoop frame_;
   TFormInput input_;
   TCaptionWriter captionWriter_;
-  std::string characterName_;
+  TOwnCharacter own_;
+  bool worldEntered_ = false;
   plat::EventLoop::TimerId frameTimer_ = 0, pollTimer_ = 0, activityTimer_ = 0;
   bool loginFlowStarted_ = false;
   bool loginPresented_ = false;

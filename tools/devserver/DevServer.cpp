@@ -7,7 +7,11 @@
 namespace tools::devserver {
 
 TDevServer::TDevServer(plat::EventLoop& loop, TDevStore& store, TDevOptions options, LogFn log)
-    : loop_(loop), store_(store), options_(std::move(options)), log_(std::move(log)) {}
+    : loop_(loop),
+      store_(store),
+      options_(std::move(options)),
+      log_(std::move(log)),
+      weather_(options_.weather) {}
 
 TDevServer::~TDevServer() {
   hashPool_.reset();  // no check finishes into a session being freed

@@ -19,6 +19,7 @@
 #include "tools/devserver/DevLogLimiter.h"
 #include "tools/devserver/DevLoginGuard.h"
 #include "tools/devserver/DevStore.h"
+#include "tools/devserver/DevWeather.h"
 #include "tools/devserver/DevWorld.h"
 
 namespace tools::devserver {
@@ -45,6 +46,7 @@ struct TDevOptions {
   int redirectLimit = -1;
   TDevWorld world = TDevWorld::Defaults();
   bool announceCards = false;  // tell the selection screen after each list that cards can be asked for
+  TDevWeatherOptions weather;
   TDevMisbehaviour misbehave;
   TDevLimits limits;
 };
@@ -98,6 +100,7 @@ class TDevServer {
   plat::EventLoop& Loop() { return loop_; }
   TDevHashPool& HashPool() { return *hashPool_; }
   TDevLoginGuard& LoginGuard() { return guard_; }
+  TDevWeather& Weather() { return weather_; }
   void Log(const std::string& line) const;
   // A line about one connection or attempt: these are capped per time window.
   void LogAttempt(const std::string& line);
@@ -134,6 +137,7 @@ class TDevServer {
   std::vector<std::uint8_t> replay_;
   int redirected_ = 0;
   std::uint32_t nextId_ = 1000;
+  TDevWeather weather_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::unique_ptr<TDevHashPool> hashPool_;  // made at Start
 };

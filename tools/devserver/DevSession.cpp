@@ -75,6 +75,7 @@ TDevSession::TDevSession(TDevServer& server, std::unique_ptr<plat::TcpClient> so
 
 TDevSession::~TDevSession() {
   server_.Loop().RemoveTimer(loginTimer_);
+  if (weatherTimer_) server_.Loop().RemoveTimer(weatherTimer_);
   sender_.SetSocket(nullptr);
   if (socket_) socket_->Close();
 }
@@ -326,6 +327,20 @@ void TDevSession::HandleSelChar(std::span<const std::uint8_t> message) {
   Send(client::TMessageWriter(kProbe, kProbeSize).Take());
   Send(shown_.Build());
   server_.EnterWorld(this);
+  StartWeather();
+}
+
+void TDevSession::StartWeather() {
+  if (!server_.Options().weather.enabled || weatherTimer_) return;
+  weatherTimer_ = server_.Loop().AddTimer(server_.Weather().NextGapMs(), [this] { SendWeather(); });
+}
+
+void TDevSession::SendWeather() {
+  if (ended_ || stage_ != Stage::World) return;
+  const client::TSmScreenEffect spell = server_.Weather().NextSpell();
+  server_.Log(std::string(spell.weatherKind == TDevWeather::kSnow ? "snow" : "rain") + " for " + character_);
+  Send(spell.Build());
+  server_.Loop().SetTimerInterval(weatherTimer_, server_.Weather().NextGapMs());
 }
 
 // A walk whose seal is right moves the character one cell; everyone sees the move.

@@ -53,6 +53,9 @@ class TDevSession {
   void HandleTurn(std::span<const std::uint8_t> message);
   void HandleSay(std::span<const std::uint8_t> message);
   void SendCharList();
+  // Rain or snow now and then while the character is in the world.
+  void StartWeather();
+  void SendWeather();
   void SendInfo(std::uint16_t kind, const std::string& text);
   void Send(const std::vector<std::uint8_t>& message);
   void End();
@@ -85,6 +88,7 @@ class TDevSession {
   int loginsAhead_ = 0;
   plat::EventLoop::TimerId loginTimer_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  plat::EventLoop::TimerId weatherTimer_ = 0;
 };
 
 }  // namespace tools::devserver

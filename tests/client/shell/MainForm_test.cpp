@@ -17,8 +17,11 @@
 #include "client/shell/FrmIntro.h"
 #include "client/shell/MainDispatch.h"
 #include "client/ui/SceneSmoothing.h"
+#include "client/shell/ShellWorld.h"
+#include "platform/Clock.h"
 #include "platform/Png.h"
 #include "platform/ProgramPath.h"
+#include "tests/client/world/WorldFixtures.h"
 
 namespace {
 
@@ -404,6 +407,57 @@ TEST_F(MainFormTest, TheProbeRestartsTheWalkCounterThroughTheGateAndShortOnesAre
   badLength.pop_back();
   EXPECT_FALSE(dispatcher.Dispatch(badLength));
   EXPECT_EQ(sent.messages.size(), 1u);
+}
+
+// The world's back screen is the picture the frame composes and presents: the login screens
+// on black until the map entry, then the world under the windows.
+TEST_F(MainFormTest, TheFrameDrawsTheWorldOntoItsBackScreenOnceEntered) {
+  using namespace world_test;
+  const auto write = [this](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(dir_.File(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  write("Grass.til", TileLibrary({FlatTile(1, 0x0123), FlatTile(2, 0x0456)}));
+  write("Grass.obj", ObjectLibrary({FlatObject(1, 4, 4, 0x0200)}));
+  write("Grassrof.obj", ObjectLibrary({FlatObject(1, 4, 4, 0x0300)}));
+  write("Grass.map", MapFile(80, 80, [](int, int) { return client::TMapCell{1}; }));
+  Start(true);
+  ASSERT_NE(windows_.main, nullptr);
+  client::TMessageRouter router;
+  client::WireWorld(*main_, *windows_.main, router);
+  client::TWorld& world = windows_.main->World();
+  EXPECT_EQ(&main_->BackScreen(), &world.BackScreen().Surface);
+  const auto presented = [this](int x, int y) {
+    return window_.LastPicture()[static_cast<std::size_t>(y) * 640 + x];
+  };
+  Advance(7000);
+  Advance(30);
+  EXPECT_EQ(presented(150, 120), 0x03E0);  // the login form, on the world's picture
+  EXPECT_EQ(presented(300, 300), 0);
+  EXPECT_EQ(world.BackScreen().Surface.Pixel(150, 120), 0x03E0);
+
+  ASSERT_TRUE(router.Dispatch(
+      client::TSmNewMap{"Grass.map", "Hero", 7, 20, 20, "Grass.obj", "Grass.til", "Grassrof.obj"}.Build()));
+  EXPECT_EQ(main_->Own().Name, "Hero");
+  EXPECT_EQ(main_->Own().Id, 7u);
+  EXPECT_TRUE(main_->WorldEntered());
+  login_->SetVisible(false);
+  Advance(30);
+  EXPECT_EQ(presented(300, 300), 0x0123);  // the ground
+  EXPECT_EQ(presented(630, 300), 0);       // right of the play area
+  EXPECT_NE(window_.Caption().find(":Hero:"), std::string::npos) << window_.Caption();
+
+  // The frame's upkeep drops what the scene has not drawn for a while.
+  const auto tick = [] { return static_cast<std::int32_t>(plat::ProcessTick().Value()); };
+  ASSERT_NE(world.Tiles().GetImage(2, 0, tick()), nullptr);
+  EXPECT_TRUE(world.Tiles().PixelsLoaded(2));
+  plat::ProcessTick().Advance(40001);
+  Advance(30);
+  EXPECT_FALSE(world.Tiles().PixelsLoaded(2));
+  EXPECT_TRUE(world.Tiles().PixelsLoaded(1));
+
+  client::UnwireWorld(*main_);
+  EXPECT_NE(&main_->BackScreen(), &world.BackScreen().Surface);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <thread>
 
 #include "client/harness/LoginDemoScript.h"
@@ -120,6 +121,19 @@ TEST(DemoFlow, ScriptedPlayerReachesTheWorld) {
   for (std::size_t i = 0; i < login.pixels.size(); i += 4)
     lit += login.pixels[i] + login.pixels[i + 1] + login.pixels[i + 2] > 0;
   EXPECT_GT(lit, 640 * 480 / 2);
+  // The world's play area shows the demo map's ground, water and objects, not a black or
+  // single-coloured picture.
+  const auto scene = plat::Png::ReadRgba((screens / "05-world.png").string());
+  std::set<std::uint32_t> colours;
+  int litWorld = 0;
+  for (int y = 0; y < 363; ++y)
+    for (int x = 0; x < 448; ++x) {
+      const std::uint8_t* p = &scene.pixels[(static_cast<std::size_t>(y) * 640 + x) * 4];
+      colours.insert(static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]));
+      litWorld += p[0] + p[1] + p[2] > 0;
+    }
+  EXPECT_GT(colours.size(), 40u);
+  EXPECT_GT(litWorld, 448 * 363 * 9 / 10);
   fs::remove_all(folder);
 }
 

@@ -1,0 +1,41 @@
+#include "client/shell/ShellWorld.h"
+
+#include "client/base/Log.h"
+#include "client/shell/FMain.h"
+#include "client/shell/MainForm.h"
+#include "client/world/WorldHandlers.h"
+#include "platform/Clock.h"
+
+namespace client {
+namespace {
+
+std::int32_t Tick() { return static_cast<std::int32_t>(plat::ProcessTick().Value()); }
+
+}  // namespace
+
+void WireWorld(TMainForm& aMain, TFrmM& aFrm, TMessageRouter& aRouter) {
+  TWorld& world = aFrm.World();
+  aMain.UsePicture(&world.BackScreen().Surface);
+  TFrameSteps& s = aMain.Steps();
+  s.world = [&aMain, &world] {
+    if (aMain.WorldEntered())
+      world.DrawWorld(Tick());
+    else
+      world.BackScreen().Surface.Clear(0);
+  };
+  s.upkeep = [&world] { world.ReleaseIdle(Tick()); };
+  TWorldHandlerHooks hooks;
+  hooks.Own = &aMain.Own();
+  hooks.Log = [](int level, std::string_view line) { ClientLog().Write(level, line); };
+  hooks.Entered = [&aMain] { aMain.SetWorldEntered(); };
+  RegisterWorldHandlers(aRouter, world, std::move(hooks));
+}
+
+void UnwireWorld(TMainForm& aMain) {
+  TFrameSteps& s = aMain.Steps();
+  s.world = [&aMain] { aMain.BackScreen().Clear(0); };
+  s.upkeep = nullptr;
+  aMain.UsePicture(nullptr);
+}
+
+}  // namespace client

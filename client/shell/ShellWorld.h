@@ -1,0 +1,19 @@
+// The world in the shell: the main form's objects wired to the frame, the picture and the
+// message table.
+#pragma once
+
+namespace client {
+
+class TFrmM;
+class TMainForm;
+class TMessageRouter;
+
+// The frame composes onto the world's back screen; once the map is entered it draws the world
+// (before that the login screens on black), and every frame it runs the libraries' upkeep. The
+// world's messages go to the world, the player's name to the caption. Everything outlives the
+// router's and the frame's use; UnwireWorld before the main form goes.
+void WireWorld(TMainForm& aMain, TFrmM& aFrm, TMessageRouter& aRouter);
+// The frame is back on the window side's own picture and no longer touches the world.
+void UnwireWorld(TMainForm& aMain);
+
+}  // namespace client
