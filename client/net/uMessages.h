@@ -23,7 +23,7 @@ class TMessageReader {
   // 0 for an empty message.
   std::uint8_t Code() const { return message_.empty() ? 0 : message_[0]; }
   bool Ok() const { return in_.Ok() && !mismatch_; }
-  // A Const field held another value.
+  // A Const or OneOf field held another value, or a ShortText count overran its field.
   bool ConstMismatch() const { return mismatch_; }
 
   // Moves to a field's offset; fails beyond the end.
@@ -42,6 +42,11 @@ class TMessageReader {
   TMessageReader& Flag(bool& v);
   // A byte the layout fixes; any other value refuses the message.
   TMessageReader& Const(std::uint8_t expected);
+  // A byte that must be one of the given values (the code of a layout several codes share).
+  TMessageReader& OneOf(std::uint8_t& v, std::span<const std::uint8_t> allowed);
+  // A count byte and that many text bytes inside a field of `width` bytes, the count
+  // included; a count the field cannot hold refuses the message.
+  TMessageReader& ShortText(std::string& out, std::size_t width);
   // Everything after the current position (nothing once the reader has failed).
   TMessageReader& Rest(std::vector<std::uint8_t>& out);
   std::size_t Position() const { return in_.Position(); }
@@ -72,6 +77,9 @@ class TMessageWriter {
   TMessageWriter& WordString(std::string_view text);
   TMessageWriter& Flag(bool v) { return U8(v ? 1 : 0); }
   TMessageWriter& Const(std::uint8_t v) { return U8(v); }
+  TMessageWriter& OneOf(std::uint8_t v, std::span<const std::uint8_t>) { return U8(v); }
+  // Cut to width - 1 bytes, the rest of the field zero.
+  TMessageWriter& ShortText(std::string_view text, std::size_t width);
   TMessageWriter& Rest(std::span<const std::uint8_t> bytes) { return Raw(bytes); }
 
   std::vector<std::uint8_t> Take() { return std::move(bytes_); }
