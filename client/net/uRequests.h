@@ -145,7 +145,14 @@ struct TClickRequest {
   std::uint8_t code = CM_CLICK;
   template <class Io, class M>
   static void Fields(Io& io, M& m) {
-    io.At(0).OneOf(m.code, kCodes).U8(m.windowType).U8(m.modifiers).U32(m.id).U16(m.directionOrSlot).U16(m.x).U16(m.y);
+    io.At(0)
+        .OneOf(m.code, kCodes)
+        .U8(m.windowType)
+        .U8(m.modifiers)
+        .U32(m.id)
+        .U16(m.directionOrSlot)
+        .U16(m.x)
+        .U16(m.y);
   }
   EON_MESSAGE_LAYOUT(TClickRequest);
 };

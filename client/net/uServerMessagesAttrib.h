@@ -24,7 +24,14 @@ struct TSmHaveItem {
   std::array<std::uint8_t, 2> kept{};
   template <class Io, class M>
   static void Fields(Io& io, M& m) {
-    io.U8(m.slot).Name(m.name).I32(m.count).U8(m.colour).I16(m.image).U32(m.textColour).U8(m.lock).Raw(m.kept);
+    io.U8(m.slot)
+        .Name(m.name)
+        .I32(m.count)
+        .U8(m.colour)
+        .I16(m.image)
+        .U32(m.textColour)
+        .U8(m.lock)
+        .Raw(m.kept);
   }
   EON_MESSAGE_LAYOUT(TSmHaveItem);
 };

@@ -36,7 +36,14 @@ struct TSmDynObjShow {
   std::array<std::uint8_t, kShape> shapeA{}, shapeB{};
   template <class Io, class M>
   static void Fields(Io& io, M& m) {
-    io.U32(m.id).Name(m.name).U16(m.x).U16(m.y).U16(m.picture).U8(m.mode).U16(m.firstFrame).U16(m.secondFrame);
+    io.U32(m.id)
+        .Name(m.name)
+        .U16(m.x)
+        .U16(m.y)
+        .U16(m.picture)
+        .U8(m.mode)
+        .U16(m.firstFrame)
+        .U16(m.secondFrame);
     io.Raw(m.shapeA).At(55).Raw(m.shapeB);
   }
   EON_MESSAGE_LAYOUT(TSmDynObjShow);

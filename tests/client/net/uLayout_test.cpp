@@ -132,8 +132,9 @@ class TFixedEndProbe {
 
 // Requests whose fixed bytes end before their size: the rest is zero filling.
 template <class T>
-constexpr bool kZeroPadded = std::is_same_v<T, TCmExit> || std::is_same_v<T, TCmNewChar> || std::is_same_v<T, TCmExchangeCancel> ||
-                             std::is_same_v<T, TCmSkillMake> || std::is_same_v<T, TCmBottomCmd>;
+constexpr bool kZeroPadded =
+    std::is_same_v<T, TCmExit> || std::is_same_v<T, TCmNewChar> || std::is_same_v<T, TCmExchangeCancel> ||
+    std::is_same_v<T, TCmSkillMake> || std::is_same_v<T, TCmBottomCmd>;
 
 template <class T>
 T Sample() {
