@@ -87,6 +87,16 @@ TMessageReader& TMessageReader::Rest(std::vector<std::uint8_t>& out) {
   return *this;
 }
 
+TMessageReader& TMessageReader::ZeroFill(std::size_t total) {
+  if (!in_.Ok()) return *this;
+  const std::size_t at = in_.Position();
+  record_.assign(std::max(total, at), 0);
+  std::copy_n(message_.begin(), std::min(message_.size(), record_.size()), record_.begin());
+  in_ = plat::ByteReader(record_);
+  in_.Seek(at);
+  return *this;
+}
+
 TMessageWriter::TMessageWriter(std::uint8_t code, std::size_t fixedSize)
     : bytes_(std::max<std::size_t>(fixedSize, 1), 0) {
   bytes_[0] = code;

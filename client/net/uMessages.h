@@ -18,6 +18,9 @@ inline constexpr std::size_t kNameField = 19;
 class TMessageReader {
  public:
   explicit TMessageReader(std::span<const std::uint8_t> message) : message_(message), in_(message) {}
+  // It may read from a copy of its own (ZeroFill).
+  TMessageReader(const TMessageReader&) = delete;
+  TMessageReader& operator=(const TMessageReader&) = delete;
 
   std::size_t Size() const { return message_.size(); }
   // 0 for an empty message.
@@ -49,11 +52,15 @@ class TMessageReader {
   TMessageReader& ShortText(std::string& out, std::size_t width);
   // Everything after the current position (nothing once the reader has failed).
   TMessageReader& Rest(std::vector<std::uint8_t>& out);
+  // From here on the message reads as if copied into a zero-filled record of `total` bytes:
+  // a short message gives zeros, bytes past the record are not seen.
+  TMessageReader& ZeroFill(std::size_t total);
   std::size_t Position() const { return in_.Position(); }
   std::size_t Remaining() const { return in_.Remaining(); }
 
  private:
   std::span<const std::uint8_t> message_;
+  std::vector<std::uint8_t> record_;
   plat::ByteReader in_;
   bool mismatch_ = false;
 };
@@ -81,6 +88,11 @@ class TMessageWriter {
   // Cut to width - 1 bytes, the rest of the field zero.
   TMessageWriter& ShortText(std::string_view text, std::size_t width);
   TMessageWriter& Rest(std::span<const std::uint8_t> bytes) { return Raw(bytes); }
+  // The whole record is written.
+  TMessageWriter& ZeroFill(std::size_t total) {
+    Ensure(total);
+    return *this;
+  }
 
   std::vector<std::uint8_t> Take() { return std::move(bytes_); }
 

@@ -31,6 +31,7 @@ class TSampleFiller {
     return *this;
   }
   TSampleFiller& Const(std::uint8_t) { return *this; }
+  TSampleFiller& ZeroFill(std::size_t) { return *this; }
   TSampleFiller& OneOf(std::uint8_t& v, std::span<const std::uint8_t> allowed) {
     v = allowed[next_++ % allowed.size()];
     return *this;
@@ -99,6 +100,8 @@ class TFixedEndProbe {
     return Move(pos_, 1);
   }
   TFixedEndProbe& Const(std::uint8_t) { return Move(pos_, 1); }
+  // What follows may be missing from a message: it reads as zeros.
+  TFixedEndProbe& ZeroFill(std::size_t) { return Variable(); }
   template <class V>
   TFixedEndProbe& OneOf(V&, std::span<const std::uint8_t>) {
     return Move(pos_, 1);

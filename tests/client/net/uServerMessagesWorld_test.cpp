@@ -9,6 +9,48 @@ namespace {
 using test::THand;
 using Bytes = std::vector<std::uint8_t>;
 
+TEST(LoginMessages, CardDataReadsAsAZeroFilledRecord) {
+  THand full({SM_CHARCARD, 1, 1, 0xFE, 0xFF, 0, 1});
+  full.Text("Ann", 21).Text("East", 21).Add({12, 0xEE});
+  for (int k = 0; k < 18; ++k) full.Add({k + 1});
+  full.Add({1, 0xEE, 0xF6, 0xFF, 0x34, 0x12});
+  for (int k = 0; k < 256; ++k) full.Add({k});
+  ASSERT_EQ(full.Bytes().size(), 331u);
+  const auto card = TSmCharCard::Parse(full);
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->subKind, 1);
+  EXPECT_EQ(card->requestNumber, -2);
+  EXPECT_EQ(card->gender, 1);
+  EXPECT_EQ(card->name, "Ann");
+  EXPECT_EQ(card->server, "East");
+  EXPECT_EQ(card->body, 12);
+  EXPECT_EQ(card->layers[17], 18);
+  EXPECT_EQ(card->flags, 1);
+  EXPECT_EQ(card->sceneA, -10);
+  EXPECT_EQ(card->sceneB, 0x1234);
+  EXPECT_EQ(card->scene[255], 255);
+
+  // A short card keeps what it has and reads zeros for the rest; bytes past the record are
+  // not part of it.
+  const Bytes shortCard(full.Bytes().begin(), full.Bytes().begin() + 100);
+  const auto s = TSmCharCard::Parse(shortCard);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->scene[24], 24);
+  EXPECT_EQ(s->scene[25], 0);
+  Bytes longer = full;
+  longer.push_back(9);
+  Bytes expected = full;
+  expected[50] = expected[70] = 0;  // not read
+  EXPECT_EQ(TSmCharCard::Parse(longer)->Build(), expected);
+  const auto notice = TSmCharCard::Parse(Bytes{SM_CHARCARD, 1, 0});
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->subKind, 0);
+  EXPECT_EQ(notice->name, "");
+  // Sub-kind 3 is the birthplace list, [1] must be 1.
+  EXPECT_FALSE(TSmCharCard::Parse(Bytes{SM_CHARCARD, 1, 3}));
+  EXPECT_FALSE(TSmCharCard::Parse(Bytes{SM_CHARCARD, 2, 1}));
+}
+
 TEST(ChatMessages, SpeechAndBarMessagesByteForByte) {
   const Bytes near = THand({SM_SAYNEAR, 5, 0, 0, 0, 0xEE}).Word("Ann: hi");
   const auto n = TSmSayNear::Parse(near);
