@@ -14,7 +14,7 @@ namespace client {
 
 struct TSmShow {
   static constexpr std::size_t kFeatureSize = 51;
-  static constexpr TLayout kLayout{SM_SHOW, 64};
+  static constexpr TLayout kLayout{SM_SHOW, 64, TSize::AtLeast, TParse::Strict};
   std::uint32_t id = 0;
   std::uint16_t direction = 0, x = 0, y = 0;
   std::array<std::uint8_t, kFeatureSize> feature{};

@@ -11,7 +11,7 @@
 namespace client {
 
 struct TSmSay {
-  static constexpr TLayout kLayout{SM_SAY, 7};
+  static constexpr TLayout kLayout{SM_SAY, 7, TSize::AtLeast, TParse::Strict};
   std::uint16_t colour = 0, background = 0;
   std::string text;
   template <class Io, class M>
@@ -24,7 +24,7 @@ struct TSmSay {
 // 12 goes to the chat and the bubble, 36 to the bubble only; byte 5 is not read.
 struct TSmSayNear {
   static constexpr std::uint8_t kCodes[] = {SM_SAYNEAR, SM_BUBBLE};
-  static constexpr TLayout kLayout{kAnyCode, 8};
+  static constexpr TLayout kLayout{kAnyCode, 8, TSize::AtLeast, TParse::Strict};
   std::uint32_t id = 0;
   std::string text;  // "name: words" for 12
   std::uint8_t code = SM_SAYNEAR;

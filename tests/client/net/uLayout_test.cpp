@@ -54,8 +54,9 @@ class TSampleFiller {
     out = "text " + std::to_string(next_++);
     return *this;
   }
+  static constexpr std::size_t kTrailer = 2;
   TSampleFiller& Rest(std::vector<std::uint8_t>& out) {
-    out = {3, static_cast<std::uint8_t>(next_++)};
+    out = {3, static_cast<std::uint8_t>(next_++)};  // kTrailer bytes
     return *this;
   }
 
@@ -113,8 +114,13 @@ class TFixedEndProbe {
     if (!variable_) least_ = end_ + 2;
     return Variable();
   }
-  TFixedEndProbe& Rest(const std::vector<std::uint8_t>&) { return Variable(); }
+  TFixedEndProbe& Rest(const std::vector<std::uint8_t>&) {
+    trailer_ = true;
+    return Variable();
+  }
   std::size_t End() const { return end_; }
+  // The layout ends in trailing bytes, which a message may carry fewer of.
+  bool Trailer() const { return trailer_; }
   std::size_t Least() const { return variable_ ? std::max(least_, end_) : end_; }
 
  private:
@@ -130,7 +136,7 @@ class TFixedEndProbe {
     return *this;
   }
   std::size_t pos_ = 1, end_ = 1, least_ = 0;
-  bool variable_ = false;
+  bool variable_ = false, trailer_ = false;
 };
 
 // Requests whose fixed bytes end before their size: the rest is zero filling.
@@ -180,8 +186,12 @@ void CheckRoundTripAndTruncations() {
   for (std::size_t n = 0; n < m.size(); ++n) {
     const Bytes cut(m.begin(), m.begin() + static_cast<std::ptrdiff_t>(n));
     const auto parsed = T::Parse(cut);
-    if (n < layout.size || layout.parse == TParse::Strict) {
+    const bool trailerCut = probe.Trailer() && n + TSampleFiller::kTrailer >= m.size();
+    if (n < layout.size || (layout.parse == TParse::Strict && !trailerCut)) {
       EXPECT_FALSE(parsed) << "cut to " << n;
+    } else if (trailerCut) {  // fewer trailing bytes: still the message, with a shorter trailer
+      ASSERT_TRUE(parsed) << "cut to " << n;
+      EXPECT_FALSE(*parsed == sample) << "cut to " << n;
     } else if (parsed) {
       EXPECT_FALSE(*parsed == sample) << "cut to " << n;
     }

@@ -37,6 +37,8 @@ TEST(CharacterMessages, ShowKeepsTheBytesAfterTheDisplayString) {
     EXPECT_EQ(show->trailer, c.trailer);
     EXPECT_EQ(show->Build(), c.message);
   }
+  // A display string whose count runs past the end is no character.
+  EXPECT_FALSE(TSmShow::Parse(THand(ShowHead()).Add({5, 0, 'A', 'n', 'n'})));
 }
 
 TEST(CharacterMessages, SharedLayoutsTakeOnlyTheirCodes) {
