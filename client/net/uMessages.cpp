@@ -70,12 +70,12 @@ TMessageReader& TMessageReader::ShortText(std::string& out, std::size_t width) {
   const std::size_t start = in_.Position();
   std::uint8_t count = 0;
   if (!in_.U8(count)) return *this;
+  std::span<const std::uint8_t> text;
   if (count >= width) {
     mismatch_ = true;
-    return *this;
+  } else if (in_.View(text, count)) {
+    out.assign(text.begin(), text.end());
   }
-  std::span<const std::uint8_t> text;
-  if (in_.View(text, count)) out.assign(text.begin(), text.end());
   in_.Seek(start + width);
   return *this;
 }
