@@ -58,10 +58,42 @@ TMessageReader& TMessageReader::Const(std::uint8_t expected) {
   return *this;
 }
 
+TMessageReader& TMessageReader::OneOf(std::uint8_t& v, std::span<const std::uint8_t> allowed) {
+  U8(v);
+  if (in_.Ok() && std::find(allowed.begin(), allowed.end(), v) == allowed.end()) mismatch_ = true;
+  return *this;
+}
+
+TMessageReader& TMessageReader::ShortText(std::string& out, std::size_t width) {
+  out.clear();
+  if (width == 0) return *this;
+  const std::size_t start = in_.Position();
+  std::uint8_t count = 0;
+  if (!in_.U8(count)) return *this;
+  std::span<const std::uint8_t> text;
+  if (count >= width) {
+    mismatch_ = true;
+  } else if (in_.View(text, count)) {
+    out.assign(text.begin(), text.end());
+  }
+  in_.Seek(start + width);
+  return *this;
+}
+
 TMessageReader& TMessageReader::Rest(std::vector<std::uint8_t>& out) {
   out.clear();
   std::span<const std::uint8_t> rest;
   if (in_.View(rest, in_.Remaining())) out.assign(rest.begin(), rest.end());
+  return *this;
+}
+
+TMessageReader& TMessageReader::ZeroFill(std::size_t total) {
+  if (!in_.Ok()) return *this;
+  const std::size_t at = in_.Position();
+  record_.assign(std::max(total, at), 0);
+  std::copy_n(message_.begin(), std::min(message_.size(), record_.size()), record_.begin());
+  in_ = plat::ByteReader(record_);
+  in_.Seek(at);
   return *this;
 }
 
@@ -103,6 +135,16 @@ TMessageWriter& TMessageWriter::Name(std::string_view text, std::size_t width) {
   pos_ += width;
   return *this;
 }
+TMessageWriter& TMessageWriter::ShortText(std::string_view text, std::size_t width) {
+  if (width == 0) return *this;
+  if (text.size() >= width) text = text.substr(0, width - 1);
+  Ensure(pos_ + width);
+  bytes_[pos_] = static_cast<std::uint8_t>(text.size());
+  if (!text.empty()) std::memcpy(bytes_.data() + pos_ + 1, text.data(), text.size());
+  pos_ += width;
+  return *this;
+}
+
 TMessageWriter& TMessageWriter::WordString(std::string_view text) {
   std::vector<std::uint8_t> bytes;
   plat::ByteWriter w(bytes);

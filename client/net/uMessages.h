@@ -18,12 +18,15 @@ inline constexpr std::size_t kNameField = 19;
 class TMessageReader {
  public:
   explicit TMessageReader(std::span<const std::uint8_t> message) : message_(message), in_(message) {}
+  // It may read from a copy of its own (ZeroFill).
+  TMessageReader(const TMessageReader&) = delete;
+  TMessageReader& operator=(const TMessageReader&) = delete;
 
   std::size_t Size() const { return message_.size(); }
   // 0 for an empty message.
   std::uint8_t Code() const { return message_.empty() ? 0 : message_[0]; }
   bool Ok() const { return in_.Ok() && !mismatch_; }
-  // A Const field held another value.
+  // A Const or OneOf field held another value, or a ShortText count overran its field.
   bool ConstMismatch() const { return mismatch_; }
 
   // Moves to a field's offset; fails beyond the end.
@@ -42,13 +45,22 @@ class TMessageReader {
   TMessageReader& Flag(bool& v);
   // A byte the layout fixes; any other value refuses the message.
   TMessageReader& Const(std::uint8_t expected);
+  // A byte that must be one of the given values (the code of a layout several codes share).
+  TMessageReader& OneOf(std::uint8_t& v, std::span<const std::uint8_t> allowed);
+  // A count byte and that many text bytes inside a field of `width` bytes, the count
+  // included; a count the field cannot hold refuses the message.
+  TMessageReader& ShortText(std::string& out, std::size_t width);
   // Everything after the current position (nothing once the reader has failed).
   TMessageReader& Rest(std::vector<std::uint8_t>& out);
+  // From here on the message reads as if copied into a zero-filled record of `total` bytes:
+  // a short message gives zeros, bytes past the record are not seen.
+  TMessageReader& ZeroFill(std::size_t total);
   std::size_t Position() const { return in_.Position(); }
   std::size_t Remaining() const { return in_.Remaining(); }
 
  private:
   std::span<const std::uint8_t> message_;
+  std::vector<std::uint8_t> record_;
   plat::ByteReader in_;
   bool mismatch_ = false;
 };
@@ -72,7 +84,15 @@ class TMessageWriter {
   TMessageWriter& WordString(std::string_view text);
   TMessageWriter& Flag(bool v) { return U8(v ? 1 : 0); }
   TMessageWriter& Const(std::uint8_t v) { return U8(v); }
+  TMessageWriter& OneOf(std::uint8_t v, std::span<const std::uint8_t>) { return U8(v); }
+  // Cut to width - 1 bytes, the rest of the field zero.
+  TMessageWriter& ShortText(std::string_view text, std::size_t width);
   TMessageWriter& Rest(std::span<const std::uint8_t> bytes) { return Raw(bytes); }
+  // The whole record is written.
+  TMessageWriter& ZeroFill(std::size_t total) {
+    Ensure(total);
+    return *this;
+  }
 
   std::vector<std::uint8_t> Take() { return std::move(bytes_); }
 

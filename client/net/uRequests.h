@@ -1,6 +1,11 @@
 // Client requests, each layout described once (see uLayout.h): the client builds them, the
 // servers parse them with the same description. Texts are code-page bytes, zero-terminated and
-// zero-filled in their fields. The Build functions are the client's way in.
+// zero-filled in their fields. The Build functions are the client's way in. This file holds
+// the login, movement and main-form requests (CM_EXIT 1, CM_HELLO 2, CM_LOGIN 3, CM_NEWCHAR 6,
+// CM_DELCHAR 7, CM_SELCHAR 8, CM_TURN 10, CM_WALK 11, CM_SAY 12, CM_HIT 13, CM_FKEY 19,
+// CM_CLICK 20, CM_DBLCLICK 21, CM_RIGHTCLICK 42, CM_DROP 22, CM_INPUTREPORT 29,
+// CM_CHECKFILES 31, the probe answer 36, CM_SKILLWINDOW 44, CM_QUERYREPLY 47,
+// CM_CAPTURENOTICE 50, CM_CARDREQ 250); the windows' requests are in uRequestsWindows.h.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -11,36 +16,10 @@
 #include <vector>
 
 #include "client/net/uLayout.h"
+#include "client/net/uRequestCodes.h"
+#include "client/net/uRequestsWindows.h"
 
 namespace client {
-
-enum : std::uint8_t {
-  CM_EXIT = 1,
-  CM_HELLO = 2,
-  CM_LOGIN = 3,
-  CM_NEWCHAR = 6,
-  CM_DELCHAR = 7,
-  CM_SELCHAR = 8,
-  CM_TURN = 10,
-  CM_WALK = 11,
-  CM_SAY = 12,
-  CM_HIT = 13,
-  CM_FKEY = 19,
-  CM_CLICK = 20,
-  CM_DBLCLICK = 21,
-  CM_DROP = 22,
-  CM_INPUTREPORT = 29,
-  CM_CHECKFILES = 31,
-  CM_PROBEANSWER = 36,
-  CM_SKILLWINDOW = 44,
-  CM_QUERYREPLY = 47,
-  CM_CAPTURENOTICE = 50,
-  CM_GATECHALLENGE = 248,
-  CM_CARDREQ = 250,
-};
-
-using RequestBytes = std::vector<std::uint8_t>;
-using RequestView = std::span<const std::uint8_t>;
 
 struct TCmExit {
   static constexpr TLayout kLayout{CM_EXIT, 3};
@@ -154,8 +133,9 @@ struct TCmFunctionKey {
   EON_MESSAGE_LAYOUT(TCmFunctionKey);
 };
 
-// CM_CLICK and CM_DBLCLICK.
+// CM_CLICK, CM_DBLCLICK and CM_RIGHTCLICK.
 struct TClickRequest {
+  static constexpr std::uint8_t kCodes[] = {CM_CLICK, CM_DBLCLICK, CM_RIGHTCLICK};
   static constexpr TLayout kLayout{kAnyCode, 13};
   std::uint8_t windowType = 3;  // 3: the world
   std::uint8_t modifiers = 0;
@@ -165,7 +145,14 @@ struct TClickRequest {
   std::uint8_t code = CM_CLICK;
   template <class Io, class M>
   static void Fields(Io& io, M& m) {
-    io.At(0).U8(m.code).U8(m.windowType).U8(m.modifiers).U32(m.id).U16(m.directionOrSlot).U16(m.x).U16(m.y);
+    io.At(0)
+        .OneOf(m.code, kCodes)
+        .U8(m.windowType)
+        .U8(m.modifiers)
+        .U32(m.id)
+        .U16(m.directionOrSlot)
+        .U16(m.x)
+        .U16(m.y);
   }
   EON_MESSAGE_LAYOUT(TClickRequest);
 };
@@ -255,10 +242,15 @@ struct TCmCardRequest {
   EON_MESSAGE_LAYOUT(TCmCardRequest);
 };
 
-using TClientLayouts =
-    TLayoutList<TCmExit, TCmHello, TCmLogin, TCmNewChar, TCmDelChar, TCmSelChar, TCmTurn, TCmWalk, TCmSay,
-                TCmHit, TCmFunctionKey, TClickRequest, TDropRequest, TCmInputReport, TCmCheckFiles,
-                TCmSkillWindow, TCmQueryReply, TCmCaptureNotice, TCmProbeAnswer, TCmCardRequest>;
+using TClientLayouts = TLayoutList<
+    // login and the main form
+    TCmExit, TCmHello, TCmLogin, TCmNewChar, TCmDelChar, TCmSelChar, TCmTurn, TCmWalk, TCmSay, TCmHit,
+    TCmFunctionKey, TClickRequest, TDropRequest, TCmInputReport, TCmCheckFiles, TCmSkillWindow, TCmQueryReply,
+    TCmCaptureNotice, TCmProbeAnswer, TCmCardRequest,
+    // windows
+    TCmSearch, TCmQuantity, TCmExchangeCancel, TCmDialogAnswer, TCmMagicOffer, TCmBottomCmd, TCmKeyBind,
+    TCmPassEtc, TCmText, TCmSkillMake, TCmTradeMsg, TCmMarketCount, TCmMagicLevel, TCmManufacture,
+    TCmItemHelpButton, TCmItemLock, TCmConfirmAnswer, TCmConfirmWord, TCmInputValue>;
 
 RequestBytes BuildExit();
 RequestBytes BuildHello();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -30,6 +31,16 @@ class TSampleFiller {
     return *this;
   }
   TSampleFiller& Const(std::uint8_t) { return *this; }
+  TSampleFiller& ZeroFill(std::size_t) { return *this; }
+  TSampleFiller& OneOf(std::uint8_t& v, std::span<const std::uint8_t> allowed) {
+    v = allowed[next_++ % allowed.size()];
+    return *this;
+  }
+  TSampleFiller& ShortText(std::string& out, std::size_t width) {
+    out.clear();
+    for (std::size_t i = 0; i + 1 < width; ++i) out += static_cast<char>('A' + (next_++ % 26));
+    return *this;
+  }
   TSampleFiller& Raw(std::span<std::uint8_t> out) {
     for (auto& b : out) b = static_cast<std::uint8_t>(1 + next_++ % 250);
     return *this;
@@ -43,8 +54,9 @@ class TSampleFiller {
     out = "text " + std::to_string(next_++);
     return *this;
   }
+  static constexpr std::size_t kTrailer = 2;
   TSampleFiller& Rest(std::vector<std::uint8_t>& out) {
-    out = {3, static_cast<std::uint8_t>(next_++)};
+    out = {3, static_cast<std::uint8_t>(next_++)};  // kTrailer bytes
     return *this;
   }
 
@@ -59,8 +71,8 @@ class TSampleFiller {
   unsigned next_ = 1;
 };
 
-// Runs a field list for the end of the fields that come before any text or trailer: a
-// message of the layout's least size must hold all of them.
+// Runs a field list for the end of the fixed fields (End) and for the least size a message
+// with all its fields can have: that, plus the count of a word string after them (Least).
 class TFixedEndProbe {
  public:
   TFixedEndProbe& At(std::size_t offset) { return Move(offset, 0); }
@@ -89,11 +101,27 @@ class TFixedEndProbe {
     return Move(pos_, 1);
   }
   TFixedEndProbe& Const(std::uint8_t) { return Move(pos_, 1); }
+  // What follows may be missing from a message: it reads as zeros.
+  TFixedEndProbe& ZeroFill(std::size_t) { return Variable(); }
+  template <class V>
+  TFixedEndProbe& OneOf(V&, std::span<const std::uint8_t>) {
+    return Move(pos_, 1);
+  }
+  TFixedEndProbe& ShortText(const std::string&, std::size_t width) { return Move(pos_, width); }
   TFixedEndProbe& Raw(std::span<const std::uint8_t> bytes) { return Move(pos_, bytes.size()); }
   TFixedEndProbe& Name(const std::string&, std::size_t width = kNameField) { return Move(pos_, width); }
-  TFixedEndProbe& WordString(const std::string&) { return Variable(); }
-  TFixedEndProbe& Rest(const std::vector<std::uint8_t>&) { return Variable(); }
+  TFixedEndProbe& WordString(const std::string&) {
+    if (!variable_) least_ = end_ + 2;
+    return Variable();
+  }
+  TFixedEndProbe& Rest(const std::vector<std::uint8_t>&) {
+    trailer_ = true;
+    return Variable();
+  }
   std::size_t End() const { return end_; }
+  // The layout ends in trailing bytes, which a message may carry fewer of.
+  bool Trailer() const { return trailer_; }
+  std::size_t Least() const { return variable_ ? std::max(least_, end_) : end_; }
 
  private:
   TFixedEndProbe& Move(std::size_t at, std::size_t width) {
@@ -107,9 +135,15 @@ class TFixedEndProbe {
     variable_ = true;
     return *this;
   }
-  std::size_t pos_ = 1, end_ = 1;
-  bool variable_ = false;
+  std::size_t pos_ = 1, end_ = 1, least_ = 0;
+  bool variable_ = false, trailer_ = false;
 };
+
+// Requests whose fixed bytes end before their size: the rest is zero filling.
+template <class T>
+constexpr bool kZeroPadded =
+    std::is_same_v<T, TCmExit> || std::is_same_v<T, TCmNewChar> || std::is_same_v<T, TCmExchangeCancel> ||
+    std::is_same_v<T, TCmSkillMake> || std::is_same_v<T, TCmBottomCmd>;
 
 template <class T>
 T Sample() {
@@ -127,7 +161,14 @@ void CheckRoundTripAndTruncations() {
   const Bytes m = sample.Build();
   TFixedEndProbe probe;
   T::Fields(probe, sample);
-  EXPECT_LE(probe.End(), layout.size);
+  if constexpr (kZeroPadded<T>) {
+    EXPECT_LT(probe.Least(), layout.size);
+  } else if (layout.parse == TParse::Strict) {
+    EXPECT_EQ(probe.Least(), layout.size);
+  } else {  // a lenient layout may take a message without its text
+    EXPECT_LE(probe.End(), layout.size);
+    EXPECT_GE(probe.Least(), layout.size);
+  }
   if (layout.code != kAnyCode) {
     EXPECT_EQ(m[0], layout.code);
   }
@@ -145,8 +186,12 @@ void CheckRoundTripAndTruncations() {
   for (std::size_t n = 0; n < m.size(); ++n) {
     const Bytes cut(m.begin(), m.begin() + static_cast<std::ptrdiff_t>(n));
     const auto parsed = T::Parse(cut);
-    if (n < layout.size || layout.parse == TParse::Strict) {
+    const bool trailerCut = probe.Trailer() && n + TSampleFiller::kTrailer >= m.size();
+    if (n < layout.size || (layout.parse == TParse::Strict && !trailerCut)) {
       EXPECT_FALSE(parsed) << "cut to " << n;
+    } else if (trailerCut) {  // fewer trailing bytes: still the message, with a shorter trailer
+      ASSERT_TRUE(parsed) << "cut to " << n;
+      EXPECT_FALSE(*parsed == sample) << "cut to " << n;
     } else if (parsed) {
       EXPECT_FALSE(*parsed == sample) << "cut to " << n;
     }

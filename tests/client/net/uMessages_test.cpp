@@ -43,6 +43,59 @@ TEST(MessageReader, NameStopsAtZeroOrField) {
   EXPECT_EQ(name, std::string(19, 'a'));  // a full field has no terminator
 }
 
+TEST(MessageReader, CountedTextStaysInsideItsField) {
+  struct Case {
+    Bytes message;
+    std::string text;
+    bool refused, ok;
+    std::uint8_t after;  // the byte after the four-byte field
+  } cases[] = {
+      {{9, 2, 'a', 'b', 'c', 7}, "ab", false, true, 7},
+      {{9, 3, 'a', 'b', 'c', 7}, "abc", false, true, 7},
+      {{9, 0, 'a', 'b', 'c', 7}, "", false, true, 7},
+      {{9, 4, 'a', 'b', 'c', 7}, "", true, true, 7},                     // would read the next field
+      {{9, 3, 'a', 0, 'c', 7}, std::string("a\0c", 3), false, true, 7},  // the count decides
+      {{9, 2, 'a', 'b'}, "ab", false, false, 0},                         // the field runs past the end
+  };
+  for (const auto& c : cases) {
+    TMessageReader r(c.message);
+    std::string text;
+    std::uint8_t after = 0;
+    r.At(1).ShortText(text, 4).U8(after);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(r.ConstMismatch(), c.refused);
+    EXPECT_EQ(r.Ok(), c.ok && !c.refused);
+    EXPECT_EQ(after, c.after);
+  }
+  TMessageWriter w(9, 1);
+  w.ShortText("abcdef", 4).U8(7);
+  EXPECT_EQ(w.Take(), (Bytes{9, 3, 'a', 'b', 'c', 7}));
+}
+
+TEST(MessageReader, OneOfAndZeroFill) {
+  static constexpr std::uint8_t kAllowed[] = {4, 8};
+  for (std::uint8_t v : {4, 8, 5}) {
+    const Bytes m{1, v};
+    TMessageReader r(m);
+    std::uint8_t got = 0;
+    r.At(1).OneOf(got, kAllowed);
+    EXPECT_EQ(got, v);
+    EXPECT_EQ(r.ConstMismatch(), v == 5);
+  }
+  // A short message reads on into zeros, also in the middle of a field.
+  const Bytes m{1, 0x34, 0x12, 0x56};
+  TMessageReader r(m);
+  std::uint16_t a = 0, b = 0, c = 0;
+  r.At(1).ZeroFill(8).U16(a).U16(b).U16(c);
+  EXPECT_TRUE(r.Ok());
+  EXPECT_EQ(a, 0x1234);
+  EXPECT_EQ(b, 0x56);
+  EXPECT_EQ(c, 0);
+  std::uint8_t past = 0;
+  r.U8(past).U8(past);  // the record ends at 8 bytes
+  EXPECT_FALSE(r.Ok());
+}
+
 TEST(MessagePayload, LengthWordMustMatch) {
   struct Case {
     Bytes payload;
