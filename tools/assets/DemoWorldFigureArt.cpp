@@ -41,7 +41,6 @@ void Body(TFigureCanvas& c, const TSkeleton& k, const TLook& look, int number) {
   const TPt tip = TPt{0, 22} + TPt{k.face.x * 15, k.face.y * 7};
   c.Line({0, 22}, tip, 1, MakeRGB555(31, 28, 0));
   c.Disc(tip, 1.5, MakeRGB555(31, 28, 0));
-  FrameCode(c, number);
   const int far = FarSide(k), near = 1 - far;
   const auto arm = [&](int s) { c.Line(k.shoulder[s], k.hand[s], 3, look.skin); };
   arm(far);
@@ -56,6 +55,7 @@ void Body(TFigureCanvas& c, const TSkeleton& k, const TLook& look, int number) {
                                         static_cast<int>(std::lround(e.y)), MakeRGB555(2, 2, 8));
   }
   arm(near);
+  FrameCode(c, number);  // last, so nothing of the figure hides it
 }
 
 void Undershirt(TFigureCanvas& c, const TSkeleton& k) {

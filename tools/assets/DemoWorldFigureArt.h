@@ -9,7 +9,7 @@ namespace tools::assets {
 
 inline constexpr int kHumanParts = 10;
 // Row of the frame-number dots, relative to the anchor; figures stay above it.
-inline constexpr int kFrameCodeRow = 27;
+inline constexpr int kFrameCodeRow = 29;
 inline constexpr int kFrameCodeLeft = -12;
 
 // aPart -1 is the body, 0-9 the parts of a human figure.

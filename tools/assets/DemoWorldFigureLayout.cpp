@@ -14,7 +14,7 @@ std::vector<TFigureAction> HumanActions() {
       {"SEATDOWN", 0, 3, 8, M::SitDown},    {"STANDUP", 0, 3, 8, M::StandUp},
       {"TURN2", 0, 1, 20, M::Seated},       {"TURNNING2", 0, 2, 15, M::SeatedFidget},
       {"MOVE2", 0, 2, 8, M::SeatedShuffle}, {"TURN3", 0, 1, 20, M::Dead},
-      {"TURNNING3", 0, 1, 20, M::Dead},     {"MOVE3", 0, 1, 20, M::Dead},
+      {"TURNNING3", 0, 2, 20, M::Dead, 1},  {"MOVE3", 0, 2, 10, M::Dead, 2},
   };
   for (const int stance : {1, 4, 5}) {
     const std::string s = std::to_string(stance);
@@ -38,17 +38,18 @@ std::vector<TFigureAction> MonsterActions() {
   using M = TMotion;
   return {{"TURN", 0, 1, 20, M::Idle},       {"TURNNING", 0, 3, 12, M::Fidget}, {"MOVE", 0, 4, 7, M::Walk},
           {"HIT", 0, 4, 8, M::Attack},       {"STRUCTED", 0, 1, 10, M::Hurt},   {"DIE", 0, 4, 12, M::Die},
-          {"TURN3", 0, 1, 20, M::Dead},      {"TURNNING3", 0, 1, 20, M::Dead},  {"MOVE3", 0, 1, 20, M::Dead}};
+          {"TURN3", 0, 1, 20, M::Dead},      {"TURNNING3", 0, 2, 20, M::Dead, 1}, {"MOVE3", 0, 2, 10, M::Dead, 2}};
 }
 
 // Frames of a walk carry the figure from the old cell (behind it) into the new one.
 TNvdFrame OffsetFrame(const TFigureAction& a, int direction, int frame, int index) {
   TNvdFrame f{index, 0, 0};
-  if (a.motion == TMotion::Walk || a.motion == TMotion::SeatedShuffle) {
+  if (a.name.starts_with("MOVE")) {
     const TStep s = StepOf(direction);
-    const int left = a.frames - 1 - frame;
-    f.px = -s.dx * 32 * left / a.frames;
-    f.py = -s.dy * 24 * left / a.frames;
+    // The first frame stays nearer the old cell even in a two-frame move.
+    const int left = 2 * (a.frames - 1 - frame), span = 2 * a.frames - 1;
+    f.px = -s.dx * 32 * left / span;
+    f.py = -s.dy * 24 * left / span;
   }
   return f;
 }

@@ -12,7 +12,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 struct TMonsterPose {
   TPt face;
-  double hop = 0, lunge = 0, flat = 0, swing = 0, flap = 0;
+  double hop = 0, lunge = 0, flat = 0, swing = 0, flap = 0, twitch = 0;
 };
 
 TMonsterPose PoseOf(const TFigurePose& p) {
@@ -25,21 +25,27 @@ TMonsterPose PoseOf(const TFigurePose& p) {
   const double t = n > 1 ? f / (n - 1) : 0, u = (f + 1) / n, phase = f / n * 2 * kPi;
   m.flap = std::sin(phase + p.direction);
   switch (p.action->motion) {
-    case TMotion::Walk: m.hop = 4 * std::abs(std::sin(phase)), m.swing = std::sin(phase); break;
-    case TMotion::Fidget: m.hop = 2 * std::sin(kPi * t); break;
-    case TMotion::Attack: m.lunge = 7 * std::sin(kPi * t), m.swing = 0.8 * std::sin(kPi * t); break;
+    case TMotion::Walk:
+      m.hop = 4 * std::abs(std::sin(phase)), m.swing = std::sin(phase), m.lunge = 2 * std::cos(phase);
+      break;
+    case TMotion::Fidget: m.hop = 2 * std::sin(kPi * t) + t; break;
+    // Asymmetric so no two frames of a lunge coincide.
+    case TMotion::Attack: m.lunge = 7 * std::sin(kPi * t * 0.8), m.swing = 0.8 * t; break;
     case TMotion::Hurt: m.lunge = -4; break;
     case TMotion::Die: m.flat = u; break;
-    case TMotion::Dead: m.flat = 1; break;
+    case TMotion::Dead: m.flat = 1, m.twitch = p.action->variant * (f + 1); break;
     default: break;
   }
   return m;
 }
 
-void Ground(TFigureCanvas& c, const TMonsterPose& m, double rx, int number) {
+void Ground(TFigureCanvas& c, const TMonsterPose& m, double rx) {
   c.Ellipse({0, 22}, rx, 3.5, 31);
   const TPt tip = TPt{m.face.x * (rx + 4), 22 + m.face.y * 7};
   c.Line({0, 22}, tip, 1, MakeRGB555(31, 28, 0));
+}
+
+void FrameCode(TFigureCanvas& c, int number) {
   for (int bit = 0; bit < 12; ++bit)
     c.Dot(kFrameCodeLeft + 2 * bit, kFrameCodeRow,
           (number >> (11 - bit)) & 1 ? MakeRGB555(13, 13, 13) : MakeRGB555(4, 4, 4));
@@ -53,19 +59,19 @@ void Eyes(TFigureCanvas& c, TPt centre, const TMonsterPose& m, std::uint16_t col
 
 TPt Forward(const TMonsterPose& m, double k) { return {m.face.x * k, m.face.y * k * 0.5}; }
 
-void Slime(TFigureCanvas& c, const TMonsterPose& m, int number) {
-  Ground(c, m, 13, number);
-  const double squash = 1 + 0.6 * m.flat;
-  const TPt at = TPt{0, 12 - m.hop + 5 * m.flat} + Forward(m, m.lunge);
+void Slime(TFigureCanvas& c, const TMonsterPose& m) {
+  Ground(c, m, 13);
+  const double squash = 1 + 0.6 * m.flat + 0.12 * m.swing;
+  const TPt at = TPt{m.twitch, 12 - m.hop + 5 * m.flat} + Forward(m, m.lunge);
   c.Ellipse(at, 12 * squash, 10 / squash, MakeRGB555(2, 14, 4));
   c.Ellipse(at, 11 * squash, 9 / squash, MakeRGB555(5, 24, 8));
   Eyes(c, at + TPt{0, -2}, m, MakeRGB555(2, 3, 2), 4);
 }
 
-void Wolf(TFigureCanvas& c, const TMonsterPose& m, int number) {
-  Ground(c, m, 16, number);
+void Wolf(TFigureCanvas& c, const TMonsterPose& m) {
+  Ground(c, m, 16);
   const std::uint16_t fur = MakeRGB555(17, 16, 15), dark = MakeRGB555(9, 8, 8);
-  const TPt body = TPt{0, 6 + 8 * m.flat} + Forward(m, m.lunge);
+  const TPt body = TPt{m.twitch, 6 + 8 * m.flat} + Forward(m, m.lunge);
   const TPt along = Forward(m, 9);
   const TPt side{-m.face.y * 3, m.face.x * 1.5};
   for (int leg = 0; leg < 4 && m.flat < 0.5; ++leg) {
@@ -82,10 +88,10 @@ void Wolf(TFigureCanvas& c, const TMonsterPose& m, int number) {
   Eyes(c, head, m, MakeRGB555(30, 4, 2), 2);
 }
 
-void Bat(TFigureCanvas& c, const TMonsterPose& m, int number) {
-  Ground(c, m, 9, number);
+void Bat(TFigureCanvas& c, const TMonsterPose& m) {
+  Ground(c, m, 9);
   const double fly = m.flat > 0 ? 14 * (1 - m.flat) : 14 + m.hop;
-  const TPt at = TPt{0, 18 - fly} + Forward(m, m.lunge);
+  const TPt at = TPt{m.twitch, 18 - fly} + Forward(m, m.lunge);
   const std::uint16_t wing = MakeRGB555(12, 5, 16);
   const double lift = 9 * m.flap * (1 - m.flat);
   for (double s : {-1.0, 1.0})
@@ -99,9 +105,10 @@ void Bat(TFigureCanvas& c, const TMonsterPose& m, int number) {
 client::TA2Image DrawMonsterPicture(int aKind, const TFigurePose& aPose, int aFrameNumber) {
   TFigureCanvas c;
   const TMonsterPose m = PoseOf(aPose);
-  if (aKind == 1) Slime(c, m, aFrameNumber);
-  if (aKind == 2) Wolf(c, m, aFrameNumber);
-  if (aKind == 3) Bat(c, m, aFrameNumber);
+  if (aKind == 1) Slime(c, m);
+  if (aKind == 2) Wolf(c, m);
+  if (aKind == 3) Bat(c, m);
+  FrameCode(c, aFrameNumber);
   return c.Take();
 }
 
@@ -109,7 +116,7 @@ client::TA2Image DrawMonsterOverlay(int aKind, const TFigurePose& aPose) {
   TFigureCanvas c;
   const TMonsterPose m = PoseOf(aPose);
   if (aKind == 1) {  // a wet shine on the top of the slime
-    const TPt at = TPt{-3, 7 - m.hop + 5 * m.flat} + Forward(m, m.lunge);
+    const TPt at = TPt{-3 + m.twitch, 7 - m.hop + 5 * m.flat} + Forward(m, m.lunge);
     c.Ellipse(at, 4 * (1 + 0.6 * m.flat), 2, MakeRGB555(28, 31, 28));
   } else if (aKind == 2 && m.flat < 0.7 && m.face.y > -0.1) {  // glowing eyes
     const TPt head = TPt{0, 1} + Forward(m, m.lunge) + Forward(m, 10.8);

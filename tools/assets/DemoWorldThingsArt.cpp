@@ -118,7 +118,7 @@ std::vector<client::TA2Image> DrawSpellPictures(int aPerDirection, int aHue) {
     const TPt dir{s.dx / len, s.dy / len};
     for (int f = 0; f < aPerDirection; ++f) {
       const double flick = 1 + 0.25 * std::sin(f * 2.1);
-      c.Line({0, 0}, dir * (-14 - 2 * (f % 3)), 5 * flick, halo[aHue % 3]);
+      c.Line({0, 0}, dir * (-10.0 - f), 5 * flick, halo[aHue % 3]);
       c.Disc({0, 0}, 6 * flick, halo[aHue % 3]);
       c.Disc(dir * 1.5, 3 * flick, core[aHue % 3]);
       c.Dot(static_cast<int>(std::lround(dir.x * 8)) - f % 2, static_cast<int>(std::lround(dir.y * 8)), core[aHue % 3]);

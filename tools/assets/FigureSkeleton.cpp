@@ -8,7 +8,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 struct TPoseParams {
-  double swing = 0;  // legs: right forward when positive
+  double swing = 0;     // legs: right forward when positive
+  double armSwing = 0;  // arms, a quarter turn behind the legs when walking
   double drop = 0;   // hips lowered
   double bob = 0;    // head and chest raised (negative) or lowered
   double lean = 0;   // upper body pushed forward
@@ -38,35 +39,41 @@ TPoseParams ParamsOf(const TFigureAction& a, int frame) {
     case TMotion::Fidget:
       Stance(p, a.variant);
       p.bob = -2 * std::sin(kPi * t);
-      Hand(p, 0, 2 + 3 * std::sin(kPi * t), 4 + 16 * std::sin(kPi * t));
+      Hand(p, 0, 2 + 4 * t, 4 + 16 * std::sin(kPi * t));
       break;
     case TMotion::Walk:
       Stance(p, a.variant);
-      p.swing = std::sin(phase);
+      // Offset so that no two frames of a step share a leg position, nor match standing.
+      p.swing = std::sin(phase + 0.4);
       p.bob = -1.5 * std::abs(std::sin(phase));
+      p.armSwing = std::cos(phase);
       break;
-    case TMotion::Hello: Hand(p, 1, 2 + (frame % 2 ? 4 : -2), 22, frame % 2 ? 5 : 1); break;
+    case TMotion::Hello: Hand(p, 1, 2 + (frame % 2 ? 4 : -2), 20 + frame, frame % 2 ? 5 : 1); break;
     case TMotion::Hurt: p.tilt = -0.2 * u, Hand(p, 0, -3, 10, 4), Hand(p, 1, -3, 10, 4); break;
-    case TMotion::Die: p.tilt = kPi / 2 * u, p.drop = 2 * u; break;
-    case TMotion::SitDown: p.drop = 11 * u; break;
-    case TMotion::StandUp: p.drop = 11 * (1 - u); break;
+    case TMotion::Die: p.tilt = kPi / 2 * u, p.drop = 2 * u, Hand(p, 0, 2 + 4 * (1 - u), 2 + 10 * (1 - u)); break;
+    case TMotion::SitDown: p.drop = 11 * u, Hand(p, 0, -3, 3), Hand(p, 1, -3, 3); break;  // reaching back
+    case TMotion::StandUp: p.drop = 11 * (1 - u), p.lean = 3, Hand(p, 0, 5, -5), Hand(p, 1, 5, -5); break;
     case TMotion::Seated: p.drop = 11; break;
     case TMotion::SeatedFidget: p.drop = 11, p.bob = frame ? -2 : 0, Hand(p, 0, 4, frame ? 14 : 6); break;
     case TMotion::SeatedShuffle: p.drop = 11, p.lean = frame ? 3 : -1; break;
-    case TMotion::Dead: p.tilt = kPi / 2, p.drop = 2; break;
+    case TMotion::Dead:  // still, twitching, or dragged along
+      p.tilt = kPi / 2, p.drop = 2;
+      if (a.variant == 1) Hand(p, 0, 3 + 2 * frame, 6);
+      if (a.variant == 2) p.swing = frame % 2 ? 0.4 : -0.4;
+      break;
     case TMotion::Attack: {
       // Each style swings the weapon through its own arc.
       const double from = (-60 + a.variant * 17) * kPi / 180, to = (150 - a.variant * 11) * kPi / 180;
       const double ang = from + (to - from) * t;
-      Hand(p, 0, 13 * std::cos(ang), 13 * std::sin(ang) + 2);
+      Hand(p, 0, 13 * std::cos(ang), 13 * std::sin(ang) + 2, 3 * t);
       p.lean = 3 * std::sin(kPi * t);
-      p.swing = a.variant % 2 ? 0.5 : -0.3;
+      p.swing = -0.3 + 0.09 * a.variant;
       break;
     }
     case TMotion::HeavyAttack: {
       const bool back = a.variant % 2;  // the held variants come back up
       const double ang = (back ? -40 + 150 * t : 110 - 150 * t) * kPi / 180;
-      const double r = a.variant < 2 ? 14 : 10;
+      const double r = (a.variant < 2 ? 14 : 10) - (back ? 3 : 0);
       Hand(p, 0, r * std::cos(ang), r * std::sin(ang) + 4);
       Hand(p, 1, r * std::cos(ang) - 1, r * std::sin(ang) + 3);
       p.bob = -4 * std::sin(kPi * t);
@@ -109,7 +116,7 @@ TSkeleton SkeletonOf(const TFigurePose& aPose) {
     const double sign = s ? -1 : 1;
     const double swing = sign * p.swing;
     k.shoulder[s] = k.neck + TPt{0, 2} + side * (6 * sign);
-    const TPt hang = k.shoulder[s] + TPt{0, 14} + fwd * (-4 * swing) + side * (1.5 * sign);
+    const TPt hang = k.shoulder[s] + TPt{0, 14} + fwd * (-4 * sign * p.armSwing) + side * (1.5 * sign);
     k.hand[s] = p.hands[s] ? k.shoulder[s] + fwd * p.reach[s] + up * p.lift[s] + side * (p.spread[s] * sign)
                            : hang;
     k.foot[s] = TPt{0, 22} + side * (3.5 * sign) + fwd * (6 * swing) + up * (swing > 0 ? 2 * swing : 0);
