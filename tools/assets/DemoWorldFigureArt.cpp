@@ -99,11 +99,15 @@ void Gloves(TFigureCanvas& c, const TSkeleton& k) {
   for (int s = 0; s < 2; ++s) c.Disc(k.hand[s], 2.2, MakeRGB555(20, 6, 24));
 }
 
-void Sword(TFigureCanvas& c, const TSkeleton& k) {
+TPt SwordTip(const TSkeleton& k) {
   const TPt along = k.hand[0] - k.shoulder[0];
-  const double len = std::max(1.0, std::hypot(along.x, along.y));
-  const TPt dir = along * (1 / len);
-  c.Line(k.hand[0], k.hand[0] + dir * 17, 2, MakeRGB555(24, 26, 30));
+  return k.hand[0] + along * (17 / std::max(1.0, std::hypot(along.x, along.y)));
+}
+
+void Sword(TFigureCanvas& c, const TSkeleton& k) {
+  const TPt tip = SwordTip(k);
+  const TPt dir = (tip - k.hand[0]) * (1.0 / 17);
+  c.Line(k.hand[0], tip, 2, MakeRGB555(24, 26, 30));
   const TPt guard{-dir.y * 3, dir.x * 3};
   c.Line(k.hand[0] + dir * 1.5 - guard, k.hand[0] + dir * 1.5 + guard, 1.5, MakeRGB555(28, 22, 2));
 }
@@ -135,6 +139,18 @@ void Cape(TFigureCanvas& c, const TSkeleton& k) {
 }
 
 }  // namespace
+
+client::TA2Image DrawStrikeTrail(const TFigurePose& aPose) {
+  TFigureCanvas c;
+  if (!aPose.action) return c.Take();
+  TPt last = SwordTip(SkeletonOf({aPose.action, aPose.direction, 0}));
+  for (int f = 1; f <= aPose.frame; ++f) {
+    const TPt tip = SwordTip(SkeletonOf({aPose.action, aPose.direction, f}));
+    c.Line(last, tip, 3, f == aPose.frame ? MakeRGB555(28, 31, 31) : MakeRGB555(16, 24, 28));
+    last = tip;
+  }
+  return c.Take();
+}
 
 client::TA2Image DrawHumanPicture(int aPart, bool aFemale, const TFigurePose& aPose, int aFrameNumber) {
   TFigureCanvas c;

@@ -14,6 +14,8 @@ inline constexpr int kFrameCodeLeft = -12;
 
 // aPart -1 is the body, 0-9 the parts of a human figure.
 client::TA2Image DrawHumanPicture(int aPart, bool aFemale, const TFigurePose& aPose, int aFrameNumber);
+// The pale trail of the sword swung so far in a strike (drawn over the figure during hits).
+client::TA2Image DrawStrikeTrail(const TFigurePose& aPose);
 // Monster kinds 1-3: slime, wolf, bat. An overlay is the glow drawn lightened over it.
 client::TA2Image DrawMonsterPicture(int aKind, const TFigurePose& aPose, int aFrameNumber);
 client::TA2Image DrawMonsterOverlay(int aKind, const TFigurePose& aPose);

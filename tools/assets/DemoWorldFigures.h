@@ -8,7 +8,8 @@
 //     sexes: sex 0 "01g.nvz" and "a1g.nvz" ... "j1g.nvz", sex 1 "11g.nvz" and "n1g.nvz" ...
 //     "w1g.nvz" (g the group). Parts 2 (clothes), 3 (trousers or skirt) take dyes.
 //   monsters: libraries z1 (slime), z2 (wolf), z3 (bat); overlays z1m, z2m
-//   action overlay "_111.nvz": sword trails over the hit actions (30-39)
+//   action overlay "_111.nvz": sword trails over the hit actions (30-39), one picture per
+//     index of frame group 2 (frame number 1000 + i shows picture i)
 //   items: "item.nvz" pictures 0-79 (kind = index mod 8: sword, shield, potion, coins, gem,
 //     scroll, ring, helmet); spell icons: "newmagic.nvz" 0-11
 //   dynamic objects: x1 a chest opening over pictures 0-5, x2 a gate rising over 0-5

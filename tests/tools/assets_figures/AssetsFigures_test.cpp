@@ -223,6 +223,33 @@ TEST_F(AssetsFigures, MonstersHaveEveryActionWithPicturesAndOverlays) {
   EXPECT_EQ(Lib("z3m.nvz"), nullptr);  // the bat has no glow
 }
 
+TEST_F(AssetsFigures, StrikeOverlayGrowsWithTheSwing) {
+  auto* trails = Lib("_111.nvz");
+  ASSERT_NE(trails, nullptr);
+  EXPECT_EQ(trails->Count(), Lib("012.nvz")->Count());
+  for (int action = 30; action <= 39; ++action) {
+    for (int d = 0; d < 8; ++d) {
+      const TAnimationRecord* r = Find(1, action, d);
+      ASSERT_NE(r, nullptr);
+      int lastArea = -1;
+      for (int f = 0; f < r->FrameCount; ++f) {
+        ASSERT_EQ(r->Frames[f] / 500, 2) << action;
+        const TA2Image* p = trails->Images(r->Frames[f] % 500);
+        ASSERT_NE(p, nullptr);
+        int area = 0;
+        for (int i = 0; i < p->Width() * p->Height(); ++i) area += p->Bits()[i] != 0;
+        // Nothing before the swing starts; then each frame keeps the trail so far.
+        if (f == 0) {
+          EXPECT_EQ(area, 0) << "action " << action << " DR_" << d;
+        }
+        EXPECT_GE(area, lastArea) << "action " << action << " DR_" << d << " frame " << f;
+        lastArea = area;
+      }
+      EXPECT_GT(lastArea, 20) << "action " << action << " DR_" << d;
+    }
+  }
+}
+
 TEST_F(AssetsFigures, ThingsHaveDistinctPictures) {
   struct Case {
     std::string name;
@@ -246,12 +273,18 @@ TEST_F(AssetsFigures, ThingsHaveDistinctPictures) {
 // A sheet of composed frames for a person to look at: every direction standing, a walk, a
 // strike, a fall; both sexes; the monsters; items. Written when EON_TEST_OUTPUT is set.
 TEST_F(AssetsFigures, ContactSheet) {
-  constexpr int kCell = 80;
+  constexpr int kCell = 140;
   std::vector<std::vector<std::unique_ptr<TA2Image>>> rows;
   const auto recordRow = [&](bool female, const char* action, int dir) {
     std::vector<std::unique_ptr<TA2Image>> row;
     const auto* r = Find(1, client::ActionCodeOf(action), dir);
-    for (int f = 0; r && f < r->FrameCount; ++f) row.push_back(Compose(female, r->Frames[f]));
+    for (int f = 0; r && f < r->FrameCount; ++f) {
+      row.push_back(Compose(female, r->Frames[f]));
+      if (r->Action >= 30 && r->Action <= 39) {
+        const TA2Image* trail = Lib("_111.nvz")->Images(r->Frames[f] % 500);
+        row.back()->DrawImageLighten(trail, trail->Px + 80, trail->Py + 80, 20);
+      }
+    }
     rows.push_back(std::move(row));
   };
   for (const bool female : {false, true}) {
@@ -269,8 +302,10 @@ TEST_F(AssetsFigures, ContactSheet) {
       auto img = std::make_unique<TA2Image>(160, 160);
       const TA2Image* p = Lib("z" + std::to_string(kind) + ".nvz")->Images(Find(2, 30, d)->Frames[1]);
       img->DrawImage(p, p->Px + 80, p->Py + 80, true);
-      if (auto* glow = Lib("z" + std::to_string(kind) + "m.nvz"))
-        img->DrawImageLighten(glow->Images(Find(2, 30, d)->Frames[1]), p->Px + 80, p->Py + 80, 20);
+      if (auto* glows = Lib("z" + std::to_string(kind) + "m.nvz")) {
+        const TA2Image* glow = glows->Images(Find(2, 30, d)->Frames[1]);
+        img->DrawImageLighten(glow, glow->Px + 80, glow->Py + 80, 20);
+      }
       row.push_back(std::move(img));
     }
     rows.push_back(std::move(row));
@@ -284,8 +319,9 @@ TEST_F(AssetsFigures, ContactSheet) {
       bool drawn = false;
       for (int i = 0; i < cell.Width() * cell.Height(); ++i) drawn |= cell.Bits()[i] != 0;
       EXPECT_TRUE(drawn) << "row " << y << " cell " << x;
-      TA2Image part(kCell, kCell);
-      cell.GetImage(part, 40, 40);
+      TA2Image part(kCell / 2, kCell / 2);
+      cell.GetImage(part, 45, 40);
+      part.Resize(kCell, kCell);  // twice the size, so a reader sees every pixel
       sheet.DrawImageShadow(&part, static_cast<int>(x) * kCell, static_cast<int>(y) * kCell, 31,
                             client::ShadowTable());
     }
