@@ -2,6 +2,7 @@
 //   ACTION DIRECTION FRAMETIME FRAME:PX:PY ...     e.g.  MOVE DR_2 5 12:-26:0 13:-21:0
 // (DIRECTION as 0-7 or DR_0-DR_7; "#" starts a comment line), and the inspect view that
 // reads a table the way the client does and prints its records.
+#include <algorithm>
 #include <cctype>
 #include <iterator>
 #include <ostream>
@@ -69,10 +70,24 @@ int RunNvd(std::span<const std::string> args, std::ostream& out) {
   return 0;
 }
 
+std::string Lower(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// An ".nvd" record file whose field line names what an animation record needs; other record
+// tables (manufacture lists and the like) are left to the plain record view.
 bool SniffNvd(std::span<const std::uint8_t> bytes, std::string_view path) {
-  std::string ext(path.size() >= 4 ? path.substr(path.size() - 4) : std::string_view{});
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".nvd" && !bytes.empty() && bytes.size() % client::kSdbRecordSize == 0;
+  if (path.size() < 4 || Lower(path.substr(path.size() - 4)) != ".nvd") return false;
+  if (bytes.empty() || bytes.size() % client::kSdbRecordSize != 0) return false;
+  std::string line(client::SwapNibbles(bytes[0]), '\0');
+  if (line.size() >= client::kSdbRecordSize) return false;
+  for (std::size_t k = 0; k < line.size(); ++k) line[k] = static_cast<char>(client::SwapNibbles(bytes[1 + k]));
+  const auto fields = client::SplitTableLine(Lower(line));
+  for (const char* need : {"name", "action", "direction", "frame", "frametime"})
+    if (std::find(fields.begin(), fields.end(), need) == fields.end()) return false;
+  return true;
 }
 
 void PrintNvd(std::span<const std::uint8_t> bytes, std::ostream& out) {

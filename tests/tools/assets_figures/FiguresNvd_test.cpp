@@ -56,6 +56,13 @@ TEST_F(FiguresNvd, WritesRecordsTheClientReadsBack) {
   EXPECT_NE(out_.str().find("action 51 DR_7 time 10: 1500(3,-4)\n"), std::string::npos);
 }
 
+TEST_F(FiguresNvd, OtherRecordTablesNamedNvdKeepThePlainView) {
+  std::ofstream(dir_.File("list.csv"), std::ios::binary) << "Key,Name,Frame\n5,x,3\n";
+  ASSERT_EQ(Run({"sdb", dir_.File("list.nvd"), dir_.File("list.csv")}), 0) << err_.str();
+  ASSERT_EQ(Run({"inspect", dir_.File("list.nvd")}), 0) << err_.str();
+  EXPECT_NE(out_.str().find(": record table\n"), std::string::npos) << out_.str();
+}
+
 TEST_F(FiguresNvd, TheLongestRecordDecidesTheFrameLetters) {
   std::string frames;
   for (int i = 0; i < 16; ++i) frames += " " + std::to_string(i) + ":0:0";
