@@ -51,8 +51,9 @@ void Body(TFigureCanvas& c, const TSkeleton& k, const TLook& look, int number) {
   c.Disc(k.head, 5.5, look.skin);
   if (!k.away) {  // eyes look where the figure faces
     const TPt e = k.head + TPt{k.face.x * 2.5, k.face.y * 1 + 0.5};
-    for (double s : {-1.0, 1.0}) c.Dot(static_cast<int>(std::lround(e.x + s * 2 * k.thin)),
-                                        static_cast<int>(std::lround(e.y)), MakeRGB555(2, 2, 8));
+    for (double s : {-1.0, 1.0})
+      c.Dot(static_cast<int>(std::lround(e.x + s * 2 * k.thin)), static_cast<int>(std::lround(e.y)),
+            MakeRGB555(2, 2, 8));
   }
   arm(near);
   FrameCode(c, number);  // last, so nothing of the figure hides it
@@ -67,8 +68,8 @@ void Hair(TFigureCanvas& c, const TSkeleton& k, bool female, const TLook& look) 
   c.Ellipse(top, 6.5, k.away ? 6 : 4, look.hair);
   if (female)
     for (double s : {-1.0, 1.0})
-      c.Line(k.head + TPt{s * 4.5 * k.thin - k.face.x * 2, 0}, k.neck + TPt{s * 5 * k.thin - k.face.x * 3, 7}, 3,
-             look.hair);
+      c.Line(k.head + TPt{s * 4.5 * k.thin - k.face.x * 2, 0}, k.neck + TPt{s * 5 * k.thin - k.face.x * 3, 7},
+             3, look.hair);
 }
 
 // Dyed parts are pure green shades; undyed they read as green cloth.
@@ -86,13 +87,15 @@ void Lower(TFigureCanvas& c, const TSkeleton& k, bool female) {
     const TPt hem = k.hip + down * 1.3;
     c.Triangle(k.hip + TPt{0, -2}, hem + TPt{-9 * k.thin - 2, 0}, hem + TPt{9 * k.thin + 2, 0}, cloth);
   } else {
-    for (int s = 0; s < 2; ++s) Limb(c, k.hip, k.knee[s], k.knee[s] + (k.foot[s] - k.knee[s]) * 0.6, 5, cloth);
+    for (int s = 0; s < 2; ++s)
+      Limb(c, k.hip, k.knee[s], k.knee[s] + (k.foot[s] - k.knee[s]) * 0.6, 5, cloth);
   }
   c.Line(k.hip + TPt{-5 * k.thin, -1}, k.hip + TPt{5 * k.thin, -1}, 2, belt);
 }
 
 void Shoes(TFigureCanvas& c, const TSkeleton& k) {
-  for (int s = 0; s < 2; ++s) c.Ellipse(k.foot[s] + TPt{k.face.x, 0.5}, 3 + 1.5 * std::abs(k.face.x), 2, MakeRGB555(9, 5, 2));
+  for (int s = 0; s < 2; ++s)
+    c.Ellipse(k.foot[s] + TPt{k.face.x, 0.5}, 3 + 1.5 * std::abs(k.face.x), 2, MakeRGB555(9, 5, 2));
 }
 
 void Gloves(TFigureCanvas& c, const TSkeleton& k) {
@@ -158,18 +161,41 @@ client::TA2Image DrawHumanPicture(int aPart, bool aFemale, const TFigurePose& aP
   const TSkeleton k = SkeletonOf(aPose);
   const TLook look = LookOf(aFemale);
   switch (aPart) {
-    case -1: Body(c, k, look, aFrameNumber); break;
-    case 0: Undershirt(c, k); break;
-    case 1: Hair(c, k, aFemale, look); break;
-    case 2: Upper(c, k); break;
-    case 3: Lower(c, k, aFemale); break;
-    case 4: Shoes(c, k); break;
-    case 5: Gloves(c, k); break;
-    case 6: Sword(c, k); break;
-    case 7: Shield(c, k); break;
-    case 8: Helmet(c, k); break;
-    case 9: Cape(c, k); break;
-    default: break;
+    case -1:
+      Body(c, k, look, aFrameNumber);
+      break;
+    case 0:
+      Undershirt(c, k);
+      break;
+    case 1:
+      Hair(c, k, aFemale, look);
+      break;
+    case 2:
+      Upper(c, k);
+      break;
+    case 3:
+      Lower(c, k, aFemale);
+      break;
+    case 4:
+      Shoes(c, k);
+      break;
+    case 5:
+      Gloves(c, k);
+      break;
+    case 6:
+      Sword(c, k);
+      break;
+    case 7:
+      Shield(c, k);
+      break;
+    case 8:
+      Helmet(c, k);
+      break;
+    case 9:
+      Cape(c, k);
+      break;
+    default:
+      break;
   }
   return c.Take();
 }

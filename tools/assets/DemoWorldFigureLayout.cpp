@@ -36,9 +36,9 @@ std::vector<TFigureAction> HumanActions() {
 
 std::vector<TFigureAction> MonsterActions() {
   using M = TMotion;
-  return {{"TURN", 0, 1, 20, M::Idle},       {"TURNNING", 0, 3, 12, M::Fidget}, {"MOVE", 0, 4, 7, M::Walk},
-          {"HIT", 0, 4, 8, M::Attack},       {"STRUCTED", 0, 1, 10, M::Hurt},   {"DIE", 0, 4, 12, M::Die},
-          {"TURN3", 0, 1, 20, M::Dead},      {"TURNNING3", 0, 2, 20, M::Dead, 1}, {"MOVE3", 0, 2, 10, M::Dead, 2}};
+  return {{"TURN", 0, 1, 20, M::Idle},  {"TURNNING", 0, 3, 12, M::Fidget},   {"MOVE", 0, 4, 7, M::Walk},
+          {"HIT", 0, 4, 8, M::Attack},  {"STRUCTED", 0, 1, 10, M::Hurt},     {"DIE", 0, 4, 12, M::Die},
+          {"TURN3", 0, 1, 20, M::Dead}, {"TURNNING3", 0, 2, 20, M::Dead, 1}, {"MOVE3", 0, 2, 10, M::Dead, 2}};
 }
 
 // Frames of a walk carry the figure from the old cell (behind it) into the new one.

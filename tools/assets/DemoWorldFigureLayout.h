@@ -10,8 +10,21 @@
 namespace tools::assets {
 
 enum class TMotion {
-  Idle, Fidget, Walk, Hello, Hurt, Die, SitDown, StandUp, Seated, SeatedFidget, SeatedShuffle, Dead,
-  Attack, HeavyAttack, Cast
+  Idle,
+  Fidget,
+  Walk,
+  Hello,
+  Hurt,
+  Die,
+  SitDown,
+  StandUp,
+  Seated,
+  SeatedFidget,
+  SeatedShuffle,
+  Dead,
+  Attack,
+  HeavyAttack,
+  Cast
 };
 
 struct TFigureAction {

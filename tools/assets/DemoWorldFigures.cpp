@@ -37,7 +37,8 @@ void WriteHumans(const fs::path& dir, const fs::path& sprite) {
   std::vector<client::TA2Image> trails;
   for (const auto& pose : layout.pictures[2]) trails.push_back(DrawStrikeTrail(pose));
   WriteLibrary(sprite / "_111.nvz", trails);
-  WriteFileBytes((dir / (std::to_string(kHumanTable) + ".nvd")).string(), EncodeAnimationTable(layout.records));
+  WriteFileBytes((dir / (std::to_string(kHumanTable) + ".nvd")).string(),
+                 EncodeAnimationTable(layout.records));
 }
 
 void WriteMonsters(const fs::path& dir, const fs::path& sprite) {

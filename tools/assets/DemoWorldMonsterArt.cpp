@@ -28,13 +28,24 @@ TMonsterPose PoseOf(const TFigurePose& p) {
     case TMotion::Walk:
       m.hop = 4 * std::abs(std::sin(phase)), m.swing = std::sin(phase), m.lunge = 2 * std::cos(phase);
       break;
-    case TMotion::Fidget: m.hop = 2 * std::sin(kPi * t) + t; break;
+    case TMotion::Fidget:
+      m.hop = 2 * std::sin(kPi * t) + t;
+      break;
     // Asymmetric so no two frames of a lunge coincide.
-    case TMotion::Attack: m.lunge = 7 * std::sin(kPi * t * 0.8), m.swing = 0.8 * t; break;
-    case TMotion::Hurt: m.lunge = -4; break;
-    case TMotion::Die: m.flat = u; break;
-    case TMotion::Dead: m.flat = 1, m.twitch = p.action->variant * (f + 1); break;
-    default: break;
+    case TMotion::Attack:
+      m.lunge = 7 * std::sin(kPi * t * 0.8), m.swing = 0.8 * t;
+      break;
+    case TMotion::Hurt:
+      m.lunge = -4;
+      break;
+    case TMotion::Die:
+      m.flat = u;
+      break;
+    case TMotion::Dead:
+      m.flat = 1, m.twitch = p.action->variant * (f + 1);
+      break;
+    default:
+      break;
   }
   return m;
 }
@@ -121,7 +132,8 @@ client::TA2Image DrawMonsterOverlay(int aKind, const TFigurePose& aPose) {
   } else if (aKind == 2 && m.flat < 0.7 && m.face.y > -0.1) {  // glowing eyes
     const TPt head = TPt{0, 1} + Forward(m, m.lunge) + Forward(m, 10.8);
     const TPt side{-m.face.y, m.face.x};
-    for (double s : {-1.0, 1.0}) c.Disc(head + side * (s * 2) + TPt{m.face.x * 3, 0}, 2.5, MakeRGB555(31, 12, 4));
+    for (double s : {-1.0, 1.0})
+      c.Disc(head + side * (s * 2) + TPt{m.face.x * 3, 0}, 2.5, MakeRGB555(31, 12, 4));
   }
   return c.Take();
 }

@@ -10,10 +10,10 @@ namespace {
 
 using client::MakeRGB555;
 
-constexpr std::uint16_t kTints[10] = {
-    MakeRGB555(28, 8, 6),  MakeRGB555(8, 14, 28), MakeRGB555(26, 24, 6), MakeRGB555(20, 8, 26),
-    MakeRGB555(28, 16, 4), MakeRGB555(6, 24, 26), MakeRGB555(24, 24, 26), MakeRGB555(14, 9, 4),
-    MakeRGB555(28, 12, 20), MakeRGB555(10, 22, 10)};
+constexpr std::uint16_t kTints[10] = {MakeRGB555(28, 8, 6),   MakeRGB555(8, 14, 28), MakeRGB555(26, 24, 6),
+                                      MakeRGB555(20, 8, 26),  MakeRGB555(28, 16, 4), MakeRGB555(6, 24, 26),
+                                      MakeRGB555(24, 24, 26), MakeRGB555(14, 9, 4),  MakeRGB555(28, 12, 20),
+                                      MakeRGB555(10, 22, 10)};
 
 void IndexDots(TFigureCanvas& c, int index, int y, int bits) {
   for (int b = 0; b < bits; ++b)
@@ -100,7 +100,8 @@ std::vector<client::TA2Image> DrawGatePictures(int aFrames) {
     c.Line({-17, 10}, {-17, -40}, 7, stone), c.Line({17, 10}, {17, -40}, 7, stone);
     c.Line({-20, -42}, {20, -42}, 6, stone);
     for (int b = -2; b <= 2; ++b) c.Line({b * 5.0, -38}, {b * 5.0, 8 - up}, 2, iron);
-    c.Line({-13, 2 - up}, {13, 2 - up}, 2, iron), c.Line({-13, -16 - up * 0.5}, {13, -16 - up * 0.5}, 2, iron);
+    c.Line({-13, 2 - up}, {13, 2 - up}, 2, iron),
+        c.Line({-13, -16 - up * 0.5}, {13, -16 - up * 0.5}, 2, iron);
     IndexDots(c, f, 16, 4);
     out.push_back(c.Take());
   }
@@ -121,7 +122,8 @@ std::vector<client::TA2Image> DrawSpellPictures(int aPerDirection, int aHue) {
       c.Line({0, 0}, dir * (-10.0 - f), 5 * flick, halo[aHue % 3]);
       c.Disc({0, 0}, 6 * flick, halo[aHue % 3]);
       c.Disc(dir * 1.5, 3 * flick, core[aHue % 3]);
-      c.Dot(static_cast<int>(std::lround(dir.x * 8)) - f % 2, static_cast<int>(std::lround(dir.y * 8)), core[aHue % 3]);
+      c.Dot(static_cast<int>(std::lround(dir.x * 8)) - f % 2, static_cast<int>(std::lround(dir.y * 8)),
+            core[aHue % 3]);
       out.push_back(c.Take());
     }
   }

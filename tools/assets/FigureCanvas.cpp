@@ -32,7 +32,8 @@ void TFigureCanvas::Disc(TPt c, double r, std::uint16_t colour) { Ellipse(c, r, 
 void TFigureCanvas::Line(TPt a, TPt b, double thickness, std::uint16_t colour) {
   const double len = std::hypot(b.x - a.x, b.y - a.y);
   const int steps = std::max(1, static_cast<int>(len * 2));
-  for (int i = 0; i <= steps; ++i) Disc(a + (b - a) * (static_cast<double>(i) / steps), thickness / 2, colour);
+  for (int i = 0; i <= steps; ++i)
+    Disc(a + (b - a) * (static_cast<double>(i) / steps), thickness / 2, colour);
 }
 
 void TFigureCanvas::Triangle(TPt a, TPt b, TPt c, std::uint16_t colour) {

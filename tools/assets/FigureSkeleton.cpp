@@ -10,10 +10,10 @@ constexpr double kPi = 3.14159265358979323846;
 struct TPoseParams {
   double swing = 0;     // legs: right forward when positive
   double armSwing = 0;  // arms, a quarter turn behind the legs when walking
-  double drop = 0;   // hips lowered
-  double bob = 0;    // head and chest raised (negative) or lowered
-  double lean = 0;   // upper body pushed forward
-  double tilt = 0;   // turned over towards the facing side, radians
+  double drop = 0;      // hips lowered
+  double bob = 0;       // head and chest raised (negative) or lowered
+  double lean = 0;      // upper body pushed forward
+  double tilt = 0;      // turned over towards the facing side, radians
   bool hands[2] = {false, false};
   double reach[2] = {0, 0}, lift[2] = {0, 0}, spread[2] = {0, 0};  // hand targets when set
 };
@@ -23,8 +23,8 @@ void Hand(TPoseParams& p, int s, double reach, double lift, double spread = 0) {
 }
 
 void Stance(TPoseParams& p, int stance) {
-  if (stance == 1) Hand(p, 0, 7, 8), Hand(p, 1, 6, 6);  // guard
-  if (stance == 4) p.drop += 5, p.lean += 2;           // crouch
+  if (stance == 1) Hand(p, 0, 7, 8), Hand(p, 1, 6, 6);        // guard
+  if (stance == 4) p.drop += 5, p.lean += 2;                  // crouch
   if (stance == 5) Hand(p, 0, 0, 8, 9), Hand(p, 1, 0, 8, 9);  // arms wide
 }
 
@@ -35,7 +35,9 @@ TPoseParams ParamsOf(const TFigureAction& a, int frame) {
   const double u = (frame + 1) / n;                     // 1/n ... 1
   const double phase = frame / n * 2 * kPi;
   switch (a.motion) {
-    case TMotion::Idle: Stance(p, a.variant); break;
+    case TMotion::Idle:
+      Stance(p, a.variant);
+      break;
     case TMotion::Fidget:
       Stance(p, a.variant);
       p.bob = -2 * std::sin(kPi * t);
@@ -48,14 +50,30 @@ TPoseParams ParamsOf(const TFigureAction& a, int frame) {
       p.bob = -1.5 * std::abs(std::sin(phase));
       p.armSwing = std::cos(phase);
       break;
-    case TMotion::Hello: Hand(p, 1, 2 + (frame % 2 ? 4 : -2), 20 + frame, frame % 2 ? 5 : 1); break;
-    case TMotion::Hurt: p.tilt = -0.2 * u, Hand(p, 0, -3, 10, 4), Hand(p, 1, -3, 10, 4); break;
-    case TMotion::Die: p.tilt = kPi / 2 * u, p.drop = 2 * u, Hand(p, 0, 2 + 4 * (1 - u), 2 + 10 * (1 - u)); break;
-    case TMotion::SitDown: p.drop = 11 * u, Hand(p, 0, -3, 3), Hand(p, 1, -3, 3); break;  // reaching back
-    case TMotion::StandUp: p.drop = 11 * (1 - u), p.lean = 3, Hand(p, 0, 5, -5), Hand(p, 1, 5, -5); break;
-    case TMotion::Seated: p.drop = 11; break;
-    case TMotion::SeatedFidget: p.drop = 11, p.bob = frame ? -2 : 0, Hand(p, 0, 4, frame ? 14 : 6); break;
-    case TMotion::SeatedShuffle: p.drop = 11, p.lean = frame ? 3 : -1; break;
+    case TMotion::Hello:
+      Hand(p, 1, 2 + (frame % 2 ? 4 : -2), 20 + frame, frame % 2 ? 5 : 1);
+      break;
+    case TMotion::Hurt:
+      p.tilt = -0.2 * u, Hand(p, 0, -3, 10, 4), Hand(p, 1, -3, 10, 4);
+      break;
+    case TMotion::Die:
+      p.tilt = kPi / 2 * u, p.drop = 2 * u, Hand(p, 0, 2 + 4 * (1 - u), 2 + 10 * (1 - u));
+      break;
+    case TMotion::SitDown:
+      p.drop = 11 * u, Hand(p, 0, -3, 3), Hand(p, 1, -3, 3);
+      break;  // reaching back
+    case TMotion::StandUp:
+      p.drop = 11 * (1 - u), p.lean = 3, Hand(p, 0, 5, -5), Hand(p, 1, 5, -5);
+      break;
+    case TMotion::Seated:
+      p.drop = 11;
+      break;
+    case TMotion::SeatedFidget:
+      p.drop = 11, p.bob = frame ? -2 : 0, Hand(p, 0, 4, frame ? 14 : 6);
+      break;
+    case TMotion::SeatedShuffle:
+      p.drop = 11, p.lean = frame ? 3 : -1;
+      break;
     case TMotion::Dead:  // still, twitching, or dragged along
       p.tilt = kPi / 2, p.drop = 2;
       if (a.variant == 1) Hand(p, 0, 3 + 2 * frame, 6);
@@ -93,7 +111,8 @@ TPoseParams ParamsOf(const TFigureAction& a, int frame) {
 
 TPt Rotate(TPt q, TPt pivot, double angle) {
   const TPt r = q - pivot;
-  return pivot + TPt{r.x * std::cos(angle) - r.y * std::sin(angle), r.x * std::sin(angle) + r.y * std::cos(angle)};
+  return pivot +
+         TPt{r.x * std::cos(angle) - r.y * std::sin(angle), r.x * std::sin(angle) + r.y * std::cos(angle)};
 }
 
 }  // namespace
@@ -117,8 +136,8 @@ TSkeleton SkeletonOf(const TFigurePose& aPose) {
     const double swing = sign * p.swing;
     k.shoulder[s] = k.neck + TPt{0, 2} + side * (6 * sign);
     const TPt hang = k.shoulder[s] + TPt{0, 14} + fwd * (-4 * sign * p.armSwing) + side * (1.5 * sign);
-    k.hand[s] = p.hands[s] ? k.shoulder[s] + fwd * p.reach[s] + up * p.lift[s] + side * (p.spread[s] * sign)
-                           : hang;
+    k.hand[s] =
+        p.hands[s] ? k.shoulder[s] + fwd * p.reach[s] + up * p.lift[s] + side * (p.spread[s] * sign) : hang;
     k.foot[s] = TPt{0, 22} + side * (3.5 * sign) + fwd * (6 * swing) + up * (swing > 0 ? 2 * swing : 0);
     // Knees come forward when the hips drop (crouching, sitting).
     k.knee[s] = (k.hip + k.foot[s]) * 0.5 + side * sign + fwd * (p.drop * 0.7);
@@ -128,8 +147,8 @@ TSkeleton SkeletonOf(const TFigurePose& aPose) {
     const double angle = p.tilt * (k.face.x < 0 ? -1 : 1);
     const TPt pivot{0, 18};
     k.lying = std::abs(p.tilt) / (kPi / 2);
-    for (TPt* q : {&k.head, &k.neck, &k.hip, &k.shoulder[0], &k.shoulder[1], &k.hand[0], &k.hand[1], &k.knee[0],
-                   &k.knee[1], &k.foot[0], &k.foot[1]})
+    for (TPt* q : {&k.head, &k.neck, &k.hip, &k.shoulder[0], &k.shoulder[1], &k.hand[0], &k.hand[1],
+                   &k.knee[0], &k.knee[1], &k.foot[0], &k.foot[1]})
       *q = Rotate(*q, pivot, angle);
   }
   return k;

@@ -11,9 +11,9 @@ struct TSkeleton {
   TPt right;  // the figure's right on screen (y is depth: positive is nearer the viewer)
   TPt head, neck, hip;
   TPt shoulder[2], hand[2], knee[2], foot[2];
-  bool away = false;   // the back is turned to the viewer
-  double lying = 0;    // 0 upright, 1 flat on the ground
-  double thin = 1;     // how much of the width shows (side views are narrow)
+  bool away = false;  // the back is turned to the viewer
+  double lying = 0;   // 0 upright, 1 flat on the ground
+  double thin = 1;    // how much of the width shows (side views are narrow)
 };
 
 TSkeleton SkeletonOf(const TFigurePose& aPose);

@@ -22,7 +22,8 @@ void AppendRecord(std::vector<std::uint8_t>& file, const std::string& line) {
 
 void Check(const TNvdRecord& r, std::size_t number) {
   const std::string where = "animation record " + std::to_string(number) + ": ";
-  if (client::ActionCodeOf(r.action) == 0) throw ToolError(where + "no action is called \"" + r.action + "\"");
+  if (client::ActionCodeOf(r.action) == 0)
+    throw ToolError(where + "no action is called \"" + r.action + "\"");
   if (r.direction < 0 || r.direction > 7)
     throw ToolError(where + "direction " + std::to_string(r.direction) + " is not 0-7");
   if (r.frames.empty() || r.frames.size() > client::MaxAnimationFrames)

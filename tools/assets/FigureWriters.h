@@ -15,8 +15,8 @@ struct TNvdFrame {
 };
 
 struct TNvdRecord {
-  std::string action;     // "TURN", "HIT10R", ...
-  int direction = 0;      // 0-7
+  std::string action;  // "TURN", "HIT10R", ...
+  int direction = 0;   // 0-7
   int frameTime = 0;
   std::vector<TNvdFrame> frames;  // 1-26
 };

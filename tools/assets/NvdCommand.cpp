@@ -28,7 +28,8 @@ int Integer(const std::string& text, const std::string& where, const char* what)
 
 int Direction(const std::string& text, const std::string& where) {
   std::string digits = text;
-  if (text.size() == 4 && (text[0] == 'D' || text[0] == 'd') && (text[1] == 'R' || text[1] == 'r') && text[2] == '_')
+  if (text.size() == 4 && (text[0] == 'D' || text[0] == 'd') && (text[1] == 'R' || text[1] == 'r') &&
+      text[2] == '_')
     digits = text.substr(3);
   const int d = Integer(digits, where, "direction");
   if (d < 0 || d > 7) throw ToolError(where + ": direction " + text + " is not 0-7 or DR_0-DR_7");
@@ -39,7 +40,8 @@ TNvdFrame Frame(const std::string& text, const std::string& where) {
   const auto a = text.find(':'), b = text.find(':', a == std::string::npos ? a : a + 1);
   if (a == std::string::npos || b == std::string::npos)
     throw ToolError(where + ": frame \"" + text + "\" is not FRAME:PX:PY");
-  return {Integer(text.substr(0, a), where, "frame"), Integer(text.substr(a + 1, b - a - 1), where, "x offset"),
+  return {Integer(text.substr(0, a), where, "frame"),
+          Integer(text.substr(a + 1, b - a - 1), where, "x offset"),
           Integer(text.substr(b + 1), where, "y offset")};
 }
 
@@ -49,7 +51,8 @@ int RunNvd(std::span<const std::string> args, std::ostream& out) {
   std::vector<TNvdRecord> records;
   for (std::size_t n = 0; n < lines.size(); ++n) {
     std::istringstream words(lines[n]);
-    std::vector<std::string> w{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+    std::vector<std::string> w{std::istream_iterator<std::string>(words),
+                               std::istream_iterator<std::string>()};
     if (w.empty() || w[0].starts_with("#")) continue;
     const std::string where = args[1] + " line " + std::to_string(n + 1);
     if (w.size() < 4) throw ToolError(where + ": expected ACTION DIRECTION FRAMETIME FRAME:PX:PY...");
@@ -83,7 +86,8 @@ bool SniffNvd(std::span<const std::uint8_t> bytes, std::string_view path) {
   if (bytes.empty() || bytes.size() % client::kSdbRecordSize != 0) return false;
   std::string line(client::SwapNibbles(bytes[0]), '\0');
   if (line.size() >= client::kSdbRecordSize) return false;
-  for (std::size_t k = 0; k < line.size(); ++k) line[k] = static_cast<char>(client::SwapNibbles(bytes[1 + k]));
+  for (std::size_t k = 0; k < line.size(); ++k)
+    line[k] = static_cast<char>(client::SwapNibbles(bytes[1 + k]));
   const auto fields = client::SplitTableLine(Lower(line));
   for (const char* need : {"name", "action", "direction", "frame", "frametime"})
     if (std::find(fields.begin(), fields.end(), need) == fields.end()) return false;
@@ -92,20 +96,20 @@ bool SniffNvd(std::span<const std::uint8_t> bytes, std::string_view path) {
 
 void PrintNvd(std::span<const std::uint8_t> bytes, std::ostream& out) {
   std::vector<std::string> notices;
-  const auto table = client::ReadAnimationTable("table", bytes, [&](const client::TTextNotice& n) {
-    notices.push_back(Big5ToUtf8(n.text));
-  });
+  const auto table = client::ReadAnimationTable(
+      "table", bytes, [&](const client::TTextNotice& n) { notices.push_back(Big5ToUtf8(n.text)); });
   out << table.Records.size() << " animation records\n";
   for (const auto& r : table.Records) {
     out << "action " << r.Action << " DR_" << r.Direction << " time " << r.FrameTime << ":";
-    for (int i = 0; i < r.FrameCount; ++i) out << " " << r.Frames[i] << "(" << r.FramePx[i] << "," << r.FramePy[i] << ")";
+    for (int i = 0; i < r.FrameCount; ++i)
+      out << " " << r.Frames[i] << "(" << r.FramePx[i] << "," << r.FramePy[i] << ")";
     out << "\n";
   }
   for (const auto& n : notices) out << "notice: " << n << "\n";
 }
 
-const CommandRegistrar kNvd{"nvd", "nvd OUT.nvd IN.txt      animation table from lines \"ACTION DR_n TIME F:PX:PY...\"",
-                            RunNvd};
+const CommandRegistrar kNvd{
+    "nvd", "nvd OUT.nvd IN.txt      animation table from lines \"ACTION DR_n TIME F:PX:PY...\"", RunNvd};
 // Before the plain record table view, which would also claim these files.
 const InspectRegistrar kNvdView{"animation table", SniffNvd, PrintNvd, 800};
 

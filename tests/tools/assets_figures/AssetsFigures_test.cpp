@@ -39,7 +39,8 @@ class AssetsFigures : public ::testing::Test {
     delete summary_;
   }
   AssetsFigures()
-      : nvz_(".\\sprite\\", [] { return 1; }, root_->string(), [] { return std::uint64_t{0}; }),
+      : nvz_(
+            ".\\sprite\\", [] { return 1; }, root_->string(), [] { return std::uint64_t{0}; }),
         anim_(root_->string()) {}
 
   client::TA2ImageLib* Lib(const std::string& name) { return nvz_.GetLib(name, 1); }
@@ -75,7 +76,8 @@ class AssetsFigures : public ::testing::Test {
   static std::string Pixels(const TA2Image& img, int skipRow) {
     std::string s;
     for (int y = 0; y < img.Height(); ++y)
-      if (y != skipRow) s.append(reinterpret_cast<const char*>(img.Row(y)), img.Width() * sizeof(std::uint16_t));
+      if (y != skipRow)
+        s.append(reinterpret_cast<const char*>(img.Row(y)), img.Width() * sizeof(std::uint16_t));
     return s;
   }
   static std::string PictureKey(const TA2Image& p) {
@@ -91,14 +93,15 @@ fs::path* AssetsFigures::root_ = nullptr;
 std::string* AssetsFigures::summary_ = nullptr;
 
 std::vector<std::string> HumanActions() {
-  std::vector<std::string> a = {"DIE", "STRUCTED", "SEATDOWN", "STANDUP", "HELLO", "HIT", "HIT10", "HIT10R",
-                                "HIT11", "HIT11R"};
+  std::vector<std::string> a = {"DIE", "STRUCTED", "SEATDOWN", "STANDUP", "HELLO",
+                                "HIT", "HIT10",    "HIT10R",   "HIT11",   "HIT11R"};
   for (const char* base : {"TURN", "TURNNING", "MOVE"}) {
     a.push_back(base);
     for (int s = 1; s <= 5; ++s) a.push_back(base + std::to_string(s));
   }
   for (int k = 1; k <= 9; ++k) a.push_back("HIT" + std::to_string(k));
-  for (int k = 1; k <= 4; ++k) a.push_back("SHIT" + std::to_string(k)), a.push_back("SHIT" + std::to_string(k) + "R");
+  for (int k = 1; k <= 4; ++k)
+    a.push_back("SHIT" + std::to_string(k)), a.push_back("SHIT" + std::to_string(k) + "R");
   return a;
 }
 
@@ -203,7 +206,8 @@ TEST_F(AssetsFigures, MovesCarryTheFigureFromTheOldCellIntoTheNewOne) {
 }
 
 TEST_F(AssetsFigures, MonstersHaveEveryActionWithPicturesAndOverlays) {
-  for (const char* name : {"TURN", "TURNNING", "MOVE", "HIT", "STRUCTED", "DIE", "TURN3", "TURNNING3", "MOVE3"}) {
+  for (const char* name :
+       {"TURN", "TURNNING", "MOVE", "HIT", "STRUCTED", "DIE", "TURN3", "TURNNING3", "MOVE3"}) {
     for (int d = 0; d < 8; ++d) {
       const TAnimationRecord* r = Find(2, client::ActionCodeOf(name), d);
       ASSERT_NE(r, nullptr) << name << " " << d;
@@ -331,8 +335,9 @@ TEST_F(AssetsFigures, ContactSheet) {
     for (int y = 0; y < sheet.Height(); ++y)
       for (int x = 0; x < sheet.Width(); ++x) {
         const auto c = client::SplitRGB555(sheet.Pixel(x, y));
-        png.pixels.insert(png.pixels.end(), {static_cast<std::uint8_t>(c.r * 8), static_cast<std::uint8_t>(c.g * 8),
-                                             static_cast<std::uint8_t>(c.b * 8), 255});
+        png.pixels.insert(png.pixels.end(),
+                          {static_cast<std::uint8_t>(c.r * 8), static_cast<std::uint8_t>(c.g * 8),
+                           static_cast<std::uint8_t>(c.b * 8), 255});
       }
     fs::create_directories(out);
     plat::Png::WriteRgba((fs::path(out) / "figures_contact_sheet.png").string(), png);

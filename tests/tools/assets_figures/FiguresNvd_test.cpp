@@ -20,8 +20,9 @@ class FiguresNvd : public ::testing::Test {
   void Text(const std::string& text) { std::ofstream(dir_.File("in.txt"), std::ios::binary) << text; }
   client::TAnimationTable Read(const std::string& name) {
     const std::string bytes = dir_.Read(name);
-    return client::ReadAnimationTable(name, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                                      [this](const client::TTextNotice& n) { notices_.push_back(n.text); });
+    return client::ReadAnimationTable(
+        name, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+        [this](const client::TTextNotice& n) { notices_.push_back(n.text); });
   }
   TempFolder dir_;
   std::ostringstream out_, err_;
@@ -29,7 +30,8 @@ class FiguresNvd : public ::testing::Test {
 };
 
 TEST_F(FiguresNvd, WritesRecordsTheClientReadsBack) {
-  Text("# a walk and a held strike\r\nMOVE DR_2 5 12:-26:0 13:-21:-1 14:0:0\r\n\r\nhit10r 7 10 1500:3:-4\r\n");
+  Text(
+      "# a walk and a held strike\r\nMOVE DR_2 5 12:-26:0 13:-21:-1 14:0:0\r\n\r\nhit10r 7 10 1500:3:-4\r\n");
   ASSERT_EQ(Run({"nvd", dir_.File("t.nvd"), dir_.File("in.txt")}), 0) << err_.str();
   const auto table = Read("t.nvd");
   EXPECT_TRUE(notices_.empty());
@@ -104,7 +106,8 @@ TEST_F(FiguresNvd, BadInputIsRefusedNamingTheLine) {
 
 TEST_F(FiguresNvd, WriterRefusesRecordsTheTableCannotHold) {
   using tools::assets::TNvdRecord;
-  EXPECT_THROW(tools::assets::EncodeAnimationTable({TNvdRecord{"TURN", 0, 20, {}}}), tools::assets::ToolError);
+  EXPECT_THROW(tools::assets::EncodeAnimationTable({TNvdRecord{"TURN", 0, 20, {}}}),
+               tools::assets::ToolError);
   EXPECT_THROW(tools::assets::EncodeAnimationTable({TNvdRecord{"TURN", -1, 20, {{1, 0, 0}}}}),
                tools::assets::ToolError);
   EXPECT_NO_THROW(tools::assets::EncodeAnimationTable({TNvdRecord{"SHIT4R", 7, 20, {{1, 0, 0}}}}));
