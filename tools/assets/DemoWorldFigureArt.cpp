@@ -133,10 +133,13 @@ void Cape(TFigureCanvas& c, const TSkeleton& k) {
   if (k.away) {
     c.Triangle(k.shoulder[0], k.shoulder[1], low + TPt{0, 2}, col);
     c.Triangle(k.shoulder[0], low + TPt{6, 2}, low + TPt{-6, 2}, col);
-  } else {
+  } else if (std::abs(k.face.x) > 0.5) {  // from the side it trails behind the back
+    const TPt behind{-k.face.x * 5, 0};
+    c.Triangle(k.neck + TPt{0, 2} + behind * 0.6, low + behind * 1.6, k.hip + behind * 0.9, col);
+  } else {  // from the front only its edges show beside the shoulders
     for (int s = 0; s < 2; ++s) {
-      const double out = (s ? -1 : 1) * (k.right.x >= 0 ? 1 : -1);
-      c.Line(k.shoulder[s] + TPt{out * 2, 0}, low + TPt{out * (7 * k.thin + 2) - k.face.x * 5, 0}, 2, col);
+      const double out = k.shoulder[s].x < k.neck.x ? -1 : 1;
+      c.Line(k.shoulder[s] + TPt{out * 2.5, 0}, k.hip + TPt{out * (7 * k.thin + 3), 2}, 2, col);
     }
   }
 }

@@ -72,19 +72,24 @@ std::vector<client::TA2Image> DrawItemPictures(int aCount) {
 std::vector<client::TA2Image> DrawChestPictures(int aFrames) {
   std::vector<client::TA2Image> out;
   TFigureCanvas c;
-  const std::uint16_t wood = MakeRGB555(17, 10, 4), band = MakeRGB555(26, 21, 5);
+  const std::uint16_t wood = MakeRGB555(17, 10, 4), band = MakeRGB555(26, 21, 5), inside = MakeRGB555(6, 3, 1);
+  const auto box = [&](double top, double bottom, std::uint16_t col) {
+    c.Triangle({-13, top}, {13, top}, {13, bottom}, col), c.Triangle({-13, top}, {-13, bottom}, {13, bottom}, col);
+  };
   for (int f = 0; f < aFrames; ++f) {
-    const double open = aFrames > 1 ? static_cast<double>(f) / (aFrames - 1) : 0;
+    const double a = aFrames > 1 ? 1.9 * f / (aFrames - 1) : 0;  // lid angle
     c.Ellipse({0, 8}, 16, 4, 31);
-    c.Triangle({-13, -6}, {13, -6}, {13, 7}, wood), c.Triangle({-13, -6}, {-13, 7}, {13, 7}, wood);
+    box(-6, 7, wood);
     c.Line({-13, 0}, {13, 0}, 2, band);
-    if (open > 0.3) c.Ellipse({0, -6}, 11, 2.5 * open, MakeRGB555(31, 28, 8));  // gold inside
-    // The lid swings up about its back edge: its front rises and shortens.
-    const double a = open * 1.9;
-    const TPt hinge{0, -6}, front{0, -6 + 6 * std::cos(a) - 12 * std::sin(a)};
-    c.Triangle({-13, hinge.y}, {13, hinge.y}, {13, front.y - 3}, wood);
-    c.Triangle({-13, hinge.y}, {-13, front.y - 3}, {13, front.y - 3}, wood);
-    c.Line({-13, front.y - 2}, {13, front.y - 2}, 2, band);
+    // The lid turns back about its rear edge: it rises and shows its underside, and the
+    // opening between shows the gold inside.
+    const double lidTop = -10 - 11 * std::sin(a), lidHeight = 4 + 3 * std::sin(a);
+    if (f > 0) {
+      box(lidTop + lidHeight, -6, inside);
+      c.Ellipse({0, -6}, 10, 1 + 2 * std::sin(a), MakeRGB555(31, 28, 8));
+    }
+    box(lidTop, lidTop + lidHeight, f > 0 ? MakeRGB555(12, 7, 3) : wood);
+    c.Line({-13, lidTop + lidHeight - 1}, {13, lidTop + lidHeight - 1}, 2, band);
     IndexDots(c, f, 14, 4);
     out.push_back(c.Take());
   }

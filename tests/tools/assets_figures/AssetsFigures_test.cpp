@@ -314,6 +314,20 @@ TEST_F(AssetsFigures, ContactSheet) {
     }
     rows.push_back(std::move(row));
   }
+  const auto libraryRow = [&](client::TA2ImageLib* lib, int first, int step) {
+    std::vector<std::unique_ptr<TA2Image>> row;
+    for (int i = first; row.size() < 8 && i < lib->Count(); i += step) {
+      auto img = std::make_unique<TA2Image>(160, 160);
+      const TA2Image* p = lib->Images(i);
+      img->DrawImage(p, p->Px + 80, p->Py + 70, true);
+      row.push_back(std::move(img));
+    }
+    rows.push_back(std::move(row));
+  };
+  libraryRow(&nvz_.ItemLib, 0, 1);
+  libraryRow(Lib("x1.nvz"), 0, 1);
+  libraryRow(Lib("x2.nvz"), 0, 1);
+  libraryRow(Lib("y1.nvz"), 0, 10);
   TA2Image sheet(8 * kCell, static_cast<int>(rows.size()) * kCell);
   sheet.Clear(client::MakeRGB555(10, 14, 8));
   for (std::size_t y = 0; y < rows.size(); ++y) {
