@@ -6,7 +6,9 @@
 //     table the data check reads)
 //   humans: every part, body included, has image number 1 in frame groups 0-4, for both
 //     sexes: sex 0 "01g.nvz" and "a1g.nvz" ... "j1g.nvz", sex 1 "11g.nvz" and "n1g.nvz" ...
-//     "w1g.nvz" (g the group). Parts 2 (clothes), 3 (trousers or skirt) take dyes.
+//     "w1g.nvz" (g the group); a part sent with image number 0 is simply left off. Parts:
+//     0 shirt, 1 hair, 2 clothes, 3 trousers (skirt for sex 1), 4 shoes, 5 gloves, 6 sword,
+//     7 shield, 8 helmet, 9 cape; 2 and 3 take dyes.
 //   monsters: libraries z1 (slime), z2 (wolf), z3 (bat); overlays z1m, z2m
 //   action overlay "_111.nvz": sword trails over the hit actions (30-39), one picture per
 //     index of frame group 2 (frame number 1000 + i shows picture i)

@@ -29,20 +29,21 @@ TMonsterPose PoseOf(const TFigurePose& p) {
       m.hop = 4 * std::abs(std::sin(phase)), m.swing = std::sin(phase), m.lunge = 2 * std::cos(phase);
       break;
     case TMotion::Fidget:
-      m.hop = 2 * std::sin(kPi * t) + t;
+      m.hop = 2 * std::sin(kPi * t) + t + 0.5, m.swing = 0.2 + 0.3 * t;
       break;
     // Asymmetric so no two frames of a lunge coincide.
     case TMotion::Attack:
-      m.lunge = 7 * std::sin(kPi * t * 0.8), m.swing = 0.8 * t;
+      m.lunge = 1 + 7 * std::sin(kPi * t * 0.8), m.swing = 0.2 + 0.8 * t, m.hop = -1.5,
+      m.flap = 1;  // crouched, wings up
       break;
     case TMotion::Hurt:
       m.lunge = -4;
       break;
     case TMotion::Die:
-      m.flat = u;
+      m.flat = 0.9 * u, m.lunge = -2 * u;  // knocked back as it falls
       break;
     case TMotion::Dead:
-      m.flat = 1, m.twitch = p.action->variant * (f + 1);
+      m.flat = 1, m.twitch = (p.action->variant == 2 ? -1 : p.action->variant) * (f + 1);
       break;
     default:
       break;
@@ -50,10 +51,11 @@ TMonsterPose PoseOf(const TFigurePose& p) {
   return m;
 }
 
-void Ground(TFigureCanvas& c, const TMonsterPose& m, double rx) {
-  c.Ellipse({0, 22}, rx, 3.5, 31);
-  const TPt tip = TPt{m.face.x * (rx + 4), 22 + m.face.y * 7};
-  c.Line({0, 22}, tip, 1, MakeRGB555(31, 28, 0));
+void Ground(TFigureCanvas& c, double rx) { c.Ellipse({0, 22}, rx, 3.5, 31); }
+
+// Drawn over the monster so that even a flattened one shows where it faces.
+void Pointer(TFigureCanvas& c, const TMonsterPose& m) {
+  c.Line({0, 22}, TPt{m.face.x * 17, 22 + m.face.y * 7}, 1, MakeRGB555(31, 28, 0));
 }
 
 void FrameCode(TFigureCanvas& c, int number) {
@@ -71,7 +73,7 @@ void Eyes(TFigureCanvas& c, TPt centre, const TMonsterPose& m, std::uint16_t col
 TPt Forward(const TMonsterPose& m, double k) { return {m.face.x * k, m.face.y * k * 0.5}; }
 
 void Slime(TFigureCanvas& c, const TMonsterPose& m) {
-  Ground(c, m, 13);
+  Ground(c, 13);
   const double squash = 1 + 0.6 * m.flat + 0.12 * m.swing;
   const TPt at = TPt{m.twitch, 12 - m.hop + 5 * m.flat} + Forward(m, m.lunge);
   c.Ellipse(at, 12 * squash, 10 / squash, MakeRGB555(2, 14, 4));
@@ -80,7 +82,7 @@ void Slime(TFigureCanvas& c, const TMonsterPose& m) {
 }
 
 void Wolf(TFigureCanvas& c, const TMonsterPose& m) {
-  Ground(c, m, 16);
+  Ground(c, 16);
   const std::uint16_t fur = MakeRGB555(17, 16, 15), dark = MakeRGB555(9, 8, 8);
   const TPt body = TPt{m.twitch, 6 + 8 * m.flat} + Forward(m, m.lunge);
   const TPt along = Forward(m, 9);
@@ -92,7 +94,7 @@ void Wolf(TFigureCanvas& c, const TMonsterPose& m) {
   }
   c.Line(body - along, body - along * 1.7 + TPt{0, -5}, 2, dark);  // tail
   c.Line(body - along * 0.8, body + along * 0.8, 10 - 2 * m.flat, fur);
-  const TPt head = body + along * 1.2 + TPt{0, -5 + 5 * m.flat};
+  const TPt head = body + along * 1.2 + TPt{0, -5 + 5 * m.flat - m.hop};
   c.Disc(head, 5, fur);
   c.Triangle(head + TPt{-4, -2}, head + TPt{-1, -3}, head + TPt{-3, -8}, dark);  // ears
   c.Triangle(head + TPt{4, -2}, head + TPt{1, -3}, head + TPt{3, -8}, dark);
@@ -100,7 +102,7 @@ void Wolf(TFigureCanvas& c, const TMonsterPose& m) {
 }
 
 void Bat(TFigureCanvas& c, const TMonsterPose& m) {
-  Ground(c, m, 9);
+  Ground(c, 9);
   const double fly = m.flat > 0 ? 14 * (1 - m.flat) : 14 + m.hop;
   const TPt at = TPt{m.twitch, 18 - fly} + Forward(m, m.lunge);
   const std::uint16_t wing = MakeRGB555(12, 5, 16);
@@ -119,6 +121,7 @@ client::TA2Image DrawMonsterPicture(int aKind, const TFigurePose& aPose, int aFr
   if (aKind == 1) Slime(c, m);
   if (aKind == 2) Wolf(c, m);
   if (aKind == 3) Bat(c, m);
+  Pointer(c, m);
   FrameCode(c, aFrameNumber);
   return c.Take();
 }
@@ -130,7 +133,7 @@ client::TA2Image DrawMonsterOverlay(int aKind, const TFigurePose& aPose) {
     const TPt at = TPt{-3 + m.twitch, 7 - m.hop + 5 * m.flat} + Forward(m, m.lunge);
     c.Ellipse(at, 4 * (1 + 0.6 * m.flat), 2, MakeRGB555(28, 31, 28));
   } else if (aKind == 2 && m.flat < 0.7 && m.face.y > -0.1) {  // glowing eyes
-    const TPt head = TPt{0, 1} + Forward(m, m.lunge) + Forward(m, 10.8);
+    const TPt head = TPt{m.twitch, 1 + 13 * m.flat - m.hop} + Forward(m, m.lunge) + Forward(m, 10.8);
     const TPt side{-m.face.y, m.face.x};
     for (double s : {-1.0, 1.0})
       c.Disc(head + side * (s * 2) + TPt{m.face.x * 3, 0}, 2.5, MakeRGB555(31, 12, 4));

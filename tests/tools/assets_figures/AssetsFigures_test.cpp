@@ -222,6 +222,21 @@ TEST_F(AssetsFigures, MonstersHaveEveryActionWithPicturesAndOverlays) {
       }
     }
   }
+  // Every frame of every record shows a different pose, the frame-number dots left aside.
+  for (int kind = 1; kind <= 3; ++kind) {
+    std::map<std::string, std::string> poses;
+    for (const auto& r : anim_.GetAnimation(2).Records) {
+      for (int f = 0; f < r.FrameCount; ++f) {
+        const TA2Image* p = Lib("z" + std::to_string(kind) + ".nvz")->Images(r.Frames[f]);
+        TA2Image board(160, 160);
+        board.DrawImage(p, p->Px + 80, p->Py + 80, true);
+        const std::string what =
+            std::to_string(r.Action) + " DR_" + std::to_string(r.Direction) + " frame " + std::to_string(f);
+        const auto [it, fresh] = poses.emplace(Pixels(board, 80 + kCodeRow), what);
+        EXPECT_TRUE(fresh) << "monster " << kind << ": " << what << " looks like " << it->second;
+      }
+    }
+  }
   EXPECT_EQ(Lib("z1m.nvz")->Count(), Lib("z1.nvz")->Count());
   EXPECT_EQ(Lib("z2m.nvz")->Count(), Lib("z2.nvz")->Count());
   EXPECT_EQ(Lib("z3m.nvz"), nullptr);  // the bat has no glow
