@@ -157,6 +157,28 @@ TEST_F(AssetsFigures, PartLibrariesOfAGroupHoldTheSameNumberOfPicturesForBothSex
   for (const int i : {57, 159, 163, 18, 23}) EXPECT_NE(Lib("a10.nvz")->Images(i), nullptr) << i;
 }
 
+TEST_F(AssetsFigures, ClothesAndTrousersTakeADye) {
+  struct Case {
+    std::string lib;
+    bool dyed;
+  } cases[] = {{"c10.nvz", true}, {"d10.nvz", true}, {"p10.nvz", true}, {"q10.nvz", true},
+               {"b10.nvz", false}, {"g10.nvz", false}, {"j10.nvz", false}};
+  for (const auto& c : cases) {
+    const TA2Image* p = Lib(c.lib)->Images(57);
+    ASSERT_NE(p, nullptr) << c.lib;
+    TA2Image plain(160, 160), red(160, 160);
+    plain.DrawImage(p, 0, 0, true);
+    red.DrawImageDyed(p, 0, 0, client::MakeRGB555(31, 0, 0), 3);
+    int changed = 0;
+    for (int i = 0; i < 160 * 160; ++i) changed += plain.Bits()[i] != red.Bits()[i];
+    if (c.dyed) {
+      EXPECT_GT(changed, 20) << c.lib;
+    } else {
+      EXPECT_EQ(changed, 0) << c.lib;
+    }
+  }
+}
+
 TEST_F(AssetsFigures, ComposedFramesDifferBetweenDirectionsActionsAndFrames) {
   for (const bool female : {false, true}) {
     std::map<std::string, std::string> seen;  // picture -> which frame showed it
