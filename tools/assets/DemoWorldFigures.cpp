@@ -79,7 +79,7 @@ void WriteDemoFigures(const std::string& dir, std::ostream& out) {
   WriteMonsters(root, sprite);
   WriteThings(root, sprite);
   out << "figures: humans table " << kHumanTable << " (parts image 1, groups 0-4), monsters table "
-      << kMonsterTable << " z1-z3 (overlays z1m z2m), items 0-" << kDemoItemCount - 1
+      << kMonsterTable << " z1-z3 (overlays z1m z2m), strike overlay _111, items 0-" << kDemoItemCount - 1
       << ", objects x1 chest x2 gate (pictures 0-" << kDemoObjectFrames - 1
       << "), spells y1 (80) y2 (40) y3 (32)\n";
 }
