@@ -144,4 +144,9 @@ class TCharClass : public TEffectOwner {
 // the simplified code page holds, game text at blanks within 80 pixels.
 std::vector<std::u16string> SplitSpeech(const std::string& aText);
 
+// "050.nvz": the sex digit, the body's image number, the group.
+std::string BodyLibraryName(bool aFemale, int aImage, std::int32_t aGroup);
+// "c121.nvz": the part's letter (a... for men, n... for women), its image number, the group.
+std::string PartLibraryName(bool aFemale, int aPart, int aImage, std::int32_t aGroup);
+
 }  // namespace client

@@ -255,7 +255,8 @@ void TCharList::HitTest(std::int32_t aX, std::int32_t aY) {
   for (const auto& c : characters_) {
     if (!c->Active || !c->IsShown()) continue;
     std::int32_t left = 0, top = 0;
-    if (HitsPicture(c->CurrentPicture(left, top), left, top, aX, aY)) State.HoverCharId = c->Id;
+    const TA2Image* picture = c->CurrentPicture(left, top);
+    if (HitsPicture(picture, left, top, aX, aY)) State.HoverCharId = c->Id;
   }
 }
 
