@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "client/image/NvzCls.h"
 #include "client/world/BackScrn.h"
@@ -23,7 +26,14 @@ struct TActorServices {
   const TEtcNvzClass* Sets = nullptr;  // ".\ect\sets.nvz": name plate icons; null: none
   TBackScreen* Screen = nullptr;    // centred on the player's character; null: not moved
   TMap* Map = nullptr;              // centred on the player's cell; null: not moved
+  // Sprite files found missing and the time to look for them again.
+  mutable std::vector<std::pair<std::string, std::int32_t>> MissingSprites{};
 };
+
+// A library of the sprite folder through the archive. Asking the file system for the same
+// absent file every frame costs more than the whole scene, so a miss is only retried later.
+TA2ImageLib* SpriteLib(const TActorServices& aServices, const std::string& aName, std::int32_t aTick);
+inline constexpr std::int32_t MissingSpriteRetry = 1000;
 
 struct TActorState {
   std::int32_t PlayerId = 0;

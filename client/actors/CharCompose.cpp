@@ -81,13 +81,13 @@ const TA2Image* TCharClass::ComposeFrame(std::int32_t aFrame, std::int32_t aTick
 void TCharClass::DrawFigure(TA2Image& aImage, std::int32_t aFrame, std::int32_t aTick) {
   const std::int32_t group = aFrame / 500, index = aFrame % 500;
   const bool female = Feature.Female();
-  if (TA2ImageLib* body = services_.Sprites.GetLib(BodyLibraryName(female, Feature.PartImage(0), group), aTick)) {
+  if (TA2ImageLib* body = SpriteLib(services_, BodyLibraryName(female, Feature.PartImage(0), group), aTick)) {
     const TA2Image* image = body->Images(index);
     if (image) aImage.DrawImage(image, image->Px + 80, image->Py + 80, false);
   }
   const int hover = Feature.HoverHeight();
   const auto part = [&](int j) {
-    TA2ImageLib* lib = services_.Sprites.GetLib(PartLibraryName(female, j, Feature.PartImage(j), group), aTick);
+    TA2ImageLib* lib = SpriteLib(services_, PartLibraryName(female, j, Feature.PartImage(j), group), aTick);
     const TA2Image* image = lib ? lib->Images(index) : nullptr;
     if (!image) return;
     int y0 = 80;

@@ -64,13 +64,13 @@ void TCharClass::DrawChar(TBackScreen& aScreen, std::int32_t aTick) {
   const std::int32_t index = FrameNumber % 500;
   if (Feature.Kind() == KindMonster) {
     const std::string number = std::to_string(Feature.MonsterLib());
-    TA2ImageLib* lib = services_.Sprites.GetLib("z" + number + ".nvz", aTick);
+    TA2ImageLib* lib = SpriteLib(services_, "z" + number + ".nvz", aTick);
     MonsterImage = lib ? lib->Images(index) : nullptr;
     if (MonsterImage)
       Bounds = {MonsterImage->Px, MonsterImage->Py, MonsterImage->Px + MonsterImage->Width(),
                 MonsterImage->Py + MonsterImage->Height()};
     DrawByVisibility(aScreen, MonsterImage, PixelX, PixelY, visibility, IsPlayer());
-    if (TA2ImageLib* overlay = services_.Sprites.GetLib("z" + number + "m.nvz", aTick))
+    if (TA2ImageLib* overlay = SpriteLib(services_, "z" + number + "m.nvz", aTick))
       aScreen.DrawLighten(overlay->Images(index), PixelX, PixelY, 20);
   } else {
     const TA2Image* figure = ComposeFrame(FrameNumber, aTick);
@@ -79,7 +79,7 @@ void TCharClass::DrawChar(TBackScreen& aScreen, std::int32_t aTick) {
       OverlayImage = nullptr;
       const std::int32_t action = Record ? Record->Action : 0;
       if (!ActionOverlay.empty() && action >= 30 && action <= 39) {
-        if (TA2ImageLib* lib = services_.Sprites.GetLib(ActionOverlay, aTick)) OverlayImage = lib->Images(FrameIndex);
+        if (TA2ImageLib* lib = SpriteLib(services_, ActionOverlay, aTick)) OverlayImage = lib->Images(FrameIndex);
       }
       if (OverlayImage) aScreen.DrawLighten(OverlayImage, PixelX, PixelY, 20);
       if (ShopFlag) DrawShopSign(aScreen);

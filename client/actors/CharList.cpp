@@ -213,7 +213,7 @@ bool TCharList::Update(std::int32_t aTick) {
     if (c->Active && c->Update(aTick)) changed = true;
   }
   for (auto& o : objects_) {
-    if (o->Active) o->Animate(services_.Sprites, aTick);
+    if (o->Active) o->Animate(services_, aTick);
   }
   return changed;
 }

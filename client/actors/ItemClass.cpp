@@ -49,12 +49,12 @@ bool TDynamicObject::Occupies(std::int32_t aX, std::int32_t aY) const {
   return false;
 }
 
-void TDynamicObject::Animate(TNvzClass& aSprites, std::int32_t aTick) {
+void TDynamicObject::Animate(const TActorServices& aServices, std::int32_t aTick) {
   if (HealthShown && aTick - HealthShownAt > kHealthTime) HealthShown = false;
   if (aTick - LastStep <= kObjectStep) return;
   LastStep = aTick;
   Picture = nullptr;
-  TA2ImageLib* lib = aSprites.GetLib("x" + std::to_string(SpriteNumber) + ".nvz", aTick);
+  TA2ImageLib* lib = SpriteLib(aServices, "x" + std::to_string(SpriteNumber) + ".nvz", aTick);
   if (Mode == 0) {
     if (CurrentImage > LastImage) CurrentImage = LastImage;
   } else if (Mode == 1) {

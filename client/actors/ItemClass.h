@@ -50,7 +50,7 @@ class TDynamicObject {
   // Only every tenth identifier from 10005 on stands in the world.
   bool IsDrawn() const;
   bool Occupies(std::int32_t aX, std::int32_t aY) const;
-  void Animate(TNvzClass& aSprites, std::int32_t aTick);
+  void Animate(const TActorServices& aServices, std::int32_t aTick);
   void Draw(TBackScreen& aScreen, std::int32_t aTick, bool aHighlight) const;
   void StartEffect(std::int32_t aNumber, std::uint8_t aKind, std::int32_t aTick);
   void FreeEffect() { Effect.reset(); }

@@ -124,7 +124,7 @@ int TMovingMagicClass::Steer(std::int32_t aX, std::int32_t aY) {
 
 void TMovingMagicClass::Draw(TBackScreen& aScreen, std::int32_t aTick) const {
   if (State != MagicFlying) return;
-  TA2ImageLib* lib = services_.Sprites.GetLib("y" + std::to_string(PictureNumber) + ".nvz", aTick);
+  TA2ImageLib* lib = SpriteLib(services_, "y" + std::to_string(PictureNumber) + ".nvz", aTick);
   if (!lib || lib->Count() == 0) return;
   if (SpellMode == 1) {
     const int index = lib->Count() > 1 ? Rand(lib->Count() - 1) : 0;
