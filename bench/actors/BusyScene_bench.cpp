@@ -35,8 +35,8 @@ Bytes Tiles() {
   plat::ByteWriter w(out);
   w.FixedText("NVZTIL2", 8), w.I32(2), w.Zeros(4096);
   for (int id = 1; id <= 2; ++id) {
-    w.I32(id), w.U8(0), w.I32(1), w.I32(1), w.I32(1), w.I32(32), w.I32(24), w.Zeros(64), w.I32(0), w.Zeros(16),
-        w.I32(0);
+    w.I32(id), w.U8(0), w.I32(1), w.I32(1), w.I32(1), w.I32(32), w.I32(24), w.Zeros(64), w.I32(0),
+        w.Zeros(16), w.I32(0);
     for (int i = 0; i < 32 * 24; ++i)
       w.U16(id == 1 ? MakeRGB555(4, 16 + i % 3, 4) : (i % 3 ? MakeRGB555(20, 14, 8) : 0));
   }
@@ -47,10 +47,11 @@ Bytes Objects() {
   Bytes out;
   plat::ByteWriter w(out);
   w.FixedText("NVZOBJ3", 8), w.I32(1);
-  w.I32(0), w.I32(1), w.U8(0), w.I32(0), w.I32(0), w.I32(1), w.I32(-1), w.I32(0), w.I32(32), w.I32(48), w.I32(0),
-      w.I32(-24), w.Zeros(256), w.I32(10), w.I32(0), w.Zeros(16), w.I32(0);
+  w.I32(0), w.I32(1), w.U8(0), w.I32(0), w.I32(0), w.I32(1), w.I32(-1), w.I32(0), w.I32(32), w.I32(48),
+      w.I32(0), w.I32(-24), w.Zeros(256), w.I32(10), w.I32(0), w.Zeros(16), w.I32(0);
   for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 32; ++x) w.U16(x < 6 || x >= 26 ? 0 : y >= 44 ? ShadowKeyColor : MakeRGB555(x, 12, 6));
+    for (int x = 0; x < 32; ++x)
+      w.U16(x < 6 || x >= 26 ? 0 : y >= 44 ? ShadowKeyColor : MakeRGB555(x, 12, 6));
   return out;
 }
 
@@ -74,7 +75,9 @@ Bytes Sprites(int n, int w, int h, std::uint16_t c) {
     o.I32(w), o.I32(h), o.I32(-w / 2), o.I32(-h + 4), o.I32(0);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < (w + 3) / 4 * 4; ++x)
-        o.U16(x >= w || x < 2 || x >= w - 2 ? 0 : y >= h - 3 ? ShadowKeyColor : static_cast<std::uint16_t>(c + i));
+        o.U16(x >= w || x < 2 || x >= w - 2 ? 0
+              : y >= h - 3                  ? ShadowKeyColor
+                                            : static_cast<std::uint16_t>(c + i));
   }
   return out;
 }
@@ -91,18 +94,21 @@ Bytes Effect() {
   w.Bytes("BM", 2), w.U32(54 + 32 * 32 * 2), w.U32(0), w.U32(54), w.U32(40), w.I32(32), w.I32(32), w.U16(1),
       w.U16(16), w.U32(0), w.U32(32 * 32 * 2), w.I32(0), w.I32(0), w.U32(0), w.U32(0);
   for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) w.U16((x - 16) * (x - 16) + (y - 16) * (y - 16) < 200 ? MakeRGB555(8, 12, 20) : 0);
+    for (int x = 0; x < 32; ++x)
+      w.U16((x - 16) * (x - 16) + (y - 16) * (y - 16) < 200 ? MakeRGB555(8, 12, 20) : 0);
   return out;
 }
 
 void WriteFile(const fs::path& p, const Bytes& b) {
   fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 struct TBusy {
   explicit TBusy(unsigned aParts) : parts(aParts) {
-    root = fs::temp_directory_path() / ("bench_actors_" + std::to_string(::getpid()) + "_" + std::to_string(aParts));
+    root = fs::temp_directory_path() /
+           ("bench_actors_" + std::to_string(::getpid()) + "_" + std::to_string(aParts));
     WriteFile(root / "item.nvz", Sprites(1, 8, 8, 100));
     WriteFile(root / "newmagic.nvz", Sprites(1, 8, 8, 100));
     WriteFile(root / "sprite" / "050.nvz", Sprites(8, 24, 48, MakeRGB555(24, 18, 12)));
@@ -121,8 +127,8 @@ struct TBusy {
     map.LoadMapFrom("b.map", MemoryOpener(Map()), 60, 60);
     screen.SetView(60 * 32, 60 * 24);
     map.SetCenter(60, 60);
-    sprites = std::make_unique<TNvzClass>(".\\sprite\\", [this] { return tick; }, root.string(),
-                                          [] { return std::uint64_t{1} << 32; });
+    sprites = std::make_unique<TNvzClass>(
+        ".\\sprite\\", [this] { return tick; }, root.string(), [] { return std::uint64_t{1} << 32; });
     effects = std::make_unique<TEffectDataList>(root.string());
     animations.Tables.push_back({"0.nvd", {}});
     for (int d = 0; d < 8; ++d) {
@@ -135,11 +141,13 @@ struct TBusy {
       TAnimationRecord move = turn;
       move.Action = 20, move.FrameCount = 4, move.FrameTime = 2;
       for (int f = 0; f < 4; ++f)
-        move.Frames[static_cast<std::size_t>(f)] = (d % 2) * 4 + f, move.FramePx[static_cast<std::size_t>(f)] = (d == 2 ? -1 : 1) * (24 - 8 * f);
+        move.Frames[static_cast<std::size_t>(f)] = (d % 2) * 4 + f,
+        move.FramePx[static_cast<std::size_t>(f)] = (d == 2 ? -1 : 1) * (24 - 8 * f);
       animations.Tables[0].Records.push_back(move);
     }
-    services = std::make_unique<TActorServices>(TActorServices{
-        *sprites, animations, *effects, [this] { return tick; }, MakeRandomInt(3), nullptr, nullptr, nullptr, nullptr});
+    services = std::make_unique<TActorServices>(TActorServices{*sprites, animations, *effects,
+                                                               [this] { return tick; }, MakeRandomInt(3),
+                                                               nullptr, nullptr, nullptr, nullptr});
     list = std::make_unique<TCharList>(*services);
     if (parts & kPartWalkers) {
       for (int i = 0; i < kWalkers; ++i) {
@@ -148,7 +156,8 @@ struct TBusy {
         f.Bytes[0] = monster ? 3 : 1;
         f.Bytes[37] = 1;
         f.Bytes[5] = 5;
-        for (int j : {1, 6, 9}) f.Bytes[5 + 2 * j] = 1, f.Bytes[6 + 2 * j] = static_cast<std::uint8_t>(j == 1 ? 20 : 0);
+        for (int j : {1, 6, 9})
+          f.Bytes[5 + 2 * j] = 1, f.Bytes[6 + 2 * j] = static_cast<std::uint8_t>(j == 1 ? 20 : 0);
         TCharClass* c = list->AddChar(i + 1, "walker", 0, f, static_cast<std::int16_t>(54 + i % 13),
                                       static_cast<std::int16_t>(53 + i / 13), 2);
         if ((parts & kPartEffects) && i % 4 < 2) c->AttachEffect(1, EffectKindLooping, 0, tick);

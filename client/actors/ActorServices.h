@@ -20,12 +20,12 @@ struct TActorServices {
   TNvzClass& Sprites;
   const TAnimater& Animations;
   TEffectDataList& EffectData;
-  TTickSource Clock;                // the game clock
-  TRandomInt Random;                // uniform 0 ... n - 1
+  TTickSource Clock;                   // the game clock
+  TRandomInt Random;                   // uniform 0 ... n - 1
   const TEtcNvzClass* View = nullptr;  // ".\ect\view.nvz": the shop sign; null: none
   const TEtcNvzClass* Sets = nullptr;  // ".\ect\sets.nvz": name plate icons; null: none
-  TBackScreen* Screen = nullptr;    // centred on the player's character; null: not moved
-  TMap* Map = nullptr;              // centred on the player's cell; null: not moved
+  TBackScreen* Screen = nullptr;       // centred on the player's character; null: not moved
+  TMap* Map = nullptr;                 // centred on the player's cell; null: not moved
   // Sprite files found missing and the time to look for them again.
   mutable std::vector<std::pair<std::string, std::int32_t>> MissingSprites{};
 };

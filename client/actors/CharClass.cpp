@@ -42,7 +42,8 @@ void TCharClass::Init(std::int32_t aId, const std::string& aDisplayString, std::
   Record = nullptr;
   ActionKind = -1;
   FrameIndex = 0;
-  Table = services_.Animations.Tables.empty() ? nullptr : &services_.Animations.GetAnimation(Feature.TableNumber());
+  Table = services_.Animations.Tables.empty() ? nullptr
+                                              : &services_.Animations.GetAnimation(Feature.TableNumber());
   Active = true;
   HealthShown = false;
   Effects.Clear();
@@ -67,7 +68,8 @@ void TCharClass::Init(std::int32_t aId, const std::string& aDisplayString, std::
     std::size_t start = 0;
     while (true) {
       const std::size_t comma = DisplayString.find(',', start);
-      fields.push_back(DisplayString.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      fields.push_back(
+          DisplayString.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
       if (comma == std::string::npos) break;
       start = comma + 1;
     }

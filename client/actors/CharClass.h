@@ -32,8 +32,8 @@ class TCharClass : public TEffectOwner {
   TCharClass(const TActorServices& aServices, TActorState& aState);
 
   // Initialisation by the list's AddChar.
-  void Init(std::int32_t aId, const std::string& aDisplayString, std::int32_t aIconIndex, const TFeature& aFeature,
-            std::int16_t aX, std::int16_t aY, std::int32_t aDirection);
+  void Init(std::int32_t aId, const std::string& aDisplayString, std::int32_t aIconIndex,
+            const TFeature& aFeature, std::int16_t aX, std::int16_t aY, std::int32_t aDirection);
   // Inactive and empty, ready for reuse.
   void Deactivate();
 
@@ -47,7 +47,8 @@ class TCharClass : public TEffectOwner {
   void SetDisplayString(const std::string& aText) { DisplayString = aText; }
   void ShowHealth(int aPercent);
   void Say(const std::string& aText);
-  void AttachEffect(std::int32_t aEffectNumber, std::uint8_t aKind, std::int32_t aDuration, std::int32_t aTick);
+  void AttachEffect(std::int32_t aEffectNumber, std::uint8_t aKind, std::int32_t aDuration,
+                    std::int32_t aTick);
   // Recorded in the feature record; the scene pass starts it before the figure is drawn.
   void SetAttachedEffect(std::int32_t aEffectNumber, std::uint8_t aKind);
   void StartPendingEffect(std::int32_t aTick);

@@ -16,21 +16,29 @@ constexpr std::string_view kOrderGroup0 =
     "00111000000000000111111111";
 constexpr std::string_view kOrderGroup2 =
     "100111111000011110000011110000011110100000001110000001111100000111100001";
-constexpr std::string_view kOrderGroup3 =
-    "1001111100011111000111110000110000000000110000001110000010010011";
-constexpr std::string_view kOrderGroup4 =
-    "1111100000000000000000000111111111111111";
+constexpr std::string_view kOrderGroup3 = "1001111100011111000111110000110000000000110000001110000010010011";
+constexpr std::string_view kOrderGroup4 = "1111100000000000000000000111111111111111";
 
 bool BackPartFirst(std::int32_t aGroup, std::int32_t aIndex) {
   std::string_view table;
   switch (aGroup) {
-    case 0: table = kOrderGroup0; break;
-    case 2: table = kOrderGroup2; break;
-    case 3: table = kOrderGroup3; break;
-    case 4: table = kOrderGroup4; break;
-    default: return false;
+    case 0:
+      table = kOrderGroup0;
+      break;
+    case 2:
+      table = kOrderGroup2;
+      break;
+    case 3:
+      table = kOrderGroup3;
+      break;
+    case 4:
+      table = kOrderGroup4;
+      break;
+    default:
+      return false;
   }
-  return aIndex >= 0 && static_cast<std::size_t>(aIndex) < table.size() && table[static_cast<std::size_t>(aIndex)] == '1';
+  return aIndex >= 0 && static_cast<std::size_t>(aIndex) < table.size() &&
+         table[static_cast<std::size_t>(aIndex)] == '1';
 }
 
 }  // namespace

@@ -14,20 +14,27 @@ constexpr int kGameCodePage = 950;
 constexpr int kTitleWidth = 80;
 
 TEffectScreen EffectScreenOf(TBackScreen& aScreen, std::int32_t aTick) {
-  return {&aScreen.Surface, TBackScreen::ViewWidth / 2 - aScreen.ViewX, TBackScreen::ViewHeight / 2 - aScreen.ViewY,
-          aTick};
+  return {&aScreen.Surface, TBackScreen::ViewWidth / 2 - aScreen.ViewX,
+          TBackScreen::ViewHeight / 2 - aScreen.ViewY, aTick};
 }
 
 void DrawByVisibility(TBackScreen& aScreen, const TA2Image* aImage, std::int32_t wx, std::int32_t wy,
                       std::uint8_t aVisibility, bool aPlayer) {
   switch (aVisibility) {
-    case VisibleNormal: aScreen.DrawShadowed(aImage, wx, wy); break;
+    case VisibleNormal:
+      aScreen.DrawShadowed(aImage, wx, wy);
+      break;
     case VisibleHidden:
       if (aPlayer) aScreen.DrawRipple(aImage, wx, wy, 4, 3);
       break;
-    case VisibleShimmer: aScreen.DrawRipple(aImage, wx, wy, 4, 3); break;
-    case VisibleRipple: aScreen.DrawRipple(aImage, wx, wy, 4, 0); break;
-    default: break;
+    case VisibleShimmer:
+      aScreen.DrawRipple(aImage, wx, wy, 4, 3);
+      break;
+    case VisibleRipple:
+      aScreen.DrawRipple(aImage, wx, wy, 4, 0);
+      break;
+    default:
+      break;
   }
 }
 
@@ -79,7 +86,8 @@ void TCharClass::DrawChar(TBackScreen& aScreen, std::int32_t aTick) {
       OverlayImage = nullptr;
       const std::int32_t action = Record ? Record->Action : 0;
       if (!ActionOverlay.empty() && action >= 30 && action <= 39) {
-        if (TA2ImageLib* lib = SpriteLib(services_, ActionOverlay, aTick)) OverlayImage = lib->Images(FrameIndex);
+        if (TA2ImageLib* lib = SpriteLib(services_, ActionOverlay, aTick))
+          OverlayImage = lib->Images(FrameIndex);
       }
       if (OverlayImage) aScreen.DrawLighten(OverlayImage, PixelX, PixelY, 20);
       if (ShopFlag) DrawShopSign(aScreen);
@@ -144,7 +152,8 @@ void TCharClass::DrawBubble(TBackScreen& aScreen) const {
   const int lines = static_cast<int>(SpeechLines.size());
   const int textHeight = lines * (lineHeight + 1) - 1;
   TA2Image& bubble = bubble_;
-  if (bubble.Width() != widest + 8 || bubble.Height() != textHeight + 6) bubble.SetSize(widest + 8, textHeight + 6);
+  if (bubble.Width() != widest + 8 || bubble.Height() != textHeight + 6)
+    bubble.SetSize(widest + 8, textHeight + 6);
   bubble.Clear(31);
   int y = 3;
   for (const auto& line : SpeechLines) {

@@ -30,10 +30,12 @@ std::string Trimmed(const std::string& aText) {
 
 }  // namespace
 
-TCharList::TCharList(const TActorServices& aServices) : services_(aServices), standing_(aServices.EffectData, nullptr) {}
+TCharList::TCharList(const TActorServices& aServices)
+    : services_(aServices), standing_(aServices.EffectData, nullptr) {}
 
 TCharClass* TCharList::AddChar(std::int32_t aId, const std::string& aDisplayString, std::int32_t aIconIndex,
-                               const TFeature& aFeature, std::int16_t aX, std::int16_t aY, std::int32_t aDirection) {
+                               const TFeature& aFeature, std::int16_t aX, std::int16_t aY,
+                               std::int32_t aDirection) {
   TCharClass* c = nullptr;
   for (const auto& o : characters_) {
     if (!o->Active) {
@@ -77,7 +79,8 @@ void TCharList::SetProbe(std::span<const std::uint8_t> aBlock) {
 }
 
 TItemClass* TCharList::AddItem(std::int32_t aId, const std::string& aName, std::uint8_t aKind,
-                               std::int32_t aImageNumber, std::int32_t aColorIndex, std::int32_t aX, std::int32_t aY) {
+                               std::int32_t aImageNumber, std::int32_t aColorIndex, std::int32_t aX,
+                               std::int32_t aY) {
   TItemClass* item = nullptr;
   for (const auto& o : items_) {
     if (!o->Active) {
@@ -160,7 +163,8 @@ void TCharList::RemoveObject(std::int32_t aId) {
 
 void TCharList::SetObjectFrames(std::int32_t aId, std::int32_t aMode, std::int32_t aFirstImage,
                                 std::int32_t aLastImage) {
-  if (TDynamicObject* o = FindObject(aId)) o->Mode = aMode, o->FirstImage = aFirstImage, o->LastImage = aLastImage;
+  if (TDynamicObject* o = FindObject(aId))
+    o->Mode = aMode, o->FirstImage = aFirstImage, o->LastImage = aLastImage;
 }
 
 void TCharList::StartObjectEffect(std::int32_t aId, std::int32_t aNumber, std::uint8_t aKind) {
@@ -182,7 +186,8 @@ TMovingMagicClass* TCharList::AddMagic(const TMagicStart& aStart, std::int32_t a
   return magics_.back().get();
 }
 
-void TCharList::AddStandingEffect(std::int32_t aNumber, std::uint8_t aKind, int aX, int aY, std::int32_t aNow) {
+void TCharList::AddStandingEffect(std::int32_t aNumber, std::uint8_t aKind, int aX, int aY,
+                                  std::int32_t aNow) {
   standing_.Add(0, aX, 0, aKind, aNumber, aY, aNow);
 }
 
@@ -233,7 +238,8 @@ bool TCharList::IsCellFree(std::int32_t aX, std::int32_t aY) const {
 
 namespace {
 
-bool HitsPicture(const TA2Image* aImage, std::int32_t aLeft, std::int32_t aTop, std::int32_t aX, std::int32_t aY) {
+bool HitsPicture(const TA2Image* aImage, std::int32_t aLeft, std::int32_t aTop, std::int32_t aX,
+                 std::int32_t aY) {
   if (!aImage) return false;
   const int x = aX - aLeft, y = aY - aTop;
   if (x <= 0 || y <= 0 || x >= aImage->Width() || y >= aImage->Height()) return false;
@@ -245,7 +251,8 @@ bool HitsPicture(const TA2Image* aImage, std::int32_t aLeft, std::int32_t aTop, 
 void TCharList::HitTest(std::int32_t aX, std::int32_t aY) {
   State.HoverItemId = State.HoverObjectId = State.HoverCharId = 0;
   for (const auto& i : items_) {
-    if (i->Active && i->Picture && HitsPicture(i->Picture.get(), i->Left(), i->Top(), aX, aY)) State.HoverItemId = i->Id;
+    if (i->Active && i->Picture && HitsPicture(i->Picture.get(), i->Left(), i->Top(), aX, aY))
+      State.HoverItemId = i->Id;
   }
   for (const auto& o : objects_) {
     if (!o->Active || !o->IsDrawn() || !o->Picture) continue;
@@ -261,8 +268,8 @@ void TCharList::HitTest(std::int32_t aX, std::int32_t aY) {
 }
 
 bool TCharList::IsCandidate(const TCharClass& c) const {
-  return c.Active && c.Targetable && !c.IsPlayer() && !c.IsDead() && c.Feature.Visibility() != VisibleHidden &&
-         !c.Name().empty();
+  return c.Active && c.Targetable && !c.IsPlayer() && !c.IsDead() &&
+         c.Feature.Visibility() != VisibleHidden && !c.Name().empty();
 }
 
 int TCharList::CellDistance(const TCharClass& c) const {
@@ -278,7 +285,8 @@ int TCharList::ListTargets(std::vector<TTargetEntry>& aList, int aWidth, int aHe
       const int x = services_.Screen->ScreenX(c->PixelX), y = services_.Screen->ScreenY(c->PixelY);
       if (x < 0 || y < 0 || x >= aWidth || y >= aHeight) continue;
     }
-    if (std::any_of(aList.begin(), aList.end(), [&](const TTargetEntry& e) { return e.Id == c->Id; })) continue;
+    if (std::any_of(aList.begin(), aList.end(), [&](const TTargetEntry& e) { return e.Id == c->Id; }))
+      continue;
     aList.push_back({c->Name() + " " + std::to_string(c->CellX) + ":" + std::to_string(c->CellY), c->Id});
     const int d = CellDistance(*c);
     if (nearest < 0 || d < best) nearest = static_cast<int>(aList.size()) - 1, best = d;
@@ -303,7 +311,8 @@ bool TCharList::AutoPickup(const TPickupOptions& aOptions) {
   if (!player || player->IsDead()) return false;
   for (const auto& i : items_) {
     if (!i->Active || i->Kind != ItemKindRemoved || i->ImageNumber == kNoPicture) continue;
-    if (std::max(std::abs(i->CellX - player->CellX), std::abs(i->CellY - player->CellY)) > kPickupRange) continue;
+    if (std::max(std::abs(i->CellX - player->CellX), std::abs(i->CellY - player->CellY)) > kPickupRange)
+      continue;
     const std::string name = PickupName(i->Name);
     const bool listed = std::any_of(aOptions.Names.begin(), aOptions.Names.end(),
                                     [&](const std::string& n) { return Trimmed(n) == name; });

@@ -26,8 +26,8 @@ struct TTargetEntry {
 // Automatic pickup: the list it compares with, the mode, the real clock and the request sink.
 struct TPickupOptions {
   std::vector<std::string> Names;
-  bool Exclusive = false;                              // take what the list does not name
-  std::function<std::int64_t()> RealClock;             // milliseconds
+  bool Exclusive = false;                                      // take what the list does not name
+  std::function<std::int64_t()> RealClock;                     // milliseconds
   std::function<void(const std::vector<std::uint8_t>&)> Send;  // the click request's bytes
 };
 
@@ -48,19 +48,20 @@ class TCharList final : public TSceneActors {
   // The server's probe: keeps the block and defers commits until a non-zero block is seen.
   void SetProbe(std::span<const std::uint8_t> aBlock);
 
-  TItemClass* AddItem(std::int32_t aId, const std::string& aName, std::uint8_t aKind, std::int32_t aImageNumber,
-                      std::int32_t aColorIndex, std::int32_t aX, std::int32_t aY);
+  TItemClass* AddItem(std::int32_t aId, const std::string& aName, std::uint8_t aKind,
+                      std::int32_t aImageNumber, std::int32_t aColorIndex, std::int32_t aX, std::int32_t aY);
   TItemClass* FindItem(std::int32_t aId);
   void RemoveItem(std::int32_t aId);
   void SetItemLook(std::int32_t aId, std::int32_t aImageNumber, std::int32_t aColorIndex);
   void SetItemName(std::int32_t aId, const std::string& aName);
 
-  TDynamicObject* AddObject(std::int32_t aId, const std::string& aName, const TObjectShape& aShape, std::int32_t aMode,
-                            std::int32_t aLastImage, std::int32_t aFirstImage, std::int32_t aSpriteNumber,
-                            std::int32_t aX, std::int32_t aY);
+  TDynamicObject* AddObject(std::int32_t aId, const std::string& aName, const TObjectShape& aShape,
+                            std::int32_t aMode, std::int32_t aLastImage, std::int32_t aFirstImage,
+                            std::int32_t aSpriteNumber, std::int32_t aX, std::int32_t aY);
   TDynamicObject* FindObject(std::int32_t aId);
   void RemoveObject(std::int32_t aId);
-  void SetObjectFrames(std::int32_t aId, std::int32_t aMode, std::int32_t aFirstImage, std::int32_t aLastImage);
+  void SetObjectFrames(std::int32_t aId, std::int32_t aMode, std::int32_t aFirstImage,
+                       std::int32_t aLastImage);
   void StartObjectEffect(std::int32_t aId, std::int32_t aNumber, std::uint8_t aKind);
   void ShowObjectHealth(std::int32_t aId, int aPercent);
   void SetObjectName(std::int32_t aId, const std::string& aName);

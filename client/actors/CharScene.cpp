@@ -7,8 +7,8 @@ namespace client {
 namespace {
 
 TEffectScreen EffectScreenOf(TBackScreen& aScreen, std::int32_t aTick) {
-  return {&aScreen.Surface, TBackScreen::ViewWidth / 2 - aScreen.ViewX, TBackScreen::ViewHeight / 2 - aScreen.ViewY,
-          aTick};
+  return {&aScreen.Surface, TBackScreen::ViewWidth / 2 - aScreen.ViewX,
+          TBackScreen::ViewHeight / 2 - aScreen.ViewY, aTick};
 }
 
 // The white plate of an item or object name, 16 pixels above its anchor.

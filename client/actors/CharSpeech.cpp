@@ -62,7 +62,8 @@ std::vector<std::u16string> SplitGameText(std::string_view aText) {
   std::size_t at = 0;
   while (at < aText.size() && raw.size() < kMaxLines) {
     const std::size_t blank = aText.find(' ', at);
-    const std::string_view word = aText.substr(at, blank == std::string_view::npos ? std::string_view::npos : blank - at);
+    const std::string_view word =
+        aText.substr(at, blank == std::string_view::npos ? std::string_view::npos : blank - at);
     at = blank == std::string_view::npos ? aText.size() : blank + 1;
     if (word.empty()) continue;
     std::string next = line + std::string(word) + " ";

@@ -10,8 +10,8 @@ constexpr std::int32_t kObjectStep = 15;
 constexpr std::int32_t kHealthTime = 200;
 
 TEffectScreen EffectScreenOf(TBackScreen& aScreen, std::int32_t aTick) {
-  return {&aScreen.Surface, TBackScreen::ViewWidth / 2 - aScreen.ViewX, TBackScreen::ViewHeight / 2 - aScreen.ViewY,
-          aTick};
+  return {&aScreen.Surface, TBackScreen::ViewWidth / 2 - aScreen.ViewX,
+          TBackScreen::ViewHeight / 2 - aScreen.ViewY, aTick};
 }
 
 }  // namespace
@@ -43,7 +43,8 @@ bool TDynamicObject::Occupies(std::int32_t aX, std::int32_t aY) const {
   if (aX == CellX && aY == CellY) return true;
   const int n = std::min<int>(Shape.Count, ShapeCells);
   for (int k = 0; k < n; ++k) {
-    if (aX == CellX + Shape.X[static_cast<std::size_t>(k)] && aY == CellY + Shape.Y[static_cast<std::size_t>(k)])
+    if (aX == CellX + Shape.X[static_cast<std::size_t>(k)] &&
+        aY == CellY + Shape.Y[static_cast<std::size_t>(k)])
       return true;
   }
   return false;

@@ -14,7 +14,8 @@ constexpr std::int32_t kArrivedSquare = 400;
 
 }  // namespace
 
-TMovingMagicClass::TMovingMagicClass(const TActorServices& aServices, const TMagicStart& aStart, std::int32_t aNow)
+TMovingMagicClass::TMovingMagicClass(const TActorServices& aServices, const TMagicStart& aStart,
+                                     std::int32_t aNow)
     : Start(aStart), services_(aServices) {
   CasterId = aStart.CasterId, TargetId = aStart.TargetId;
   CasterCellX = aStart.CasterCellX, CasterCellY = aStart.CasterCellY;
@@ -57,13 +58,16 @@ void TMovingMagicClass::Update(std::int32_t aNow, const TCharLookup& aFind,
       }
       FollowCaster(aFind);
       break;
-    case MagicFlying: Fly(aNow, aFind); break;
+    case MagicFlying:
+      Fly(aNow, aFind);
+      break;
     case MagicArrived:
       FrameCounter = t;
       if (t > 9) Enter(MagicFinished, aNow, aFind);
       AimPoint(aFind, X, Y);
       break;
-    default: return;
+    default:
+      return;
   }
   if (State != MagicFinished && SpellMode == 1 && TrailLeft > 0) {
     TMagicStart s = Start;
@@ -133,10 +137,17 @@ void TMovingMagicClass::Draw(TBackScreen& aScreen, std::int32_t aTick) const {
   }
   int index = FrameCounter;
   switch (lib->Count()) {
-    case 32: index = Direction * 4 + FrameCounter; break;
-    case 40: index = Direction * 5 + FrameCounter; break;
-    case 80: index = Direction * 10 + FrameCounter; break;
-    default: break;
+    case 32:
+      index = Direction * 4 + FrameCounter;
+      break;
+    case 40:
+      index = Direction * 5 + FrameCounter;
+      break;
+    case 80:
+      index = Direction * 10 + FrameCounter;
+      break;
+    default:
+      break;
   }
   aScreen.DrawLighten(lib->Images(index), X, Y, 10);
 }

@@ -29,9 +29,12 @@ class TMovingMagicClass {
  public:
   TMovingMagicClass(const TActorServices& aServices, const TMagicStart& aStart, std::int32_t aNow);
 
-  void SetHitEffect(std::int32_t aNumber, std::int32_t aKind) { HitEffectNumber = aNumber, HitEffectKind = aKind; }
+  void SetHitEffect(std::int32_t aNumber, std::int32_t aKind) {
+    HitEffectNumber = aNumber, HitEffectKind = aKind;
+  }
   // Advances one frame; new sparkles are appended to aSpawned.
-  void Update(std::int32_t aNow, const TCharLookup& aFind, std::vector<std::unique_ptr<TMovingMagicClass>>& aSpawned);
+  void Update(std::int32_t aNow, const TCharLookup& aFind,
+              std::vector<std::unique_ptr<TMovingMagicClass>>& aSpawned);
   void Draw(TBackScreen& aScreen, std::int32_t aTick) const;
 
   TMagicStart Start;

@@ -80,7 +80,9 @@ class ActorWorld {
   }
 
   client::TAnimationTable& Table() { return animations->Tables[0]; }
-  void Write(const std::string& aSpriteName, const Bytes& aBytes) { dir.Write("sprite/" + aSpriteName, aBytes); }
+  void Write(const std::string& aSpriteName, const Bytes& aBytes) {
+    dir.Write("sprite/" + aSpriteName, aBytes);
+  }
 
   // Scripted draws first, then 0; every request is recorded.
   int Random(int n) {

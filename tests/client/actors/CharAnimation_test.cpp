@@ -136,7 +136,7 @@ TEST_F(CharAnimation, ProbeDefersCommitsUntilANonZeroBlock) {
   EXPECT_EQ(ch->CellX, 10);
   EXPECT_TRUE(ch->PendingCommit);
   w.list->Update(w.tick);
-  EXPECT_EQ(ch->CellX, 12);  // committed at its own next update
+  EXPECT_EQ(ch->CellX, 12);                    // committed at its own next update
   EXPECT_TRUE(w.list->State.CommitsDeferred);  // a block of zeros keeps deferring
   ch->Move(2, 13, 10);
   EXPECT_EQ(ch->CellX, 12);

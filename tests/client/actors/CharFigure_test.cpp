@@ -44,11 +44,10 @@ TEST_F(CharFigure, TheOrderTableDecidesWhetherTheBackPartGoesUnder) {
     int frame;
     std::uint16_t top;
   } cases[] = {
-      {1012, kPart9},  // group 2 entry 12 is 0: 6, 7, 8, then 9
-      {1013, kPart8},  // entry 13 is 1: 9 first, then 6, 7, 8
-      {1000, kPart8},  // entry 0 is 1
-      {1001, kPart9},
-      {500 + 13, kPart9},  // group 1 has no table
+      {1012, kPart9},                      // group 2 entry 12 is 0: 6, 7, 8, then 9
+      {1013, kPart8},                      // entry 13 is 1: 9 first, then 6, 7, 8
+      {1000, kPart8},                      // entry 0 is 1
+      {1001, kPart9}, {500 + 13, kPart9},  // group 1 has no table
   };
   for (const Case& c : cases) {
     const client::TA2Image* figure = ch->ComposeFrame(c.frame, w.tick);
@@ -82,8 +81,9 @@ TEST_F(CharFigure, DyeAndNameColourTables) {
     int index;
     std::uint16_t color;
     int bright;
-  } dyes[] = {{0, 0, 0}, {12, 31744, 0}, {15, 32767, 0}, {16, 0, 3}, {32, 32767, 3},
-              {48, 26238, 3}, {49, 63395 & 0x7FFF, 3}, {255, 16366, 3}, {256, 0, 0}, {300, 0, 0}, {-1, 0, 0}};
+  } dyes[] = {{0, 0, 0},      {12, 31744, 0},          {15, 32767, 0},  {16, 0, 3},  {32, 32767, 3},
+              {48, 26238, 3}, {49, 63395 & 0x7FFF, 3}, {255, 16366, 3}, {256, 0, 0}, {300, 0, 0},
+              {-1, 0, 0}};
   for (const Dye& d : dyes) {
     std::uint16_t color = 1;
     int bright = -1;

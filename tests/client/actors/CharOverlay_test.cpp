@@ -9,7 +9,9 @@ using client::MakeRGB555;
 
 class CharOverlay : public ::testing::Test {
  protected:
-  CharOverlay() : screen([this] { return w.tick; }, [](int) { return 0; }) { screen.SetView(10 * 32, 10 * 24); }
+  CharOverlay() : screen([this] { return w.tick; }, [](int) { return 0; }) {
+    screen.SetView(10 * 32, 10 * 24);
+  }
   ActorWorld w;
   client::TBackScreen screen;
 };
@@ -38,7 +40,8 @@ TEST_F(CharOverlay, HealthBarsShowForTwoHundredUnits) {
   EXPECT_TRUE(o->HealthShown);
   screen.Surface.Clear(0);
   w.list->DrawRowDynamicObjects(screen, 10, shown + 200);
-  EXPECT_EQ(screen.Surface.Pixel(screen.ScreenX(o->PixelX) + 9, screen.ScreenY(o->PixelY) - 55), MakeRGB555(22, 5, 5));
+  EXPECT_EQ(screen.Surface.Pixel(screen.ScreenX(o->PixelX) + 9, screen.ScreenY(o->PixelY) - 55),
+            MakeRGB555(22, 5, 5));
   w.list->Update(shown + 201);
   EXPECT_FALSE(o->HealthShown);
 }

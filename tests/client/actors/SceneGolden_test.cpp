@@ -61,14 +61,15 @@ Pic Beast(int f) {
 client::TFeature Human(bool aFemale, std::uint8_t aKind, std::uint8_t aDye) {
   client::TFeature f = ActorWorld::Feature(aKind);
   f.Bytes[3] = aFemale ? 1 : 0;
-  f.Bytes[5] = 5;                 // body image
+  f.Bytes[5] = 5;                     // body image
   f.Bytes[7] = 1, f.Bytes[8] = aDye;  // part 1: shirt
-  f.Bytes[23] = 1;                // part 9: cape
+  f.Bytes[23] = 1;                    // part 9: cape
   return f;
 }
 
 TEST(SceneGolden, ScriptedScene) {
-  SceneWorld s([](int x, int y) { return (x == 14 && y == 18) || (x == 27 && y == 23) || (x == 17 && y == 25); });
+  SceneWorld s(
+      [](int x, int y) { return (x == 14 && y == 18) || (x == 27 && y == 23) || (x == 17 && y == 25); });
   std::vector<Pic> man, woman, beast;
   for (int f = 0; f < 4; ++f) {
     man.push_back(Body(f, MakeRGB555(26, 20, 14), MakeRGB555(6, 6, 14)));
@@ -87,15 +88,17 @@ TEST(SceneGolden, ScriptedScene) {
   for (int i = 0; i < 32; ++i) spell.push_back(Solid(10, 10, MakeRGB555(31, 14 + i % 4, 4), -5, -5));
   s.Write("y3.nvz", Library(spell));
   s.Write("x1.nvz", Library({Solid(24, 30, MakeRGB555(14, 9, 4), -12, -26)}));
-  s.dir.Write("ect/rain.nvz", Library({Solid(1, 6, MakeRGB555(16, 18, 24)), Solid(3, 1, MakeRGB555(16, 18, 24)),
-                                       Solid(5, 1, MakeRGB555(12, 14, 20))}));
+  s.dir.Write("ect/rain.nvz",
+              Library({Solid(1, 6, MakeRGB555(16, 18, 24)), Solid(3, 1, MakeRGB555(16, 18, 24)),
+                       Solid(5, 1, MakeRGB555(12, 14, 20))}));
   effect_test::Efd ring;
   ring.version = 1;
   ring.records = {effect_test::Record(10, {0, -12, -52, 3})};  // a screen-blended ring over the head
   std::vector<std::uint16_t> px(24 * 24, 0);
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 24; ++x)
-      if (std::abs(std::hypot(x - 11.5, y - 11.5) - 9) < 2) px[static_cast<std::size_t>(y * 24 + x)] = MakeRGB555(8, 20, 31);
+      if (std::abs(std::hypot(x - 11.5, y - 11.5) - 9) < 2)
+        px[static_cast<std::size_t>(y * 24 + x)] = MakeRGB555(8, 20, 31);
   ring.pictures[0] = {effect_test::Bitmap(24, 24, px)};
   s.dir.Write("effect/_1.eft", effect_test::Encode(ring));
 

@@ -8,8 +8,8 @@ using namespace actor_test;
 using client::MakeRGB555;
 
 constexpr std::uint16_t kObject = MakeRGB555(1, 2, 3), kLiving = MakeRGB555(20, 0, 0),
-                        kDead = MakeRGB555(0, 20, 0), kItem = MakeRGB555(0, 0, 20), kFlat = MakeRGB555(9, 9, 0),
-                        kBelow = MakeRGB555(25, 25, 0);
+                        kDead = MakeRGB555(0, 20, 0), kItem = MakeRGB555(0, 0, 20),
+                        kFlat = MakeRGB555(9, 9, 0), kBelow = MakeRGB555(25, 25, 0);
 
 class SceneOrder : public ::testing::Test {
  protected:

@@ -18,7 +18,8 @@ class SceneWorld {
     dir.Write("sprite/keep.txt", {});
     dir.Write("Scenetil.til", TileLibrary({FlatTile(1, client::MakeRGB555(6, 11, 5)),
                                            FlatTile(2, client::MakeRGB555(8, 13, 6))}));
-    dir.Write("Sceneobj.obj", ObjectLibrary({FlatObject(1, 12, 30, client::MakeRGB555(12, 8, 4), 1, 0, 0, 10, -24)}));
+    dir.Write("Sceneobj.obj",
+              ObjectLibrary({FlatObject(1, 12, 30, client::MakeRGB555(12, 8, 4), 1, 0, 0, 10, -24)}));
     dir.Write("Scenerof.obj", ObjectLibrary({}));
     objectAt = std::move(aObjectAt);
   }
@@ -44,7 +45,9 @@ class SceneWorld {
     list = std::make_unique<client::TCharList>(*services);
     world->SetActors(*list);
   }
-  void Write(const std::string& aSpriteName, const Bytes& aBytes) { dir.Write("sprite/" + aSpriteName, aBytes); }
+  void Write(const std::string& aSpriteName, const Bytes& aBytes) {
+    dir.Write("sprite/" + aSpriteName, aBytes);
+  }
   // One frame as the frame loop runs it.
   void Frame() {
     list->Update(tick);

@@ -19,8 +19,8 @@ TEST(WorldObjects, OnlyEveryTenthIdentifierFromFiveIsDrawnAndBlocks) {
   struct Case {
     int x, y;
     bool free;
-  } cases[] = {{20, 20, false}, {21, 20, false}, {19, 21, false}, {25, 25, true}, {22, 20, true},
-               {30, 30, true},  {31, 30, true},  {29, 31, true}};
+  } cases[] = {{20, 20, false}, {21, 20, false}, {19, 21, false}, {25, 25, true},
+               {22, 20, true},  {30, 30, true},  {31, 30, true},  {29, 31, true}};
   for (const Case& c : cases) EXPECT_EQ(w.list->IsCellFree(c.x, c.y), c.free) << c.x << "," << c.y;
   EXPECT_TRUE(w.list->FindObject(10015)->IsDrawn());
   EXPECT_FALSE(w.list->FindObject(10016)->IsDrawn());
@@ -96,8 +96,8 @@ class Pickup : public ::testing::Test {
 
 TEST_F(Pickup, TakesListedItemsNearbyButNeverPicture69) {
   w.list->AddItem(5, "Gold: 10", client::ItemKindRemoved, 69, 0, 11, 11);
-  w.list->AddItem(6, "Gold", client::ItemKindRemoved, 3, 0, 14, 10);   // 4 cells away
-  w.list->AddItem(7, "Gold ", 1, 3, 0, 10, 11);                        // not of the kind
+  w.list->AddItem(6, "Gold", client::ItemKindRemoved, 3, 0, 14, 10);  // 4 cells away
+  w.list->AddItem(7, "Gold ", 1, 3, 0, 10, 11);                       // not of the kind
   w.list->AddItem(8, " Gold :3", client::ItemKindRemoved, 3, 0, 13, 7);
   EXPECT_TRUE(w.list->AutoPickup(options));
   ASSERT_EQ(sent.size(), 1u);
@@ -208,8 +208,9 @@ TEST_F(Spells, SparklingSpellsLeaveSevenSparkles) {
 TEST(SpellAngles, AnglesAndDirections) {
   struct Case {
     int xa, ya, xb, yb, angle, direction;
-  } cases[] = {{0, 0, 0, -10, 0, 0}, {0, 0, 10, 0, 90, 2}, {0, 0, 0, 10, 180, 4}, {0, 0, -10, 0, 270, 6},
-               {0, 0, 10, -10, 45, 1}, {0, 0, -10, -10, 315, 7}, {0, 0, -1, -100, 359, 0}};
+  } cases[] = {{0, 0, 0, -10, 0, 0},    {0, 0, 10, 0, 90, 2},   {0, 0, 0, 10, 180, 4},
+               {0, 0, -10, 0, 270, 6},  {0, 0, 10, -10, 45, 1}, {0, 0, -10, -10, 315, 7},
+               {0, 0, -1, -100, 359, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(client::AngleBetween(c.xa, c.ya, c.xb, c.yb), c.angle) << c.xb << "," << c.yb;
     EXPECT_EQ(client::DirectionOfAngle(c.angle), c.direction) << c.angle;

@@ -34,14 +34,16 @@ struct TFolder {
     root = fs::temp_directory_path() / ("fuzz_actors_" + std::to_string(::getpid()));
     fs::create_directories(root / "sprite");
     const auto put = [&](const fs::path& p, const std::vector<std::uint8_t>& b) {
-      std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+      std::ofstream(p, std::ios::binary)
+          .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     };
     put(root / "item.nvz", Library(4, 8, 8));
     put(root / "newmagic.nvz", Library(1, 4, 4));
-    for (const char* n : {"000.nvz", "010.nvz", "a00.nvz", "b10.nvz", "j00.nvz", "z0.nvz", "z1m.nvz", "x0.nvz", "y0.nvz"})
+    for (const char* n :
+         {"000.nvz", "010.nvz", "a00.nvz", "b10.nvz", "j00.nvz", "z0.nvz", "z1m.nvz", "x0.nvz", "y0.nvz"})
       put(root / "sprite" / n, Library(12, 12, 20));
-    sprites = std::make_unique<TNvzClass>(".\\sprite\\", [this] { return tick; }, root.string(),
-                                          [] { return std::uint64_t{1} << 32; });
+    sprites = std::make_unique<TNvzClass>(
+        ".\\sprite\\", [this] { return tick; }, root.string(), [] { return std::uint64_t{1} << 32; });
     effects = std::make_unique<TEffectDataList>(root.string());
     animations.Tables.push_back({"0.nvd", {}});
     for (int a : {10, 11, 13, 20, 21, 23, 40, 51, 55, 1, 3, 4, 30}) {
@@ -73,7 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   f.tick = 1000;
   std::uint32_t seed = 1;
   TActorServices services{*f.sprites, f.animations, *f.effects, [&f] { return f.tick; },
-                          [&seed](int n) { return n <= 0 ? 0 : static_cast<int>((seed = seed * 1103515245u + 12345u) >> 8) % n; }};
+                          [&seed](int n) {
+                            return n <= 0 ? 0
+                                          : static_cast<int>((seed = seed * 1103515245u + 12345u) >> 8) % n;
+                          }};
   TBackScreen screen([&f] { return f.tick; }, MakeRandomInt(1));
   services.Screen = &screen;
   TCharList list(services);
@@ -97,13 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (auto& b : feature) b = byte();
         const std::int32_t who = id();
         const std::string name = text();
-        TCharClass* c = list.AddChar(who, name, byte(), TFeature::From(feature), static_cast<std::int16_t>(byte() % 40),
-                                     static_cast<std::int16_t>(byte() % 40), byte());
+        TCharClass* c =
+            list.AddChar(who, name, byte(), TFeature::From(feature), static_cast<std::int16_t>(byte() % 40),
+                         static_cast<std::int16_t>(byte() % 40), byte());
         c->Targetable = true;
         break;
       }
       case 1:
-        if (TCharClass* c = list.FindChar(id())) c->Move(byte(), static_cast<std::int16_t>(byte() % 40), static_cast<std::int16_t>(byte() % 40));
+        if (TCharClass* c = list.FindChar(id()))
+          c->Move(byte(), static_cast<std::int16_t>(byte() % 40), static_cast<std::int16_t>(byte() % 40));
         break;
       case 2:
         if (TCharClass* c = list.FindChar(id())) c->DoAction(byte());
@@ -117,20 +124,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 4:
         if (TCharClass* c = list.FindChar(id())) c->Say(text());
         break;
-      case 5: list.RemoveChar(id()); break;
-      case 6: list.AddItem(id(), text(), byte() % 8, byte() % 6, byte() * 2, byte() % 40, byte() % 40); break;
+      case 5:
+        list.RemoveChar(id());
+        break;
+      case 6:
+        list.AddItem(id(), text(), byte() % 8, byte() % 6, byte() * 2, byte() % 40, byte() % 40);
+        break;
       case 7: {
         TObjectShape shape;
         shape.Count = byte();
         for (auto& x : shape.X) x = static_cast<std::int8_t>(byte());
         for (auto& y : shape.Y) y = static_cast<std::int8_t>(byte());
-        list.AddObject(10000 + byte(), text(), shape, byte() % 3, byte() % 16, byte() % 16, 0, byte() % 40, byte() % 40);
+        list.AddObject(10000 + byte(), text(), shape, byte() % 3, byte() % 16, byte() % 16, 0, byte() % 40,
+                       byte() % 40);
         break;
       }
       case 8: {
         TMagicStart m;
         m.CasterId = id(), m.TargetId = id(), m.Angle = byte() * 2, m.Speed = byte();
-        m.CasterCellX = byte() % 40, m.CasterCellY = byte() % 40, m.TargetCellX = byte() % 40, m.TargetCellY = byte() % 40;
+        m.CasterCellX = byte() % 40, m.CasterCellY = byte() % 40, m.TargetCellX = byte() % 40,
+        m.TargetCellY = byte() % 40;
         m.SpellMode = byte() % 2;
         list.AddMagic(m, f.tick)->SetHitEffect(byte() % 3, byte());
         break;
@@ -141,7 +154,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         list.SetProbe(block);
         break;
       }
-      case 10: list.State.PlayerId = id(); break;
+      case 10:
+        list.State.PlayerId = id();
+        break;
       case 11: {
         list.HitTest(byte() * 8, byte() * 6);
         std::vector<TTargetEntry> targets;
@@ -150,7 +165,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         list.IsCellFree(byte() % 40, byte() % 40);
         break;
       }
-      case 12: list.Clear(); break;
+      case 12:
+        list.Clear();
+        break;
       default: {
         f.tick += byte() % 32;
         list.Update(f.tick);
