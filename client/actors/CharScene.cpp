@@ -69,8 +69,9 @@ void TCharList::UpdateEffects(std::int32_t aTick) {
   // everything on the ground of this frame's screen, then advance with the others.
   if (frameScreen_ && !standing_.Effects().empty()) {
     const TEffectScreen screen = EffectScreenOf(*frameScreen_, aTick);
-    standing_.Draw(screen, 0, 0, 0, LayerBitB);
-    standing_.Draw(screen, 0, 0, 0, LayerBitsOver);
+    // Each at its own point, whatever its kind.
+    for (const auto& e : standing_.Effects()) e->Draw(screen, 0, e->X, e->Y, LayerBitB);
+    for (const auto& e : standing_.Effects()) e->Draw(screen, 0, e->X, e->Y, LayerBitsOver);
   }
   frameScreen_ = nullptr;
   for (auto& c : characters_) {

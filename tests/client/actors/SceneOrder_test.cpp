@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/client/actors/EffectFixtures.h"
 #include "tests/client/actors/SceneWorld.h"
 
 namespace {
@@ -95,6 +96,59 @@ TEST_F(SceneOrder, SpellsFlyUnderTheRowsAndHoverShowsNamePlates) {
   client::TCharClass* c = s.list->FindChar(1);
   s.list->HitTest(c->PixelX, c->PixelY);
   EXPECT_EQ(s.list->State.HoverCharId, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// One looping frame: a plain square centred on the point, on layer B (under figures) or A (over them).
+void WriteSquare(SceneWorld& s, int aNumber, bool aOver, std::uint16_t aColor, int aSide) {
+  effect_test::Efd e;
+  e.version = 1;
+  const effect_test::L square{0, static_cast<std::int16_t>(-aSide / 2),
+                              static_cast<std::int16_t>(-24 - aSide / 2), 1};
+  e.records = {aOver ? effect_test::Record(50, square) : effect_test::Record(50, {}, square)};
+  e.pictures[aOver ? 0 : 1] = {effect_test::Bitmap(
+      aSide, aSide, std::vector<std::uint16_t>(static_cast<std::size_t>(aSide * aSide), aColor))};
+  s.dir.Write("effect/_" + std::to_string(aNumber) + ".eft", effect_test::Encode(e));
+}
+
+TEST(SceneEffects, StandingEffectsGoOverTheRowsAndAttachedOnesAroundTheFigure) {
+  SceneWorld s;
+  s.Write("z1.nvz", Library({Solid(16, 16, kLiving, -8, -8)}));
+  WriteSquare(s, 1, true, MakeRGB555(0, 31, 31), 10);
+  WriteSquare(s, 2, false, MakeRGB555(31, 0, 31), 20);
+  s.Open(20, 20);
+  client::TFeature f = ActorWorld::Feature(3);
+  f.Bytes[37] = 1;
+  client::TCharClass* c = s.list->AddChar(1, "m", 0, f, 21, 20, 0);
+  s.list->Update(s.tick);
+  s.list->AddStandingEffect(1, client::EffectKindLooping, c->PixelX, c->PixelY, s.tick);
+  // A new effect takes its first frame over ten units later, in the effects step after the rows,
+  // so it shows from the next frame on.
+  s.tick += 11;
+  s.Frame();
+  s.tick += 1;
+  s.Frame();
+  const int x = s.world->BackScreen().ScreenX(c->PixelX), y = s.world->BackScreen().ScreenY(c->PixelY);
+  ASSERT_EQ(s.list->StandingEffects().Effects().size(), 1u);
+  EXPECT_EQ(s.list->StandingEffects().Effects()[0]->FrameIndex, 0);
+  EXPECT_EQ(s.At(x, y), MakeRGB555(0, 31, 31));  // over the character
+  EXPECT_EQ(s.At(x + 7, y), kLiving);
+  // A hit effect waits in the record until the scene starts it; layer B lies under the figure.
+  c->SetAttachedEffect(2, client::EffectKindLooping);
+  EXPECT_TRUE(c->Effects.Effects().empty());
+  s.Frame();
+  EXPECT_EQ(c->Effects.Effects().size(), 1u);
+  EXPECT_EQ(c->Feature.AttachedEffect(), 0);
+  s.tick += 11;
+  s.Frame();
+  s.tick += 1;
+  s.Frame();
+  EXPECT_EQ(s.At(x - 9, y - 9), MakeRGB555(31, 0, 31));  // beside the figure
+  EXPECT_EQ(s.At(x - 6, y - 6), kLiving);                // under it
+  EXPECT_EQ(s.At(x, y), MakeRGB555(0, 31, 31));
 }
 
 }  // namespace
