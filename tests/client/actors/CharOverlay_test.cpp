@@ -106,3 +106,44 @@ TEST_F(CharOverlay, NamePlateInTheNameColourAndASecondLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CharOverlay, HitsShowTheActionOverlayUntilIdle) {
+  w.Write("_123.nvz", Numbered(3, 6, 6, MakeRGB555(30, 30, 0), -3, -3));
+  w.Write("050.nvz", Numbered(3, 8, 8, MakeRGB555(10, 10, 10), -4, -4));
+  w.Table().Records.push_back(Rec(31, 0, {0, 1}, 5));
+  w.Table().Records.push_back(Rec(10, 0, {0}, 5));
+  w.Table().Records.push_back(Rec(40, 0, {0}, 5));
+  client::TFeature f = ActorWorld::Feature(1);
+  f.Bytes[5] = 5;
+  client::TCharClass* c = w.list->AddChar(1, "a", 0, f, 10, 10, 0);
+  c->SetActionOverlay("_123.nvz");
+  c->DoAction(31);
+  w.list->Update(w.tick + 6);
+  c->DrawChar(screen, w.tick + 6);
+  ASSERT_NE(c->OverlayImage, nullptr);
+  EXPECT_EQ(c->OverlayImage->Pixel(0, 0), MakeRGB555(30, 30, 0) + 1);  // the frame's own picture
+  w.list->Update(w.tick + 12);
+  EXPECT_TRUE(c->ActionOverlay.empty());
+  c->DrawChar(screen, w.tick + 12);
+  EXPECT_EQ(c->OverlayImage, nullptr);
+}
+
+TEST_F(CharOverlay, SeatedShopsCarryTheSignWithTheirTitle) {
+  w.dir.Write("ect/view.nvz", Library(std::vector<Pic>(12, Solid(60, 20, MakeRGB555(12, 8, 4), -30, -60))));
+  client::TEtcNvzClass view(".\\ect\\view.nvz", w.dir.Root());
+  w.services->View = &view;
+  client::TCharClass* c = w.list->AddChar(1, "Seller,Swords", 0, ActorWorld::Feature(1, 6), 10, 10, 0);
+  w.list->Update(w.tick);
+  screen.Surface.Clear(0);
+  c->DrawChar(screen, w.tick);
+  const int x = screen.ScreenX(c->PixelX), y = screen.ScreenY(c->PixelY);
+  EXPECT_EQ(screen.Surface.Pixel(x - 29, y - 59), MakeRGB555(12, 8, 4));
+  int white = 0;
+  for (int yy = y - 54; yy < y - 40; ++yy)
+    for (int xx = x - 30; xx < x + 30; ++xx) white += screen.Surface.Pixel(xx, yy) == 0x7FFF;
+  EXPECT_GT(white, 5);  // the title in white on the sign
+}
+
+}  // namespace
