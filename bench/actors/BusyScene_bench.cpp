@@ -158,7 +158,7 @@ struct TBusy {
         f.Bytes[5] = 5;
         for (int j : {1, 6, 9})
           f.Bytes[5 + 2 * j] = 1, f.Bytes[6 + 2 * j] = static_cast<std::uint8_t>(j == 1 ? 20 : 0);
-        TCharClass* c = list->AddChar(i + 1, "walker", 0, f, static_cast<std::int16_t>(54 + i % 13),
+        TCharClass* c = list->AddChar(i + 1, "walker", 0, f, static_cast<std::int16_t>(53 + i % 13),
                                       static_cast<std::int16_t>(53 + i / 13), 2);
         if ((parts & kPartEffects) && i % 4 < 2) c->AttachEffect(1, EffectKindLooping, 0, tick);
       }
