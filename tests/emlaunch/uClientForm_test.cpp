@@ -10,6 +10,7 @@
 #include "emlaunch/uPatchErrors.h"
 #include "platform/Png.h"
 #include "tests/emlaunch/PatchTestServer.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -191,12 +192,14 @@ struct FormFixture : ::testing::Test {
         fonts);
     form->FormCreate(monitor);
   }
+  // Ticks the window's timer until the run has ended (the last tick's interval) or the form
+  // stopped on its own.
   void TickUntilFinished() {
-    for (int i = 0; i < 500 && form->TimerEnabled() && !form->CloseRequested(); ++i) {
+    EXPECT_TRUE(eontest::WaitUntil([&] {
+      if (!form->TimerEnabled() || form->CloseRequested()) return true;
       form->UiTimerTimer();
-      if (form->TimerInterval() == 350) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+      return form->TimerInterval() == 350;
+    }));
   }
 };
 
