@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "client/image/NvzCls.h"
-#include "tests/client/shell/TempFolder.h"
+#include "tests/support/TempDir.h"
 #include "tools/assets/FigureWriters.h"
 #include "tools/assets/Registry.h"
 
@@ -24,7 +24,7 @@ class FiguresNvd : public ::testing::Test {
         name, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
         [this](const client::TTextNotice& n) { notices_.push_back(n.text); });
   }
-  TempFolder dir_;
+  eontest::TempDir dir_;
   std::ostringstream out_, err_;
   std::vector<std::string> notices_;
 };
