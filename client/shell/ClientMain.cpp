@@ -7,6 +7,7 @@
 
 #include "client/base/ClientForms.h"
 #include "client/base/Log.h"
+#include "client/login/FLogOn.h"
 #include "client/net/uCrypt.h"
 #include "client/net/uMessageRouter.h"
 #include "client/shell/ClientPower.h"
@@ -16,7 +17,6 @@
 #include "client/shell/GameExceptions.h"
 #include "client/shell/GameWindows.h"
 #include "client/shell/MainDispatch.h"
-#include "client/login/FLogOn.h"
 #include "client/shell/MainForm.h"
 #include "client/shell/ShellChat.h"
 #include "client/shell/ShellLoginHost.h"
@@ -86,7 +86,7 @@ void InstallShellWindows(const TStartup& startup, plat::EventLoop& loop, const p
     windows.intro = intro.get();
     return intro;
   });
-  forms.SetFactory("TFrmSound", [&] {
+  forms.SetFactory("TFrmSound", [&, clock] {
     TFrmM* frm = windows.main;
     if (!frm) throw std::logic_error("the sound window needs the main form");
     auto sound = std::make_unique<TFrmSound>(frm->Music(), *frm, clock, chat.Filters());

@@ -34,7 +34,8 @@ void RegisterChatHandlers(TMessageRouter& aRouter, TChatManager& aChat, TChatHan
     if (line && s->Hooks.SayOverCharacter) s->Hooks.SayOverCharacter(m->id, *line);
   });
   aRouter.Register(SM_NOTICE, [s](std::span<const std::uint8_t> message) {
-    if (const auto m = TSmText::Parse(message)) return s->Chat.OnNotice(m->text, s->Hooks.Tick ? s->Hooks.Tick() : 0);
+    if (const auto m = TSmText::Parse(message))
+      return s->Chat.OnNotice(m->text, s->Hooks.Tick ? s->Hooks.Tick() : 0);
     s->Refused("notice");
   });
 }

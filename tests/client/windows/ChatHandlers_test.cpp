@@ -23,7 +23,9 @@ class ChatHandlersTest : public ::testing::Test {
     client::TChatHandlerHooks hooks;
     hooks.Log = [this](int level, std::string_view line) { log_.emplace_back(level, std::string(line)); };
     hooks.Tick = [this] { return tick_; };
-    hooks.SayOverCharacter = [this](std::uint32_t id, const std::string& line) { bubbles_.emplace_back(id, line); };
+    hooks.SayOverCharacter = [this](std::uint32_t id, const std::string& line) {
+      bubbles_.emplace_back(id, line);
+    };
     client::RegisterChatHandlers(router_, chat_, std::move(hooks));
   }
   static Bytes Say(std::uint16_t colour, std::uint16_t background, const std::string& text) {
