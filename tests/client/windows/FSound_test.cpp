@@ -55,7 +55,8 @@ TEST(SliderMappingTest, VolumeToSliderAndBack) {
 class TFrmSoundTest : public ::testing::Test {
  protected:
   std::unique_ptr<client::TFrmSound> Make() {
-    auto f = std::make_unique<client::TFrmSound>(music_, volumes_, [this] { return ms_; }, filters_);
+    auto f = std::make_unique<client::TFrmSound>(
+        music_, volumes_, [this] { return ms_; }, filters_);
     f->SetVisible(true);
     return f;
   }
