@@ -7,6 +7,7 @@
 
 #include "client/base/ClientForms.h"
 #include "client/base/Log.h"
+#include "client/login/FLogOn.h"
 #include "client/net/uCrypt.h"
 #include "client/net/uMessageRouter.h"
 #include "client/shell/ClientPower.h"
@@ -17,6 +18,7 @@
 #include "client/shell/GameWindows.h"
 #include "client/shell/MainDispatch.h"
 #include "client/shell/MainForm.h"
+#include "client/shell/ShellChat.h"
 #include "client/shell/ShellLoginHost.h"
 #include "client/shell/ShellNotices.h"
 #include "client/shell/ShellWorld.h"
@@ -25,6 +27,8 @@
 #include "client/text/TextNotice.h"
 #include "client/ui/GameMessageBox.h"
 #include "client/ui/GameWindowSizes.h"
+#include "client/windows/ChatManager.h"
+#include "client/windows/FHistory.h"
 #include "client/windows/FSound.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -65,7 +69,9 @@ std::unique_ptr<plat::Window> MakeWindow(const TStartup& startup) {
 // The windows the shell builds itself; each factory enters its window in `windows`. All the
 // arguments outlive the forms.
 void InstallShellWindows(const TStartup& startup, plat::EventLoop& loop, const plat::Window& window,
-                         const TTextNoticeSink& textNotices, TClientForms& forms, TGameWindows& windows) {
+                         const TTextNoticeSink& textNotices, TChatManager& chat, TClientForms& forms,
+                         TGameWindows& windows) {
+  const auto clock = [&loop] { return static_cast<std::uint32_t>(loop.NowMs()); };
   forms.SetFactory("TFrmM", [&] {
     TFrmMSound sound;
     sound.loop = &loop;
@@ -80,14 +86,34 @@ void InstallShellWindows(const TStartup& startup, plat::EventLoop& loop, const p
     windows.intro = intro.get();
     return intro;
   });
-  forms.SetFactory("TFrmSound", [&] {
+  forms.SetFactory("TFrmSound", [&, clock] {
     TFrmM* frm = windows.main;
     if (!frm) throw std::logic_error("the sound window needs the main form");
-    auto sound = std::make_unique<TFrmSound>(frm->Music(), *frm,
-                                             [&loop] { return static_cast<std::uint32_t>(loop.NowMs()); });
+    auto sound = std::make_unique<TFrmSound>(frm->Music(), *frm, clock, chat.Filters());
     sound->OnBringToFront = [&forms, form = sound.get()] { forms.Registry().BringToFront(form); };
     windows.sound = sound.get();
     return sound;
+  });
+  forms.SetFactory("TfrmHistory", [&, clock] {
+    TFrmM* frm = windows.main;
+    if (!frm) throw std::logic_error("the history window needs the main form");
+    // The frame pictures are in the world's view archive.
+    return HistoryWindowFactory(chat, frm->World().View(), clock, [&](TfrmHistory& h) {
+      windows.history = &h;
+      h.OnBringToFront = [&forms, &h] { forms.Registry().Raise(&h, false); };
+    })();
+  });
+}
+
+// The chat's codes and frame work, and the world's with the server name for the chat.
+void WireSubsystems(TMainForm& main, TGameWindows& windows, TMessageRouter& router, TChatManager& chat,
+                    const TShellChatHooks& chatHooks) {
+  WireChat(main, chat, router, chatHooks);
+  if (!windows.main) return;
+  RegisterSoundHandlers(router, windows.main->Music());
+  // Whispers name players on our own server without the server part.
+  WireWorld(main, *windows.main, router, [&windows, &chat] {
+    if (windows.logon) chat.SetServerName(windows.logon->CurrentServer());
   });
 }
 
@@ -101,16 +127,19 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
   TGameBox gameBox;
   const TTextNoticeSink textNotices = GameTextNotices(gameBox);
   const TImageLibServices imageLibs = GameImageLibServices(gameBox);
+  // The chat outlives the forms: the history window detaches from it when it goes.
+  TChatManager chat;
+  TShellChatHooks chatHooks;
   TClientForms forms;
   TGameWindows windows;
-  InstallShellWindows(startup, loop, *window, textNotices, forms, windows);
+  InstallShellWindows(startup, loop, *window, textNotices, chat, forms, windows);
   {
     TMainForm main(*window, loop, forms, windows, switches.windowed);
     TMessageRouter router;
     const TMainDispatcher dispatcher(router);
     TShellLoginHost loginHost(main, forms, windows, dispatcher, loop);
     loginHost.SetBirthplaceBig5(switches.birthplaceBig5);
-    TShellServices services{loop, main, loginHost, windows, textNotices, imageLibs};
+    TShellServices services{loop, main, loginHost, windows, chat, chatHooks, textNotices, imageLibs};
     if (startup.setUpGameForms) startup.setUpGameForms(forms, services);
     if (startup.setUpForms) startup.setUpForms(forms);
     // Errors and the game's messages are shown in the game's own box from now on.
@@ -133,6 +162,7 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
       TGameWindows& w;
       TMainForm& m;
       ~DestroyForms() {
+        UnwireChat(m);
         UnwireWorld(m);
         f.DestroyAll();
         w = {};
@@ -141,10 +171,7 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
     forms.CreateAll();
     // Every subsystem enters the server codes whose state it owns.
     RegisterShellHandlers(router, main);
-    if (windows.main) {
-      RegisterSoundHandlers(router, windows.main->Music());
-      WireWorld(main, *windows.main, router);
-    }
+    WireSubsystems(main, windows, router, chat, chatHooks);
     // The sound focus rule follows the window's focus and minimised state (read each time:
     // the main form goes before the window side does).
     main.OnActiveChanged = [&windows](bool active) {

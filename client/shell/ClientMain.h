@@ -17,10 +17,12 @@ struct WindowOptions;
 
 namespace client {
 
+class TChatManager;
 class TClientForms;
 class TMainForm;
 class TLoginHost;
 struct TGameWindows;
+struct TShellChatHooks;
 
 // What the game windows' factories get from the shell; all of it lives while the forms do.
 // A factory enters the window it made in `windows`.
@@ -29,6 +31,9 @@ struct TShellServices {
   TMainForm& main;
   TLoginHost& loginHost;
   TGameWindows& windows;
+  // The one chat manager, and the chat's seams the bottom bar and the characters fill in.
+  TChatManager& chat;
+  TShellChatHooks& chatHooks;
   // For the tables and image libraries the windows create.
   const TTextNoticeSink& textNotices;
   const TImageLibServices& imageLibs;

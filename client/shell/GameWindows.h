@@ -10,6 +10,7 @@ class TFrmIntro;
 class TFrmLogOn;
 class TFrmSelChar;
 class TFrmSound;
+class TfrmHistory;
 
 struct TGameWindows {
   TFrmM* main = nullptr;
@@ -17,6 +18,7 @@ struct TGameWindows {
   TFrmLogOn* logon = nullptr;
   TFrmSelChar* selection = nullptr;
   TFrmSound* sound = nullptr;
+  TfrmHistory* history = nullptr;
 };
 
 }  // namespace client

@@ -13,27 +13,35 @@ std::int32_t Tick() { return static_cast<std::int32_t>(plat::ProcessTick().Value
 
 }  // namespace
 
-void WireWorld(TMainForm& aMain, TFrmM& aFrm, TMessageRouter& aRouter) {
+void WireWorld(TMainForm& aMain, TFrmM& aFrm, TMessageRouter& aRouter, std::function<void()> aEntered) {
   TWorld& world = aFrm.World();
   aMain.UsePicture(&world.BackScreen().Surface);
   TFrameSteps& s = aMain.Steps();
   s.world = [&aMain, &world] {
     if (aMain.WorldEntered())
-      world.DrawWorld(Tick());
+      world.DrawScene(Tick());
     else
       world.BackScreen().Surface.Clear(0);
+  };
+  // The weather falls over the chat overlay, which the frame draws between the two.
+  s.refreshWindows = [&aMain, &world] {
+    if (aMain.WorldEntered()) world.DrawWeather();
   };
   s.upkeep = [&world] { world.ReleaseIdle(Tick()); };
   TWorldHandlerHooks hooks;
   hooks.Own = &aMain.Own();
   hooks.Log = [](int level, std::string_view line) { ClientLog().Write(level, line); };
-  hooks.Entered = [&aMain] { aMain.SetWorldEntered(); };
+  hooks.Entered = [&aMain, entered = std::move(aEntered)] {
+    aMain.SetWorldEntered();
+    if (entered) entered();
+  };
   RegisterWorldHandlers(aRouter, world, std::move(hooks));
 }
 
 void UnwireWorld(TMainForm& aMain) {
   TFrameSteps& s = aMain.Steps();
   s.world = [&aMain] { aMain.BackScreen().Clear(0); };
+  s.refreshWindows = nullptr;
   s.upkeep = nullptr;
   aMain.UsePicture(nullptr);
 }

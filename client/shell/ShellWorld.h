@@ -1,6 +1,7 @@
 // The world in the shell: the main form's objects wired to the frame, the picture and the
 // message table.
 #pragma once
+#include <functional>
 
 namespace client {
 
@@ -11,8 +12,9 @@ class TMessageRouter;
 // The frame composes onto the world's back screen; once the map is entered it draws the world
 // (before that the login screens on black), and every frame it runs the libraries' upkeep. The
 // world's messages go to the world, the player's name to the caption. Everything outlives the
-// router's and the frame's use; UnwireWorld before the main form goes.
-void WireWorld(TMainForm& aMain, TFrmM& aFrm, TMessageRouter& aRouter);
+// router's and the frame's use; UnwireWorld before the main form goes. aEntered runs after
+// every map entry.
+void WireWorld(TMainForm& aMain, TFrmM& aFrm, TMessageRouter& aRouter, std::function<void()> aEntered = {});
 // The frame is back on the window side's own picture and no longer touches the world.
 void UnwireWorld(TMainForm& aMain);
 

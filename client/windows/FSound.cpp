@@ -53,11 +53,6 @@ std::unique_ptr<TA2Image> Copy(const TA2Image& source) {
 
 }  // namespace
 
-TChatFilters& ChatFilters() {
-  static TChatFilters filters;
-  return filters;
-}
-
 int VolumeToSlider(int volume) { return std::clamp(volume, -4750, -100) / 50 + 120; }
 
 int SliderToVolume(int left) {

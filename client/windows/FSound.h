@@ -15,9 +15,6 @@
 
 namespace client {
 
-// Switches for windows made without the chat manager's.
-TChatFilters& ChatFilters();
-
 // Knob position for a volume: limited to -4750 ... -100, divided by 50 toward zero, plus 120.
 int VolumeToSlider(int volume);
 // Volume for a knob position: (left - 120) * 50, -10000 at -4750 and below, 0 at -100 and above.
@@ -46,10 +43,10 @@ class TFrmSound final : public TGameForm {
   static constexpr int kSwitchWidth = 60, kSwitchHeight = 21;
   enum TSwitch { swOutcry, swGuild, swNotice, swNormal, swFaction, kSwitchCount };
 
-  // None is owned; all outlive the window. clock gives monotonic milliseconds. filters are the
-  // switches the chat history reads (the chat manager's).
-  TFrmSound(TBaseSound& music, TSoundVolumes& volumes, std::function<std::uint32_t()> clock = {},
-            TChatFilters& filters = ChatFilters());
+  // None is owned; all outlive the window. clock gives monotonic milliseconds (empty: none).
+  // filters are the switches the chat history reads (the chat manager's).
+  TFrmSound(TBaseSound& music, TSoundVolumes& volumes, std::function<std::uint32_t()> clock,
+            TChatFilters& filters);
   ~TFrmSound() override;
 
   // A press on the window's picture: the main form brings it to the front of the game windows.

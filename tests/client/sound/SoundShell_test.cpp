@@ -30,7 +30,6 @@ class SoundShellTest : public ::testing::Test {
     dir_.Write("wav/town.mp3", Wave(8));
     dir_.Write("secret.wav", Wave(8));
   }
-  void TearDown() override { client::ChatFilters() = {}; }
   std::unique_ptr<client::TFrmM> Main(bool active = true) {
     auto device = std::make_unique<plat::NullAudioDevice>();
     device_ = device.get();
@@ -49,6 +48,7 @@ class SoundShellTest : public ::testing::Test {
   plat::ManualClock clock_;
   plat::EventLoop loop_{&clock_};
   plat::NullAudioDevice* device_ = nullptr;
+  client::TChatFilters filters_;
 };
 
 TEST_F(SoundShellTest, StartsTheLoginMusicAtTheStoredVolume) {
@@ -106,7 +106,7 @@ TEST_F(SoundShellTest, NamesFromTheServerThatAreNotPlainFileNamesPlayNothing) {
 TEST_F(SoundShellTest, VolumesSetByTheKnobsAreReadAtTheNextStart) {
   {
     auto main = Main();
-    client::TFrmSound window(main->Music(), *main);
+    client::TFrmSound window(main->Music(), *main, {}, filters_);
     EXPECT_EQ(window.MusicKnob().Left, 80);  // no [SOUND] section: -2000 both
     EXPECT_EQ(window.EffectKnob().Left, 80);
     main->SetBaseVolume(-10000);  // what a knob moved fully left does
@@ -116,7 +116,7 @@ TEST_F(SoundShellTest, VolumesSetByTheKnobsAreReadAtTheNextStart) {
             std::string::npos);
   auto main = Main();
   EXPECT_EQ(main->Music().MusicVolume(), -10000);
-  client::TFrmSound window(main->Music(), *main);
+  client::TFrmSound window(main->Music(), *main, {}, filters_);
   EXPECT_EQ(window.MusicKnob().Left, 25);
   EXPECT_EQ(window.EffectKnob().Left, 114);
   main->PlayClick();

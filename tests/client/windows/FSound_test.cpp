@@ -54,10 +54,9 @@ TEST(SliderMappingTest, VolumeToSliderAndBack) {
 
 class TFrmSoundTest : public ::testing::Test {
  protected:
-  void SetUp() override { client::ChatFilters() = {}; }
-  void TearDown() override { client::ChatFilters() = {}; }
   std::unique_ptr<client::TFrmSound> Make() {
-    auto f = std::make_unique<client::TFrmSound>(music_, volumes_, [this] { return ms_; });
+    auto f = std::make_unique<client::TFrmSound>(
+        music_, volumes_, [this] { return ms_; }, filters_);
     f->SetVisible(true);
     return f;
   }
@@ -80,6 +79,7 @@ class TFrmSoundTest : public ::testing::Test {
   client::TBaseSound music_{&device_, nullptr};
   Volumes volumes_;
   std::uint32_t ms_ = 1000;
+  client::TChatFilters filters_;
 };
 
 TEST_F(TFrmSoundTest, KnobsStartAtTheirVolumes) {
@@ -172,17 +172,17 @@ TEST_F(TFrmSoundTest, SwitchesToggleTheChatFiltersAndTheirPictures) {
   const std::uint16_t off = f->SwitchDownPicture().Pixel(2, 2);
   ASSERT_NE(on, off);
   for (const Case& c : cases) {
-    EXPECT_TRUE(client::ChatFilters().*c.flag);
+    EXPECT_TRUE(filters_.*c.flag);
     EXPECT_EQ(shown(c.s), on);
     click(c.s);
-    EXPECT_FALSE(client::ChatFilters().*c.flag);
+    EXPECT_FALSE(filters_.*c.flag);
     EXPECT_EQ(shown(c.s), off);
     click(c.s);
-    EXPECT_TRUE(client::ChatFilters().*c.flag);
+    EXPECT_TRUE(filters_.*c.flag);
     EXPECT_EQ(shown(c.s), on);
   }
   click(S::swGuild);
-  const client::TChatFilters& now = client::ChatFilters();
+  const client::TChatFilters& now = filters_;
   EXPECT_TRUE(now.ChatFilterOutcry && now.ChatFilterNotice && now.ChatFilterNormal && now.ChatFilterFaction);
   EXPECT_FALSE(now.ChatFilterGuild);
 }
@@ -203,7 +203,7 @@ TEST_F(TFrmSoundTest, SwitchesDriveTheChatManagersFilters) {
   click(S::swGuild);
   click(S::swNotice);
   EXPECT_FALSE(chat.Filters().ChatFilterGuild);
-  EXPECT_TRUE(client::ChatFilters().ChatFilterGuild);  // the window's own switches stay apart
+  EXPECT_TRUE(filters_.ChatFilterGuild);  // other switches stay apart
   chat.AddChatLines("<Guild> news", 1, 0);
   chat.AddChatLines("Server news", 1, 0x4210);
   chat.AddChatLines("[Ann] shout", 1, 0);
