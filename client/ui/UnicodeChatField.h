@@ -127,6 +127,11 @@ class TUnicodeChatField {
   bool PostScaled(TFullscreenView& aView);
   // The caret's place in window pixels for a transform (what the candidate list follows).
   plat::Rect CaretWindowRect(const TViewTransform& aTransform) const;
+  // The same for the field drawn at aRect of a picture mapped to the window by aToWindow.
+  plat::Rect CaretRectFor(const TRect& aRect, const std::function<plat::Point(plat::Point)>& aToWindow,
+                          int aOnePixel) const;
+  // Tells the input method where the caret is when it moved (only while focused).
+  bool PlaceCandidate(const plat::Rect& aCaret);
   std::uint64_t Revision() const { return revision_; }
 
  private:

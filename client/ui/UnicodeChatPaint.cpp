@@ -53,13 +53,19 @@ TA2Image TUnicodeChatField::Render(int aWidth, int aHeight) const {
 
 plat::Rect TUnicodeChatField::CaretWindowRect(const TViewTransform& aTransform) const {
   if (!edit_) return {};
-  const TRect r = edit_->SurfaceRect();
+  return CaretRectFor(
+      edit_->SurfaceRect(), [&](plat::Point p) { return aTransform.SurfaceToView(p); }, aTransform.ScaledValue(1));
+}
+
+plat::Rect TUnicodeChatField::CaretRectFor(const TRect& aRect, const std::function<plat::Point(plat::Point)>& aToWindow,
+                                           int aOnePixel) const {
+  const TRect& r = aRect;
   const int w = r.Right - r.Left, h = r.Bottom - r.Top;
   const Layout l = LayoutFor(w, h);
   const int xe = std::min(XOf(l.shown, l.first, l.e), std::max(w - 1, 0));
-  const plat::Point top = aTransform.SurfaceToView({r.Left + xe, r.Top + l.lineTop});
-  const int bottom = aTransform.SurfaceToView({r.Left, r.Top + l.lineTop + l.lineHeight}).y;
-  const int clientBottom = aTransform.SurfaceToView({r.Left, r.Bottom}).y;
+  const plat::Point top = aToWindow({r.Left + xe, r.Top + l.lineTop});
+  const int bottom = aToWindow({r.Left, r.Top + l.lineTop + l.lineHeight}).y;
+  const int clientBottom = aToWindow({r.Left, r.Bottom}).y;
   // After a visible last character the caret leans one pixel into it, as the system caret does.
   int x = top.x;
   if (l.e == static_cast<int>(l.shown.size()) && l.e > 0) {
@@ -67,19 +73,20 @@ plat::Rect TUnicodeChatField::CaretWindowRect(const TViewTransform& aTransform) 
     if (last > 0x20 && last != 0x3000) --x;
   }
   const int height = std::max(1, std::min(bottom, clientBottom - 1) - top.y);
-  return {x, top.y, std::max(1, aTransform.ScaledValue(1)), height};
+  return {x, top.y, std::max(1, aOnePixel), height};
+}
+
+bool TUnicodeChatField::PlaceCandidate(const plat::Rect& aCaret) {
+  if (!focused_ || aCaret == candidate_) return false;
+  window_.SetTextInputRect(aCaret);
+  candidate_ = aCaret;
+  return true;
 }
 
 bool TUnicodeChatField::PostScaled(TFullscreenView& aView) {
   if (!edit_ || !shown_) return false;
   const TViewTransform t = aView.Transform();
-  if (focused_) {
-    const plat::Rect caret = CaretWindowRect(t);
-    if (!(caret == candidate_)) {
-      window_.SetTextInputRect(caret);
-      candidate_ = caret;
-    }
-  }
+  PlaceCandidate(CaretWindowRect(t));
   if (!gameRendering_) return false;
   const TRect r = edit_->SurfaceRect();
   const plat::Point a = t.SurfaceToView({r.Left, r.Top});
