@@ -29,9 +29,9 @@ std::vector<std::size_t> PairBoundaries(std::u16string_view text) {
 std::vector<std::size_t> GraphemeBoundaries(std::u16string_view text) {
   if (text.empty()) return {0};
   UErrorCode err = U_ZERO_ERROR;
-  std::unique_ptr<UBreakIterator, BreakCloser> it(
-      ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(text.data()),
-                static_cast<int32_t>(text.size()), &err));
+  std::unique_ptr<UBreakIterator, BreakCloser> it(ubrk_open(UBRK_CHARACTER, "",
+                                                            reinterpret_cast<const UChar*>(text.data()),
+                                                            static_cast<int32_t>(text.size()), &err));
   if (U_FAILURE(err) || !it) return PairBoundaries(text);
   std::vector<std::size_t> out;
   for (int32_t p = ubrk_first(it.get()); p != UBRK_DONE; p = ubrk_next(it.get()))

@@ -30,9 +30,11 @@ void Frame(TA2Image& img, const TRect& r, std::uint16_t c) {
 
 }  // namespace
 
-TUnicodeChatDialog::TUnicodeChatDialog(plat::Window& aWindow, plat::Clipboard& aClipboard, bool aUseGameRendering)
+TUnicodeChatDialog::TUnicodeChatDialog(plat::Window& aWindow, plat::Clipboard& aClipboard,
+                                       bool aUseGameRendering)
     : field_(aWindow, aClipboard, aUseGameRendering) {
-  edit_.SetBounds(EditBase.Left, EditBase.Top, EditBase.Right - EditBase.Left, EditBase.Bottom - EditBase.Top);
+  edit_.SetBounds(EditBase.Left, EditBase.Top, EditBase.Right - EditBase.Left,
+                  EditBase.Bottom - EditBase.Top);
   TUnicodeChatCallbacks cb;
   // Enter sends whatever is typed; the input method keeps Enter while it composes.
   cb.OnHotKey = [this](std::uint16_t aKey, bool aCtrl, bool aAlt, bool aShift) {
@@ -45,7 +47,8 @@ TUnicodeChatDialog::TUnicodeChatDialog(plat::Window& aWindow, plat::Clipboard& a
 
 void TUnicodeChatDialog::Place(const plat::Rect& aArea) {
   area_ = aArea;
-  if (area_.w < 300 || area_.h < 180) area_ = {aArea.x + (aArea.w - 640) / 2, aArea.y + (aArea.h - 480) / 2, 640, 480};
+  if (area_.w < 300 || area_.h < 180)
+    area_ = {aArea.x + (aArea.w - 640) / 2, aArea.y + (aArea.h - 480) / 2, 640, 480};
   scale_ = std::max(1, std::min(area_.w * 480 / 640, area_.h));
   const plat::Rect r = WindowRect();
   pos_ = {area_.x + (area_.w - r.w) / 2, area_.y + (area_.h - r.h) / 2};
@@ -53,7 +56,9 @@ void TUnicodeChatDialog::Place(const plat::Rect& aArea) {
 
 int TUnicodeChatDialog::Scaled(int n) const { return MulDiv(n, scale_, 480); }
 
-plat::Rect TUnicodeChatDialog::WindowRect() const { return {pos_.x, pos_.y, Scaled(456) + 2, Scaled(105) + 1}; }
+plat::Rect TUnicodeChatDialog::WindowRect() const {
+  return {pos_.x, pos_.y, Scaled(456) + 2, Scaled(105) + 1};
+}
 
 plat::Rect TUnicodeChatDialog::EditRect() const {
   return {pos_.x + Scaled(12) + 1, pos_.y + Scaled(39), Scaled(432), Scaled(24)};
@@ -123,7 +128,9 @@ std::vector<std::uint32_t> TUnicodeChatDialog::LayerPixels() const {
 
 void TUnicodeChatDialog::PlaceCandidate() {
   // The layout's own mapping: one unscaled frame pixel on the left, the rest at S.
-  auto toWindow = [&](plat::Point p) { return plat::Point{pos_.x + Scaled(p.x - 1) + 1, pos_.y + Scaled(p.y)}; };
+  auto toWindow = [&](plat::Point p) {
+    return plat::Point{pos_.x + Scaled(p.x - 1) + 1, pos_.y + Scaled(p.y)};
+  };
   field_.PlaceCandidate(field_.CaretRectFor(EditBase, toWindow, Scaled(1)));
 }
 

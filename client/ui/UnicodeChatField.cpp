@@ -15,7 +15,9 @@ namespace {
 
 bool IsHigh(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
 
-std::u16string FromUtf8(std::string_view s) { return plat::CodePage::Utf8ToUtf16(s).value_or(std::u16string()); }
+std::u16string FromUtf8(std::string_view s) {
+  return plat::CodePage::Utf8ToUtf16(s).value_or(std::u16string());
+}
 
 }  // namespace
 
@@ -38,12 +40,14 @@ std::optional<std::u16string> TChatLineHistory::Newer() {
 
 bool UseGameRenderingFromArgs(const std::vector<std::string>& aArgs) {
   for (const std::string& a : aArgs)
-    if (a.size() > 1 && (a[0] == '-' || a[0] == '/') && plat::SameText(std::string_view(a).substr(1), "nativechat"))
+    if (a.size() > 1 && (a[0] == '-' || a[0] == '/') &&
+        plat::SameText(std::string_view(a).substr(1), "nativechat"))
       return false;
   return true;
 }
 
-TUnicodeChatField::TUnicodeChatField(plat::Window& aWindow, plat::Clipboard& aClipboard, bool aUseGameRendering)
+TUnicodeChatField::TUnicodeChatField(plat::Window& aWindow, plat::Clipboard& aClipboard,
+                                     bool aUseGameRendering)
     : window_(aWindow), clipboard_(aClipboard), gameRendering_(aUseGameRendering) {}
 
 TUnicodeChatField::~TUnicodeChatField() {
@@ -112,7 +116,8 @@ std::u16string TUnicodeChatField::FitText(std::u16string_view aText) const {
   for (std::size_t n = aText.size(); n > 0; --n) {
     if (IsHigh(aText[n - 1])) continue;
     const auto bytes = plat::CodePage::EncodeStrict(aText.substr(0, n), limitCodePage_);
-    if (bytes && bytes->size() <= static_cast<std::size_t>(maxLength_)) return std::u16string(aText.substr(0, n));
+    if (bytes && bytes->size() <= static_cast<std::size_t>(maxLength_))
+      return std::u16string(aText.substr(0, n));
   }
   return {};
 }
@@ -167,7 +172,8 @@ bool TUnicodeChatField::DeleteAtCaret(bool aBackspace) {
 
 void TUnicodeChatField::CopySelection() {
   if (SelStart() == SelEnd()) return;
-  if (auto u8 = plat::CodePage::Utf16ToUtf8(std::u16string_view(text_).substr(SelStart(), SelEnd() - SelStart())))
+  if (auto u8 =
+          plat::CodePage::Utf16ToUtf8(std::u16string_view(text_).substr(SelStart(), SelEnd() - SelStart())))
     clipboard_.SetText(*u8);
 }
 

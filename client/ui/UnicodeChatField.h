@@ -64,8 +64,8 @@ class TUnicodeChatField {
   static constexpr int MaxUnits = 90;
   static constexpr std::uint32_t DoubleTabMs = 500;
   static constexpr std::uint32_t BlinkMs = 500;
-  static constexpr std::uint16_t SelectionColor = 506;   // RGB555 (0, 15, 26)
-  static constexpr std::uint16_t CaretColor = 0x739C;    // RGB555 (28, 28, 28)
+  static constexpr std::uint16_t SelectionColor = 506;  // RGB555 (0, 15, 26)
+  static constexpr std::uint16_t CaretColor = 0x739C;   // RGB555 (28, 28, 28)
   static constexpr std::uint16_t TextColor = 0x7FFF;
 
   // The window and clipboard are not owned and outlive the field.
@@ -133,6 +133,9 @@ class TUnicodeChatField {
   // Tells the input method where the caret is when it moved (only while focused).
   bool PlaceCandidate(const plat::Rect& aCaret);
   std::uint64_t Revision() const { return revision_; }
+  // The text index under a pixel of the field (surface pixels from its left edge), counted from
+  // the first character shown; for owners that select with the mouse on their edit.
+  int IndexAt(int aX) const;
 
  private:
   struct Layout {

@@ -81,14 +81,29 @@ bool TUnicodeChatField::EditKey(std::uint16_t aKey, bool aCtrl, bool aShift) {
   const int n = static_cast<int>(text_.size());
   if (aCtrl) {
     switch (aKey) {
-      case 'A': SelectAll(); return true;
-      case 'C': CopySelection(); return true;
-      case 'X': CutSelection(); return true;
-      case 'V': PasteFirstLine(); return true;
-      case 'Z': UndoEdit(); return true;
-      case plat::vk::Up: ShowEntry(history_.Older()); return true;
-      case plat::vk::Down: ShowEntry(history_.Newer()); return true;
-      default: break;
+      case 'A':
+        SelectAll();
+        return true;
+      case 'C':
+        CopySelection();
+        return true;
+      case 'X':
+        CutSelection();
+        return true;
+      case 'V':
+        PasteFirstLine();
+        return true;
+      case 'Z':
+        UndoEdit();
+        return true;
+      case plat::vk::Up:
+        ShowEntry(history_.Older());
+        return true;
+      case plat::vk::Down:
+        ShowEntry(history_.Newer());
+        return true;
+      default:
+        break;
     }
   }
   switch (aKey) {
@@ -98,13 +113,18 @@ bool TUnicodeChatField::EditKey(std::uint16_t aKey, bool aCtrl, bool aShift) {
                 aShift);
       return true;
     case plat::vk::Right:
-      MoveCaret(!aShift && SelStart() != SelEnd() ? SelEnd()
-                                                  : static_cast<int>(plat::NextGrapheme(text_, caret_)),
-                aShift);
+      MoveCaret(
+          !aShift && SelStart() != SelEnd() ? SelEnd() : static_cast<int>(plat::NextGrapheme(text_, caret_)),
+          aShift);
       return true;
-    case plat::vk::Home: MoveCaret(0, aShift); return true;
-    case plat::vk::End: MoveCaret(n, aShift); return true;
-    default: return false;
+    case plat::vk::Home:
+      MoveCaret(0, aShift);
+      return true;
+    case plat::vk::End:
+      MoveCaret(n, aShift);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -142,8 +162,8 @@ void TUnicodeChatField::Compose(const plat::Event& aEvent) {
     snapshotValid_ = true;
   }
   composition_ = std::move(text);
-  compCursor_ = std::clamp(UnitsOfCodePoints(composition_, aEvent.editStart), 0,
-                           static_cast<int>(composition_.size()));
+  compCursor_ =
+      std::clamp(UnitsOfCodePoints(composition_, aEvent.editStart), 0, static_cast<int>(composition_.size()));
   Changed();
 }
 

@@ -5,6 +5,7 @@
 #include "client/ui/FullscreenView.h"
 #include "client/ui/ScaledImage.h"
 #include "client/ui/UnicodeChatField.h"
+#include "platform/TextBreak.h"
 
 namespace client {
 
@@ -51,13 +52,30 @@ TA2Image TUnicodeChatField::Render(int aWidth, int aHeight) const {
   return img;
 }
 
+// Whole clusters: a toned or joined emoji is passed at once, at its centre.
+int TUnicodeChatField::IndexAt(int aX) const {
+  if (!edit_ || composing_) return caret_;
+  const Layout l = LayoutFor(edit_->Width, edit_->Height);
+  const auto bounds = plat::GraphemeBoundaries(text_);
+  int passed = 0;
+  for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+    if (static_cast<int>(bounds[i]) < l.first) continue;
+    const int w = WTextWidth(std::u16string_view(text_).substr(bounds[i], bounds[i + 1] - bounds[i]));
+    if (aX <= passed + w / 2) return static_cast<int>(bounds[i]);
+    passed += w;
+  }
+  return static_cast<int>(text_.size());
+}
+
 plat::Rect TUnicodeChatField::CaretWindowRect(const TViewTransform& aTransform) const {
   if (!edit_) return {};
   return CaretRectFor(
-      edit_->SurfaceRect(), [&](plat::Point p) { return aTransform.SurfaceToView(p); }, aTransform.ScaledValue(1));
+      edit_->SurfaceRect(), [&](plat::Point p) { return aTransform.SurfaceToView(p); },
+      aTransform.ScaledValue(1));
 }
 
-plat::Rect TUnicodeChatField::CaretRectFor(const TRect& aRect, const std::function<plat::Point(plat::Point)>& aToWindow,
+plat::Rect TUnicodeChatField::CaretRectFor(const TRect& aRect,
+                                           const std::function<plat::Point(plat::Point)>& aToWindow,
                                            int aOnePixel) const {
   const TRect& r = aRect;
   const int w = r.Right - r.Left, h = r.Bottom - r.Top;

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/ui/A2Edit.h"
@@ -67,8 +67,9 @@ class ImeSession : public ::testing::Test {
     // The GL driver SDL loads is unloaded again before the leak check, which then takes its
     // still-held caches for leaks; kept loaded they stay reachable.
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-    for (const char* exe : {"/usr/bin/dbus-daemon", "/usr/bin/ibus-daemon", "/usr/bin/ibus", "/usr/bin/xdotool",
-                            "/usr/libexec/ibus-engine-libpinyin", "/usr/libexec/ibus-memconf"})
+    for (const char* exe :
+         {"/usr/bin/dbus-daemon", "/usr/bin/ibus-daemon", "/usr/bin/ibus", "/usr/bin/xdotool",
+          "/usr/libexec/ibus-engine-libpinyin", "/usr/libexec/ibus-memconf"})
       if (!fs::exists(exe)) GTEST_SKIP() << exe << " is not installed";
     dir_ = fs::temp_directory_path() / ("eon-ime-" + std::to_string(plat::CurrentProcessId()));
     fs::create_directories(dir_ / "config");
@@ -79,13 +80,13 @@ class ImeSession : public ::testing::Test {
     setenv("SDL_IM_MODULE", "ibus", 1);
     const std::string bus = (dir_ / "bus").string();
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 1);
-    dbus_.p = plat::Process::Spawn("/usr/bin/dbus-daemon",
-                                   {"--session", "--address=unix:path=" + bus, "--nofork", "--nopidfile"}, "");
+    dbus_.p = plat::Process::Spawn(
+        "/usr/bin/dbus-daemon", {"--session", "--address=unix:path=" + bus, "--nofork", "--nopidfile"}, "");
     ASSERT_TRUE(dbus_.p);
     ASSERT_TRUE(WaitFor([&] { return fs::exists(bus); }, 10s));
     ibus_.p = plat::Process::Spawn(
-        "/usr/bin/ibus-daemon", {"--panel=disable", "--emoji-extension=disable", "--config=/usr/libexec/ibus-memconf"},
-        "");
+        "/usr/bin/ibus-daemon",
+        {"--panel=disable", "--emoji-extension=disable", "--config=/usr/libexec/ibus-memconf"}, "");
     ASSERT_TRUE(ibus_.p);
     // The pinyin engine becomes the global one once the daemon and its config are up.
     ASSERT_TRUE(WaitFor(

@@ -87,7 +87,8 @@ TEST(UnicodeChatSwitch, NativeChatTurnsGameRenderingOff) {
                         {{"/NativeChat"}, false},
                         {{"nativechat"}, true},
                         {{"-nativechatx"}, true}};
-  for (const Case& c : cases) EXPECT_EQ(UseGameRenderingFromArgs(c.args), c.game) << ::testing::PrintToString(c.args);
+  for (const Case& c : cases)
+    EXPECT_EQ(UseGameRenderingFromArgs(c.args), c.game) << ::testing::PrintToString(c.args);
 }
 
 TEST_F(ChatFixture, LengthRuleInTheGameCodePage) {
@@ -100,7 +101,8 @@ TEST_F(ChatFixture, LengthRuleInTheGameCodePage) {
       {"chat: ascii cut at 90 columns", 0, 0, Repeat(u"a", 95), Repeat(u"a", 90)},
       {"chat: big5 takes two columns", 0, 0, Repeat(u"中", 50), Repeat(u"中", 45)},
       {"chat: hangul outside 950 is kept for the UTF-8 form", 0, 0, u"a한b", u"a한b"},
-      {"chat: emoji take two columns, pairs whole", 0, 0, Repeat(u"\U0001F600", 46), Repeat(u"\U0001F600", 45)},
+      {"chat: emoji take two columns, pairs whole", 0, 0, Repeat(u"\U0001F600", 46),
+       Repeat(u"\U0001F600", 45)},
       {"chat: command lines are kept", 0, 0, u"/w " + Repeat(u"b", 87), u"/w " + Repeat(u"b", 87)},
       {"950: ascii bytes", 20, GameCodePage, Repeat(u"a", 25), Repeat(u"a", 20)},
       {"950: big5 two bytes, never half", 21, GameCodePage, Repeat(u"中", 11), Repeat(u"中", 10)},
@@ -368,7 +370,8 @@ TEST_F(ChatFixture, CandidateRectangleUnderTheCaretAtEveryScale) {
     double scale;
     int originX;
   };
-  const Case cases[] = {{"1:1", 640, 480, 1.0, 0}, {"2:1", 1280, 960, 2.0, 0}, {"bars", 1920, 1080, 2.25, 240}};
+  const Case cases[] = {
+      {"1:1", 640, 480, 1.0, 0}, {"2:1", 1280, 960, 2.0, 0}, {"bars", 1920, 1080, 2.25, 240}};
   for (const Case& c : cases) {
     window.SetSize(c.w, c.h);
     TFullscreenView view(window);
@@ -399,6 +402,15 @@ TEST_F(ChatFixture, NativeChatLeavesDrawingToTheMirror) {
   EXPECT_TRUE(edit->UnicodeMode());
   // The input method still finds the caret.
   EXPECT_EQ(window.TextInputRect().x, 156 + WTextWidth(u"abc") - 1);
+}
+
+TEST_F(ChatFixture, IndexUnderThePointerKeepsClustersWhole) {
+  field->SetText(u"a\U0001F44D\U0001F3FDb");
+  const int wa = WTextWidth(u"a"), wt = WTextWidth(u"\U0001F44D\U0001F3FD");
+  EXPECT_EQ(field->IndexAt(0), 0);
+  EXPECT_EQ(field->IndexAt(wa + wt / 2 - 1), 1);  // left half of the emoji: before it
+  EXPECT_EQ(field->IndexAt(wa + wt / 2 + 1), 5);  // right half: after all four units
+  EXPECT_EQ(field->IndexAt(1000), 6);
 }
 
 TEST_F(ChatFixture, AttachesToAnotherEdit) {
