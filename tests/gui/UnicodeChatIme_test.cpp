@@ -78,6 +78,8 @@ class ImeSession : public ::testing::Test {
     setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
     setenv("GSETTINGS_BACKEND", "memory", 1);
     setenv("SDL_IM_MODULE", "ibus", 1);
+    // The test runs set the dummy driver; the input method needs the display's own window.
+    setenv("SDL_VIDEODRIVER", "x11", 1);
     const std::string bus = (dir_ / "bus").string();
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 1);
     dbus_.p = plat::Process::Spawn(
