@@ -11,6 +11,14 @@ namespace client {
 
 namespace {
 
+// The edit's place in the picture: inside its form, which sits at its own place.
+TRect PictureRect(const TA2Edit& aEdit) {
+  TRect r = aEdit.SurfaceRect();
+  if (const TA2Form* f = aEdit.ADXForm)
+    r = {r.Left + f->Left, r.Top + f->Top, r.Right + f->Left, r.Bottom + f->Top};
+  return r;
+}
+
 int XOf(std::u16string_view aShown, int aFirst, int aPos) {
   return aPos <= aFirst ? 0 : WTextWidth(aShown.substr(aFirst, aPos - aFirst));
 }
@@ -70,7 +78,7 @@ int TUnicodeChatField::IndexAt(int aX) const {
 plat::Rect TUnicodeChatField::CaretWindowRect(const TViewTransform& aTransform) const {
   if (!edit_) return {};
   return CaretRectFor(
-      edit_->SurfaceRect(), [&](plat::Point p) { return aTransform.SurfaceToView(p); },
+      PictureRect(*edit_), [&](plat::Point p) { return aTransform.SurfaceToView(p); },
       aTransform.ScaledValue(1));
 }
 
@@ -106,7 +114,7 @@ bool TUnicodeChatField::PostScaled(TFullscreenView& aView) {
   const TViewTransform t = aView.Transform();
   PlaceCandidate(CaretWindowRect(t));
   if (!gameRendering_) return false;
-  const TRect r = edit_->SurfaceRect();
+  const TRect r = PictureRect(*edit_);
   const plat::Point a = t.SurfaceToView({r.Left, r.Top});
   const plat::Point b = t.SurfaceToView({r.Right, r.Bottom});
   const int w = r.Right - r.Left, h = r.Bottom - r.Top;

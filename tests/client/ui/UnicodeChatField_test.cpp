@@ -392,6 +392,20 @@ TEST_F(ChatFixture, CandidateRectangleUnderTheCaretAtEveryScale) {
   }
 }
 
+TEST_F(ChatFixture, FollowsTheFormsPlace) {
+  form.Left = 100;
+  form.Top = 40;
+  TFullscreenView view(window);
+  ASSERT_TRUE(field->PostScaled(view));
+  EXPECT_EQ(window.TextInputRect().x, 256);
+  EXPECT_EQ(window.TextInputRect().y, 133 + LineTopOffset(15));
+  // The mirror tells the same place to whoever asks it for its caret.
+  EXPECT_EQ(edit->CaretRect().Left, 256);
+  field->SetText(u"\u4E2D\U0001F600");
+  field->PostScaled(view);
+  EXPECT_EQ(edit->CaretRect().Left, window.TextInputRect().x + 1);
+}
+
 TEST_F(ChatFixture, NativeChatLeavesDrawingToTheMirror) {
   Make(false);
   TFullscreenView view(window);
