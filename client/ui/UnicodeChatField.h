@@ -136,6 +136,13 @@ class TUnicodeChatField {
   // The text index under a pixel of the field (surface pixels from its left edge), counted from
   // the first character shown; for owners that select with the mouse on their edit.
   int IndexAt(int aX) const;
+  // Mouse selection forwarded by the owner, x in surface pixels from the field's left edge: a
+  // press sets the anchor (kept with Shift), moves extend the selection, at or past an edge one
+  // cluster beyond what is shown; a double click selects all.
+  void MouseDown(int aX, bool aShift, int aClicks);
+  void MouseMove(int aX);
+  void MouseUp(int aX);
+  bool Dragging() const { return dragging_; }
 
  private:
   struct Layout {
@@ -169,6 +176,7 @@ class TUnicodeChatField {
   int maxLength_ = 0, limitCodePage_ = 0;
   bool focused_ = false, shown_ = false;
   bool composing_ = false;
+  bool dragging_ = false;
   std::u16string composition_;
   int compCursor_ = 0;
   bool snapshotValid_ = false;

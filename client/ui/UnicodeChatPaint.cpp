@@ -75,6 +75,40 @@ int TUnicodeChatField::IndexAt(int aX) const {
   return static_cast<int>(text_.size());
 }
 
+void TUnicodeChatField::MouseDown(int aX, bool aShift, int aClicks) {
+  if (!edit_ || composing_) return;
+  ShowAndFocus();
+  if (aClicks >= 2) {
+    dragging_ = false;
+    SelectAll();
+    return;
+  }
+  const int c = IndexAt(aX);
+  anchor_ = aShift ? SelStart() : c;
+  caret_ = c;
+  dragging_ = true;
+  Changed();
+}
+
+void TUnicodeChatField::MouseMove(int aX) {
+  if (!dragging_ || !edit_ || composing_) return;
+  int c = IndexAt(aX);
+  if (aX <= 0)
+    c = static_cast<int>(plat::PrevGrapheme(text_, LayoutFor(edit_->Width, edit_->Height).first));
+  else if (aX >= edit_->Width - 1)
+    c = static_cast<int>(plat::NextGrapheme(text_, c));
+  if (c == caret_) return;
+  caret_ = c;
+  Changed();
+}
+
+void TUnicodeChatField::MouseUp(int aX) {
+  if (!dragging_) return;
+  // Released at an edge: the end reached while dragging stays.
+  if (edit_ && aX > 0 && aX < edit_->Width - 1) MouseMove(aX);
+  dragging_ = false;
+}
+
 plat::Rect TUnicodeChatField::CaretWindowRect(const TViewTransform& aTransform) const {
   if (!edit_) return {};
   return CaretRectFor(

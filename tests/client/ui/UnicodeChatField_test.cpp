@@ -427,6 +427,34 @@ TEST_F(ChatFixture, IndexUnderThePointerKeepsClustersWhole) {
   EXPECT_EQ(field->IndexAt(1000), 6);
 }
 
+TEST_F(ChatFixture, MouseSelectsWholeClusters) {
+  field->SetText(u"ab\U0001F600cd");
+  const int wab = WTextWidth(u"ab"), we = WTextWidth(u"\U0001F600");
+  field->MouseDown(1, false, 1);
+  field->MouseMove(wab + we - 1);  // past the emoji's centre: after the pair
+  EXPECT_EQ(field->SelStart(), 0);
+  EXPECT_EQ(field->SelEnd(), 4);
+  EXPECT_TRUE(field->Dragging());
+  field->MouseUp(wab + we - 1);
+  EXPECT_FALSE(field->Dragging());
+  // Shift keeps the start; a later move extends from it.
+  field->MouseDown(1000, true, 1);
+  EXPECT_EQ(field->SelStart(), 0);
+  EXPECT_EQ(field->SelEnd(), 6);
+  // At the left edge one cluster beyond what is shown, and a release there keeps it.
+  field->MouseMove(0);
+  field->MouseUp(0);
+  EXPECT_EQ(field->SelStart(), 0);
+  EXPECT_EQ(field->SelEnd(), 0);
+  field->MouseDown(3, false, 2);
+  EXPECT_EQ(field->SelStart(), 0);
+  EXPECT_EQ(field->SelEnd(), 6);
+  // Moves without a press select nothing.
+  field->SetSelection(2, 2);
+  field->MouseMove(1000);
+  EXPECT_EQ(field->SelEnd(), 2);
+}
+
 TEST_F(ChatFixture, AttachesToAnotherEdit) {
   TA2Edit* second = form.Add<TA2Edit>();
   second->SetBounds(10, 10, 100, 15);
