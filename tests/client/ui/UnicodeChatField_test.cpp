@@ -455,6 +455,36 @@ TEST_F(ChatFixture, MouseSelectsWholeClusters) {
   EXPECT_EQ(field->SelEnd(), 2);
 }
 
+TEST_F(ChatFixture, DrawsSelectionBandAndBlinkingCaret) {
+  const int top = LineTopOffset(15), lh = LineHeight(15);
+  field->SetText(u"ab");
+  field->SetSelection(0, 1);
+  const int wa = WTextWidth(u"a"), wab = WTextWidth(u"ab");
+  auto count = [](const TA2Image& img, int x0, int x1, int y0, int y1, std::uint16_t c) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += img.Pixel(x, y) == c;
+    return n;
+  };
+  TA2Image img = field->Render(285, 15);
+  EXPECT_GT(count(img, 0, wa, top, top + lh, TUnicodeChatField::SelectionColor), 0);
+  EXPECT_EQ(count(img, wa, 285, 0, 15, TUnicodeChatField::SelectionColor), 0);
+  EXPECT_EQ(count(img, 0, 285, 0, 15, TUnicodeChatField::CaretColor), 0);  // no caret on a selection
+  field->SetSelection(2, 2);
+  img = field->Render(285, 15);
+  const int caretH = std::min(lh, 15 - top - 1);
+  EXPECT_EQ(count(img, wab, wab + 1, top, top + caretH, TUnicodeChatField::CaretColor), caretH);
+  // Half a second later the caret is in its dark phase, then back.
+  field->Tick(now);
+  field->Tick(now + TUnicodeChatField::BlinkMs);
+  EXPECT_EQ(count(field->Render(285, 15), 0, 285, 0, 15, TUnicodeChatField::CaretColor), 0);
+  field->Tick(now + 2 * TUnicodeChatField::BlinkMs);
+  EXPECT_EQ(count(field->Render(285, 15), 0, 285, 0, 15, TUnicodeChatField::CaretColor), caretH);
+  // Without the focus there is no caret.
+  field->HideField();
+  EXPECT_EQ(count(field->Render(285, 15), 0, 285, 0, 15, TUnicodeChatField::CaretColor), 0);
+}
+
 TEST_F(ChatFixture, AttachesToAnotherEdit) {
   TA2Edit* second = form.Add<TA2Edit>();
   second->SetBounds(10, 10, 100, 15);
