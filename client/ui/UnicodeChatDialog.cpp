@@ -74,6 +74,10 @@ bool TUnicodeChatDialog::HandleEvent(const plat::Event& aEvent, std::uint32_t aN
     case plat::EventType::Quit:
       result_ = ResultCancel;
       return true;
+    case plat::EventType::Resized:
+      // A new window size lays the box out again at the new scale.
+      Place({0, 0, aEvent.width, aEvent.height});
+      return true;
     case plat::EventType::MouseDown:
       if (aEvent.button != plat::MouseButton::Left || !Inside(box, aEvent)) return false;
       if (Inside(SendRect(), aEvent)) {

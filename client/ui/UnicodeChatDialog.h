@@ -33,7 +33,8 @@ class TUnicodeChatDialog {
   plat::Rect EditRect() const;
   plat::Rect SendRect() const;
 
-  // Window events, mouse in window pixels; true when used.
+  // Window events, mouse in window pixels; true when used. A resize places the box anew on the
+  // whole window.
   bool HandleEvent(const plat::Event& aEvent, std::uint32_t aNowMs);
   void Tick(std::uint32_t aNowMs) { field_.Tick(aNowMs); }
   int Result() const { return result_; }

@@ -98,6 +98,15 @@ TEST_F(DialogFixture, MouseSendsClosesAndDrags) {
   EXPECT_EQ(close.Result(), TUnicodeChatDialog::ResultCancel);
 }
 
+TEST_F(DialogFixture, ResizeLaysTheBoxOutAgain) {
+  plat::Event e = Ev(EventType::Resized);
+  e.width = 640;
+  e.height = 480;
+  d.HandleEvent(e, 0);
+  EXPECT_EQ(d.ScaleHeight(), 480);
+  EXPECT_EQ(d.WindowRect(), (plat::Rect{91, 187, 458, 106}));
+}
+
 TEST_F(DialogFixture, CandidateFollowsTheCaretInTheBox) {
   d.PlaceCandidate();
   const plat::Rect edit = d.EditRect();
