@@ -57,7 +57,7 @@ bool TUnicodeChatField::KeyDown(const plat::Event& aEvent, std::uint32_t aNowMs)
     return true;
   }
   if (key == plat::vk::Return) {
-    if (aEvent.repeat || text_.empty() || alt) return true;
+    if (aEvent.repeat || text_.empty()) return true;
     const std::u16string line = text_;
     if (cb_.OnSubmit && cb_.OnSubmit(line)) {
       history_.Add(line);
