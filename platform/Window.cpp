@@ -14,6 +14,8 @@ namespace {
 class SdlWindow final : public Window {
  public:
   explicit SdlWindow(const WindowOptions& o) : keepAspect_(o.keepAspect) {
+    // Long compositions arrive whole as SDL_TEXTEDITING_EXT instead of being cut at 32 bytes.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
       throw WindowError(std::string("video unavailable: ") + SDL_GetError());
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
@@ -299,6 +301,14 @@ class SdlWindow final : public Window {
         ev.text = e.edit.text;
         ev.editStart = e.edit.start;
         ev.editLength = e.edit.length;
+        break;
+      case SDL_TEXTEDITING_EXT:
+        // The text is ours to free, also when it is empty.
+        ev.type = EventType::TextEditing;
+        ev.text = e.editExt.text ? e.editExt.text : "";
+        SDL_free(e.editExt.text);
+        ev.editStart = e.editExt.start;
+        ev.editLength = e.editExt.length;
         break;
       case SDL_MOUSEMOTION: {
         ev.type = EventType::MouseMove;

@@ -345,8 +345,15 @@ void TA2Edit::UpdateScroll() {
 TRect TA2Edit::CaretRect() const {
   const plat::Point o = SurfaceOrigin();
   const int fx = ADXForm ? ADXForm->Left : 0, fy = ADXForm ? ADXForm->Top : 0;
-  const int x = fx + o.x + DisplayWidth(caret_) - scroll_;
   const int y = fy + o.y + LineTop();
+  if (unicodeMode_) {
+    // Where PaintUnicode draws it, so the input method's list follows the shown text.
+    const int first = WSkipToFit(uText_, uCaret_, Width - 4);
+    const int x =
+        fx + o.x + WTextWidth(std::u16string_view(uText_).substr(first, std::max(uCaret_ - first, 0)));
+    return {x, y, x + 1, y + LineHeight(Height)};
+  }
+  const int x = fx + o.x + DisplayWidth(caret_) - scroll_;
   return {x, y, x + 1, y + LineHeight(Height)};
 }
 

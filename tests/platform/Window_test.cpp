@@ -361,6 +361,29 @@ TEST_F(SdlWindowTest, TranslatesMouseTextAndWindowEvents) {
   EXPECT_EQ(ev[5].type, EventType::Quit);
 }
 
+// Compositions longer than the plain event holds arrive in the extended event, whole.
+TEST_F(SdlWindowTest, TranslatesExtendedCompositionEvents) {
+  const std::string longText(90, 'a');
+  SDL_Event e{};
+  e.type = SDL_TEXTEDITING_EXT;
+  e.editExt.text = SDL_strdup((longText + "\xe4\xb8\xad").c_str());
+  e.editExt.start = 91;
+  e.editExt.length = 0;
+  Push(e);
+  e = {};
+  e.type = SDL_TEXTEDITING_EXT;
+  e.editExt.text = SDL_strdup("");
+  Push(e);
+  const auto ev = window_->PollEvents();
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].type, EventType::TextEditing);
+  EXPECT_EQ(ev[0].text, longText + "\xe4\xb8\xad");
+  EXPECT_EQ(ev[0].editStart, 91);
+  EXPECT_EQ(ev[0].editLength, 0);
+  EXPECT_EQ(ev[1].type, EventType::TextEditing);
+  EXPECT_EQ(ev[1].text, "");
+}
+
 TEST_F(SdlWindowTest, SettingsAreApplied) {
   window_->SetCaption("Eonmark \xe4\xb8\xad");
   EXPECT_EQ(window_->Caption(), "Eonmark \xe4\xb8\xad");
