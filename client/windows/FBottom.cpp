@@ -50,7 +50,10 @@ std::string Hundredths(std::int64_t v) {
 
 TFrmBottom::TFrmBottom(TChatManager& aChat, plat::IniFile& aIni, std::function<std::uint32_t()> aClock,
                        std::function<std::uint32_t()> aGameTick)
-    : TGameForm("TFrmBottom", aClock), chat_(aChat), ini_(aIni), clock_(std::move(aClock)),
+    : TGameForm("TFrmBottom", aClock),
+      chat_(aChat),
+      ini_(aIni),
+      clock_(std::move(aClock)),
       gameTick_(std::move(aGameTick)) {
   form_.Left = kLeft;
   form_.Top = kTop;
@@ -200,12 +203,18 @@ void TFrmBottom::SetGauge(TA2Gauge& aGauge, int aMax, int aProgress) {
 bool TFrmBottom::HandleBarMessage(std::span<const std::uint8_t> aMessage) {
   if (aMessage.empty()) return false;
   switch (aMessage[0]) {
-    case SM_ATTRIBBASE: return OnAttribBase(aMessage);
-    case SM_LIFE: return OnLife(aMessage);
-    case SM_USEDMAGICS: return OnUsedMagics(aMessage);
-    case SM_WHISPER: return OnWhisperMessage(aMessage);
-    case SM_CAPTURE: return OnCaptureMessage(aMessage);
-    default: return false;
+    case SM_ATTRIBBASE:
+      return OnAttribBase(aMessage);
+    case SM_LIFE:
+      return OnLife(aMessage);
+    case SM_USEDMAGICS:
+      return OnUsedMagics(aMessage);
+    case SM_WHISPER:
+      return OnWhisperMessage(aMessage);
+    case SM_CAPTURE:
+      return OnCaptureMessage(aMessage);
+    default:
+      return false;
   }
 }
 

@@ -23,11 +23,16 @@ bool IsFunctionKey(std::uint16_t k) { return k >= vk::F1 && k <= vk::F12; }
 int SlotOfKey(std::uint16_t k) {
   if (k >= '1' && k <= '8') return k - '1';
   switch (k) {
-    case 'Q': return 4;
-    case 'W': return 5;
-    case 'E': return 6;
-    case 'R': return 7;
-    default: return -1;
+    case 'Q':
+      return 4;
+    case 'W':
+      return 5;
+    case 'E':
+      return 6;
+    case 'R':
+      return 7;
+    default:
+      return -1;
   }
 }
 
@@ -106,13 +111,14 @@ void TFrmBottom::SetWhisperTarget(const std::string& aName) {
 }
 
 bool TFrmBottom::HotKeyFilter(std::uint16_t aKey, bool aCtrl, bool aAlt, bool aShift) {
-  const std::uint8_t mods = static_cast<std::uint8_t>((aCtrl ? plat::kModCtrl : 0) |
-                                                      (aAlt ? plat::kModAlt : 0) | (aShift ? plat::kModShift : 0));
+  const std::uint8_t mods = static_cast<std::uint8_t>(
+      (aCtrl ? plat::kModCtrl : 0) | (aAlt ? plat::kModAlt : 0) | (aShift ? plat::kModShift : 0));
   if (aCtrl && aAlt) return false;
   std::uint16_t key = aKey;
   if (aAlt) {
-    const bool altKey = key == kEnter || (key >= '1' && key <= '7') || key == 'C' || key == 'I' || key == 'K' ||
-                        key == 'M' || key == 'Q' || key == 'S' || key == 'W' || key == 'X' || key == vk::OemTilde;
+    const bool altKey = key == kEnter || (key >= '1' && key <= '7') || key == 'C' || key == 'I' ||
+                        key == 'K' || key == 'M' || key == 'Q' || key == 'S' || key == 'W' || key == 'X' ||
+                        key == vk::OemTilde;
     if (!altKey) return false;
     KeyHandler(key, mods);
     return true;
@@ -274,7 +280,8 @@ void TFrmBottom::KeyHandler(std::uint16_t& aKey, std::uint8_t aMods) {
 }
 
 bool TFrmBottom::AltKey(std::uint16_t aKey) {
-  static constexpr std::u16string_view kPages[] = {u"物品", u"武功", u"基本武功", u"上層武功", u"掌法", u"絕世武功"};
+  static constexpr std::u16string_view kPages[] = {u"物品",     u"武功", u"基本武功",
+                                                   u"上層武功", u"掌法", u"絕世武功"};
   int page = -1;
   if (aKey >= '1' && aKey <= '6') page = aKey - '1';
   if (aKey == 'Q') page = 4;
@@ -289,7 +296,9 @@ bool TFrmBottom::AltKey(std::uint16_t aKey) {
       FocusChat();
       return true;
     case '7':
-    case 'S': SkillButton(); return true;
+    case 'S':
+      SkillButton();
+      return true;
     case 'C':
       if (history_) {
         if (history_->Visible())
@@ -301,7 +310,9 @@ bool TFrmBottom::AltKey(std::uint16_t aKey) {
     case 'I':
       if (Links.ToggleCharAttribWindow) Links.ToggleCharAttribWindow();
       return true;
-    case 'K': SetLocked(!chatLocked_); return true;
+    case 'K':
+      SetLocked(!chatLocked_);
+      return true;
     case 'M':
       if (Links.MiniMapShown && Links.MiniMapShown()) {
         if (Links.HideMiniMap) Links.HideMiniMap();
@@ -309,11 +320,14 @@ bool TFrmBottom::AltKey(std::uint16_t aKey) {
         Send(BuildMiniMapRequest());
       }
       return true;
-    case 'X': ExitButton(); return true;
+    case 'X':
+      ExitButton();
+      return true;
     case vk::OemTilde:
       if (Links.HideCharacterAndSkillWindows) Links.HideCharacterAndSkillWindows();
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -331,7 +345,11 @@ bool TFrmBottom::CtrlKey(std::uint16_t aKey) {
 
 bool TFrmBottom::LockedKey(std::uint16_t aKey, bool aShift) {
   if (aShift) {
-    const char* prefix = aKey == '1' ? "!" : aKey == '2' ? "@" : aKey == '3' ? "#" : aKey == '5' ? "%" : nullptr;
+    const char* prefix = aKey == '1'   ? "!"
+                         : aKey == '2' ? "@"
+                         : aKey == '3' ? "#"
+                         : aKey == '5' ? "%"
+                                       : nullptr;
     if (!prefix) return false;
     StartLine(prefix);
     return true;
