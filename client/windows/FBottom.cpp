@@ -469,6 +469,17 @@ void TFrmBottom::WheelOverBar(int aDelta) {
   if (history_) history_->WheelScroll(aDelta);
 }
 
+bool TFrmBottom::Input(const plat::Event& aEvent) {
+  if (aEvent.type == plat::EventType::MouseWheel) {
+    const plat::Rect r = Bounds();
+    if (aEvent.x >= r.x && aEvent.x < r.x + r.w && aEvent.y >= r.y && aEvent.y < r.y + r.h) {
+      WheelOverBar(aEvent.wheel);
+      return true;
+    }
+  }
+  return TGameForm::Input(aEvent);
+}
+
 void TFrmBottom::Send(const RequestBytes& aRequest) {
   if (Links.Send) Links.Send(aRequest);
 }

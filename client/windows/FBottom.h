@@ -165,6 +165,8 @@ class TFrmBottom final : public TGameForm {
 
   void SetWhisperTarget(const std::string& aName);
   void FocusChat();
+  // Caret to the end of the chat line, and the focus.
+  void FocusChatAtEnd();
   bool ChatLocked() const { return chatLocked_; }
   bool OverlayShown() const { return overlayShown_; }
   void SetOverlayEnabled(bool aOn) { overlayEnabled_ = aOn; }
@@ -175,6 +177,8 @@ class TFrmBottom final : public TGameForm {
   // The bar's own frame: the upper picture 33 pixels above its top, then the surface.
   void DrawBar(TA2Image& aBackScreen, const TA2Image* aUpBottom);
   void Paint(TA2Image& aBackScreen) override { DrawBar(aBackScreen, nullptr); }
+  // The wheel anywhere over the bar scrolls the history window.
+  bool Input(const plat::Event& aEvent) override;
   // Repaints the four rows from the chat store.
   void RefreshChatBox();
 

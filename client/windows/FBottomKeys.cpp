@@ -76,6 +76,11 @@ void TFrmBottom::FocusChat() {
   input_.SetFocusedControl(edChat_);
 }
 
+void TFrmBottom::FocusChatAtEnd() {
+  edChat_->SetSel(static_cast<int>(edChat_->Text().size()), 0);
+  FocusChat();
+}
+
 void TFrmBottom::SetLocked(bool aLocked) {
   chatLocked_ = aLocked;
   edChat_->ReadOnly = aLocked;

@@ -409,6 +409,135 @@ TEST_F(TFrmBottomTest, MalformedBarMessagesChangeNothing) {
   EXPECT_TRUE(chat_.Lines().empty());
 }
 
+// The Unicode field as the bar sees it, recording what the bar asks of it.
+class FakeField final : public client::TBottomChatField {
+ public:
+  std::u16string Text() const override { return text; }
+  void SetText(const std::u16string& t) override { text = t; }
+  void Clear() override { text.clear(); }
+  bool Composing() const override { return composing; }
+  bool HandleTab() override { return tabSelects; }
+  bool DeleteAtCaret(bool backspace) override {
+    deletes.push_back(backspace);
+    return !text.empty();
+  }
+  std::u16string text;
+  bool composing = false, tabSelects = false;
+  std::vector<bool> deletes;
+};
+
+TEST_F(TFrmBottomTest, ChatFieldHotKeysAndEnterGoThroughTheBar) {
+  FakeField field;
+  bar_->AttachChatField(&field);
+  chat_.RecordPartner("Ann", true);
+  chat_.RecordPartner("Bob", false);
+  // Up takes the field's text as the line and readdresses the whisper.
+  field.text = u"@紙條 Bob hi";
+  EXPECT_TRUE(bar_->HotKeyFilter(vk::Up, false, false, false));
+  EXPECT_EQ(field.text, u"@紙條 Ann hi");
+  EXPECT_EQ(bar_->EdChat().Text(), GameText(u"@紙條 Ann hi"));
+  // Enter submits the field: sent in the code page, history kept, field emptied.
+  std::uint16_t key = 0x0D;
+  bar_->KeyHandler(key, 0);
+  EXPECT_EQ(key, 0);
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(sent_[0], Concat({{12}, Word(GameText(u"@紙條 Ann hi"))}));
+  EXPECT_TRUE(field.text.empty());
+  ASSERT_EQ(bar_->UnicodeHistory().size(), 1u);
+  // Ctrl+Up shows the newest sent line, Ctrl+Down walks back to an empty field.
+  EXPECT_TRUE(bar_->HotKeyFilter(vk::Up, true, false, false));
+  EXPECT_EQ(field.text, u"@紙條 Ann hi");
+  EXPECT_TRUE(bar_->HotKeyFilter(vk::Down, true, false, false));
+  EXPECT_EQ(field.text, u"@紙條 Ann hi");
+  EXPECT_TRUE(bar_->HotKeyFilter(vk::Down, true, false, false));
+  EXPECT_EQ(field.text, u"");
+
+  struct Case {
+    std::uint16_t key;
+    bool ctrl, alt, shift, taken;
+  } const cases[] = {
+      {'K', true, true, false, false},   // Ctrl and Alt together
+      {'A', false, true, false, false},  // not an Alt hot key
+      {'Z', true, false, false, false}, {vk::Escape, false, false, false, false},
+      {'5', true, false, false, true},  {vk::F1 + 4, false, false, false, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bar_->HotKeyFilter(c.key, c.ctrl, c.alt, c.shift), c.taken) << c.key;
+  ms_ += 1000;
+  EXPECT_TRUE(bar_->HotKeyFilter('K', false, true, false));
+  EXPECT_TRUE(bar_->ChatLocked());
+  field.tabSelects = true;
+  EXPECT_TRUE(bar_->HotKeyFilter(0x09, false, false, false));
+  EXPECT_FALSE(bar_->OverlayShown());  // the field took the Tab
+
+  // Backspace goes to the field first; composing leaves Enter alone.
+  field.text = u"ab";
+  key = 0x08;
+  bar_->KeyHandler(key, 0);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(field.deletes, std::vector<bool>{true});
+  field.composing = true;
+  sent_.clear();
+  key = 0x0D;
+  bar_->KeyHandler(key, 0);
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_EQ(field.text, u"ab");
+}
+
+TEST_F(TFrmBottomTest, ChatBoxShowsTheFourNewestLines) {
+  const std::string cases[][4] = {
+      {"a", "", "", ""},
+      {"a", "b", "c", ""},
+      {"b", "c", "d", "e"},
+  };
+  const char* const lines[] = {"a", "b", "c", "d", "e"};
+  const std::size_t after[] = {1, 3, 5};
+  std::size_t added = 0;
+  for (std::size_t n = 0; n < std::size(after); ++n) {
+    while (added < after[n]) chat_.AddChatLines(lines[added++], 31, 0);
+    for (int row = 0; row < 4; ++row) EXPECT_EQ(bar_->LbChat().GetItem(row), cases[n][row]) << n << row;
+  }
+}
+
+TEST_F(TFrmBottomTest, MarkedMagicsFlashFor150Ticks) {
+  bar_->HandleBarMessage(Concat({{32}, Word("Fist,Kick")}));
+  tick_ = 5000;
+  bar_->MarkEvent("Kick");
+  EXPECT_EQ(bar_->UseMagic(0).Tag, 0);
+  EXPECT_NE(bar_->UseMagic(1).Tag, 0);
+  bar_->FlashTick(5149);
+  EXPECT_NE(bar_->UseMagic(1).Tag, 0);
+  bar_->FlashTick(5151);
+  EXPECT_EQ(bar_->UseMagic(1).Tag, 0);
+  EXPECT_EQ(bar_->UseMagic(1).FontColor, client::MakeRGB555(31, 31, 31));
+  // A new list of magics stops the flashing.
+  bar_->MarkEvent("Fist");
+  bar_->HandleBarMessage(Concat({{32}, Word("Fist")}));
+  EXPECT_EQ(bar_->UseMagic(0).Tag, 0);
+}
+
+TEST_F(TFrmBottomTest, ButtonsReachTheirWindowsThroughTheLinks) {
+  std::vector<std::string> pages;
+  bar_->Links.OpenCharacterPage = [&](const std::string& t) { pages.push_back(t); };
+  int exits = 0;
+  bar_->Links.AskLeaveGame = [&] { ++exits; };
+  bar_->ItemButton();
+  bar_->BestMagicButton();
+  Key('3', plat::kModAlt);
+  Key('W', plat::kModAlt);
+  Key('X', plat::kModAlt);
+  bar_->ExitButton();
+  EXPECT_EQ(pages, (std::vector<std::string>{GameText(u"物品"), GameText(u"絕世武功"), GameText(u"基本武功"),
+                                             GameText(u"絕世武功")}));
+  EXPECT_EQ(exits, 2);
+  bar_->SkillButton();
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(sent_[0], (Bytes{44, 1, 0}));
+  // Windows not wired yet are simply not opened.
+  bar_->SelMagicButton();
+  bar_->WAttribButton();
+  EXPECT_EQ(sent_.size(), 1u);
+}
+
 std::vector<std::uint8_t> ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
