@@ -470,6 +470,16 @@ void TFrmBottom::WheelOverBar(int aDelta) {
 }
 
 bool TFrmBottom::Input(const plat::Event& aEvent) {
+  if (aEvent.type == plat::EventType::KeyDown) {
+    keyUsed_ = false;
+    const bool used = TGameForm::Input(aEvent);
+    dropNextText_ = keyUsed_;
+    return used || keyUsed_;
+  }
+  if (aEvent.type == plat::EventType::TextInput && dropNextText_) {
+    dropNextText_ = false;
+    return true;
+  }
   if (aEvent.type == plat::EventType::MouseWheel) {
     const plat::Rect r = Bounds();
     if (aEvent.x >= r.x && aEvent.x < r.x + r.w && aEvent.y >= r.y && aEvent.y < r.y + r.h) {

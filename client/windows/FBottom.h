@@ -167,7 +167,10 @@ class TFrmBottom final : public TGameForm {
   void FocusChat();
   // Caret to the end of the chat line, and the focus.
   void FocusChatAtEnd();
+  // Locked now (EdChatX holds the keyboard), and the lock mode Alt+K switches: while it is on,
+  // every line sent locks the chat again.
   bool ChatLocked() const { return chatLocked_; }
+  bool ChatLockOn() const { return chatLockOn_; }
   bool OverlayShown() const { return overlayShown_; }
   void SetOverlayEnabled(bool aOn) { overlayEnabled_ = aOn; }
   void WheelOverBar(int aDelta);
@@ -210,6 +213,7 @@ class TFrmBottom final : public TGameForm {
   void SetGauge(TA2Gauge& aGauge, int aMax, int aProgress);
 
   // Key handler steps.
+  void HandleKey(std::uint16_t& aKey, std::uint8_t aMods);
   bool RepeatIgnored(std::uint16_t aKey);
   bool AltKey(std::uint16_t aKey);
   bool CtrlKey(std::uint16_t aKey);
@@ -255,6 +259,10 @@ class TFrmBottom final : public TGameForm {
   std::uint8_t shiftState_ = 0;
 
   bool chatLocked_ = false;
+  bool chatLockOn_ = false;
+  // A key the bar used up also drops the character it would type.
+  bool keyUsed_ = false;
+  bool dropNextText_ = false;
   bool overlayEnabled_ = true;
   bool overlayShown_ = false;
   std::uint32_t functionKeyTime_ = 0;

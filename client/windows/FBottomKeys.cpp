@@ -226,6 +226,12 @@ bool TFrmBottom::RepeatIgnored(std::uint16_t aKey) {
 }
 
 void TFrmBottom::KeyHandler(std::uint16_t& aKey, std::uint8_t aMods) {
+  const std::uint16_t key = aKey;
+  HandleKey(aKey, aMods);
+  if (key != 0 && aKey == 0) keyUsed_ = true;
+}
+
+void TFrmBottom::HandleKey(std::uint16_t& aKey, std::uint8_t aMods) {
   const bool ctrl = aMods & plat::kModCtrl, alt = aMods & plat::kModAlt, shift = aMods & plat::kModShift;
   const bool navigation = aKey == kTab || aKey == kEnter || aKey == vk::Escape || aKey == vk::Prior ||
                           aKey == vk::Next || (aKey >= vk::Left && aKey <= vk::Down);
@@ -316,7 +322,8 @@ bool TFrmBottom::AltKey(std::uint16_t aKey) {
       if (Links.ToggleCharAttribWindow) Links.ToggleCharAttribWindow();
       return true;
     case 'K':
-      SetLocked(!chatLocked_);
+      chatLockOn_ = !chatLocked_;
+      SetLocked(chatLockOn_);
       return true;
     case 'M':
       if (Links.MiniMapShown && Links.MiniMapShown()) {
@@ -416,7 +423,7 @@ void TFrmBottom::EnterLine() {
   }
   if (hasPending_) sentFlag_ = true;
   edChat_->SetText("");
-  if (chatLocked_) SetLocked(true);
+  if (chatLockOn_) SetLocked(true);
 }
 
 void TFrmBottom::FunctionKey(std::uint16_t aKey) {

@@ -338,6 +338,56 @@ TEST_F(TFrmBottomTest, ChatLockPrefixesAndSlots) {
   Key('2', plat::kModShift);
   EXPECT_FALSE(bar_->ChatLocked());
   EXPECT_EQ(bar_->EdChat().Text(), "@");
+  // While the lock is on, a sent line locks the chat again; Enter alone only unlocks it.
+  Type("@hello");
+  Key(0x0D);
+  EXPECT_EQ(sent_.size(), 1u);
+  EXPECT_TRUE(bar_->ChatLocked());
+  Key(0x0D);
+  EXPECT_FALSE(bar_->ChatLocked());
+  EXPECT_EQ(sent_.size(), 1u);
+  Key('K', plat::kModAlt);
+  EXPECT_TRUE(bar_->ChatLocked());
+  Key('K', plat::kModAlt);
+  EXPECT_FALSE(bar_->ChatLocked());
+  EXPECT_FALSE(bar_->ChatLockOn());
+  Type("plain");
+  Key(0x0D);
+  EXPECT_FALSE(bar_->ChatLocked());
+}
+
+plat::Event KeyEvent(std::uint16_t vk, std::uint8_t mods = 0) {
+  plat::Event e;
+  e.type = plat::EventType::KeyDown;
+  e.vk = vk;
+  e.mods = mods;
+  return e;
+}
+plat::Event TextEvent(const std::string& text) {
+  plat::Event e;
+  e.type = plat::EventType::TextInput;
+  e.text = text;
+  return e;
+}
+
+TEST_F(TFrmBottomTest, TypedKeysReachTheLineOnceAndDoubleSlashAddressesTheLastWhisperer) {
+  const std::string word = GameText(u"@紙條");
+  chat_.RecordPartner("Ann", true);
+  bar_->FocusChat();
+  // Locked: '/' starts the line, and its character is not typed a second time.
+  Key('K', plat::kModAlt);
+  bar_->Input(KeyEvent(vk::OemSlash));
+  bar_->Input(TextEvent("/"));
+  EXPECT_EQ(bar_->EdChat().Text(), "/");
+  // The second slash, typed, turns the line into a whisper to the last whisperer.
+  bar_->Input(KeyEvent(vk::OemSlash));
+  bar_->Input(TextEvent("/"));
+  EXPECT_EQ(bar_->EdChat().Text(), word + " Ann ");
+  bar_->Input(TextEvent("hi"));
+  EXPECT_EQ(bar_->EdChat().Text(), word + " Ann hi");
+  bar_->Input(KeyEvent(0x0D));
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(sent_[0], Concat({{12}, Word(word + " Ann hi")}));
 }
 
 TEST_F(TFrmBottomTest, BarMessagesSetGaugesLabelsAndChat) {
