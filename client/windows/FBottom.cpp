@@ -113,6 +113,11 @@ void TFrmBottom::CreateControls() {
     slot->Transparent = true;
     slot->OnClick = [this, i](TA2Control&) { UseShortcut(i); };
     slot->OnDblClick = [this, i](TA2Control&) { UseShortcut(i); };
+    slot->OnMouseDown = [this, i](TA2Control&, plat::MouseButton b, std::uint8_t, int, int) {
+      if (b == plat::MouseButton::Left) slotPressed_ = i;
+    };
+    slot->OnMouseMove = [this, i](TA2Control&, std::uint8_t, int x, int y) { SlotMouse(i, x, y); };
+    slot->OnMouseUp = [this](TA2Control&, plat::MouseButton, std::uint8_t, int, int) { slotPressed_ = -1; };
     shortcutLabels_[i] = slot;
   }
   for (int i = 0; i < 4; ++i) {
@@ -184,6 +189,9 @@ void TFrmBottom::CreateButtons() {
     b->ShowHint = true;
     const auto action = speeds[i].action;
     b->OnClick = [this, action](TA2Control&) { (this->*action)(); };
+    b->OnMouseEnter = [this, b](TA2Control&) {
+      if (Links.SetStatusCaption) Links.SetStatusCaption(b->Hint);
+    };
   }
 }
 
@@ -393,6 +401,14 @@ void TFrmBottom::ShowSlot(int aIndex) {
 void TFrmBottom::SaveSlot(int aIndex) {
   if (section_.empty()) return;
   SaveShortcut(ini_, section_, aIndex, slots_[aIndex]);
+}
+
+void TFrmBottom::SlotMouse(int aIndex, int x, int y) {
+  if (slotPressed_ != aIndex) return;
+  const TA2ILabel& label = *shortcutLabels_[aIndex];
+  if (x >= 0 && y >= 0 && x < label.Width && y < label.Height) return;
+  slotPressed_ = -1;
+  if (!slots_[aIndex].Name.empty() && Links.StartDrag) Links.StartDrag(29, aIndex);
 }
 
 void TFrmBottom::ClearShortcut(int aIndex) {

@@ -95,6 +95,11 @@ struct TBottomLinks {
   std::function<void(std::span<const std::uint8_t> aMessage)> AttribMessage;
   // The icon of a slot's image number from the sprite archive; null: none.
   std::function<const TA2Image*(std::int32_t aImage)> ShortcutIcon;
+  // A slot dragged out with the button held: a drag of kind 29 carrying the slot index (a drop
+  // on the world comes back as ClearShortcut).
+  std::function<void(int aKind, int aIndex)> StartDrag;
+  // The shared status caption the character window shows (speed button hints).
+  std::function<void(const std::string& aText)> SetStatusCaption;
   // The screenshot: the main window's picture and the local time.
   std::function<const TA2Image*()> ScreenPicture;
   std::function<std::tm()> LocalTime;
@@ -208,6 +213,7 @@ class TFrmBottom final : public TGameForm {
   void CreateControls();
   void CreateButtons();
   void ShowSlot(int aIndex);
+  void SlotMouse(int aIndex, int x, int y);
   void SaveSlot(int aIndex);
   void DrawChatRow(TA2Image& aSurface, int aIndex, const TRect& aRect);
   void SetGauge(TA2Gauge& aGauge, int aMax, int aProgress);
@@ -257,6 +263,7 @@ class TFrmBottom final : public TGameForm {
   int lineCursor_ = -1;
   TShortcutSlots slots_{};
   std::uint8_t shiftState_ = 0;
+  int slotPressed_ = -1;
 
   bool chatLocked_ = false;
   bool chatLockOn_ = false;

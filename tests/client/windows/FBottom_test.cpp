@@ -162,6 +162,33 @@ TEST_F(TFrmBottomTest, ShortcutsAreSavedAndLoadedPerServerAndCharacter) {
   for (const auto& slot : bar_->Shortcuts()) EXPECT_TRUE(slot.Name.empty());
 }
 
+plat::Event Mouse(plat::EventType type, int x, int y) {
+  plat::Event e;
+  e.type = type;
+  e.x = x;
+  e.y = y;
+  e.button = type == plat::EventType::MouseMove ? plat::MouseButton::None : plat::MouseButton::Left;
+  return e;
+}
+
+TEST_F(TFrmBottomTest, AFilledSlotDraggedOutStartsAShortcutDrag) {
+  ini_->WriteString("KEYSET.44.42", "2", "Fire,1");
+  bar_->LoadShortcuts("D", "B");
+  std::vector<std::pair<int, int>> drags;
+  bar_->Links.StartDrag = [&](int kind, int index) { drags.emplace_back(kind, index); };
+  const int top = TFrmBottom::kTop;
+  for (const int slotX : {167, 194}) {  // the empty slot 0, then slot 1
+    bar_->Input(Mouse(plat::EventType::MouseMove, slotX + 5, top + 5));
+    bar_->Input(Mouse(plat::EventType::MouseDown, slotX + 5, top + 5));
+    bar_->Input(Mouse(plat::EventType::MouseMove, slotX + 10, top + 6));
+    bar_->Input(Mouse(plat::EventType::MouseMove, slotX + 10, top + 40));
+    bar_->Input(Mouse(plat::EventType::MouseUp, slotX + 10, top + 40));
+  }
+  EXPECT_EQ(drags, (std::vector<std::pair<int, int>>{{29, 1}}));
+  bar_->ClearShortcut(1);
+  EXPECT_TRUE(bar_->Shortcuts()[1].Name.empty());
+}
+
 TEST_F(TFrmBottomTest, HotKeysAndFunctionKeysSendTheirRequests) {
   struct Case {
     std::uint16_t key;
