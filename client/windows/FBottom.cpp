@@ -376,6 +376,12 @@ void TFrmBottom::DrawBar(TA2Image& aBackScreen, const TA2Image* aUpBottom) {
 
 // Shortcut slots.
 
+void TFrmBottom::EnterMap(const std::string& aServer, const std::string& aCharacter) {
+  LoadShortcuts(aServer, aCharacter);
+  SetVisible(true);
+  FocusChat();
+}
+
 void TFrmBottom::LoadShortcuts(const std::string& aServer, const std::string& aCharacter) {
   const std::string section = ShortcutSection(aServer, aCharacter);
   if (section == section_) return;

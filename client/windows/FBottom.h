@@ -148,6 +148,9 @@ class TFrmBottom final : public TGameForm {
   void FlashTick(std::uint32_t aNow);
   void SetPosition(int x, int y);
 
+  // Entering a map: this character's slots, and the bar shown with the chat focus.
+  void EnterMap(const std::string& aServer, const std::string& aCharacter);
+
   // Shortcut slots.
   void LoadShortcuts(const std::string& aServer, const std::string& aCharacter);
   void ClearShortcut(int aIndex);

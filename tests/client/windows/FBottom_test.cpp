@@ -131,7 +131,10 @@ TEST_F(TFrmBottomTest, ShortcutsAreSavedAndLoadedPerServerAndCharacter) {
   ini_->WriteString(section, "8", "Wind,9");
   const client::TA2Image icon(24, 24);
   bar_->Links.ShortcutIcon = [&](std::int32_t image) { return image == 12 ? &icon : nullptr; };
-  bar_->LoadShortcuts("Dawn", "Bob");
+  bar_->SetVisible(false);
+  bar_->EnterMap("Dawn", "Bob");
+  EXPECT_TRUE(bar_->Visible());
+  EXPECT_TRUE(bar_->EdChat().Focused());
   EXPECT_EQ(bar_->ShortcutSectionName(), section);
   EXPECT_EQ(bar_->Shortcuts()[0], (client::TShortcutSlot{12, "Fire"}));
   EXPECT_EQ(bar_->Shortcuts()[1], client::TShortcutSlot{});
@@ -224,6 +227,22 @@ TEST_F(TFrmBottomTest, HotKeysAndFunctionKeysSendTheirRequests) {
   bar_->Links.SkillBlockingWindowOpen = [] { return true; };
   bar_->SkillButton();
   EXPECT_TRUE(sent_.empty());
+
+  // F4 also plays the own character's animation when it stands idle; F5 and up use bound magic.
+  bool idle = false;
+  int animations = 0;
+  std::vector<std::uint16_t> magicKeys;
+  bar_->Links.OwnCharacterIdle = [&] { return idle; };
+  bar_->Links.StartOwnAnimation5 = [&] { ++animations; };
+  bar_->Links.FunctionKeyMagic = [&](std::uint16_t k) { magicKeys.push_back(k); };
+  Key(vk::F1 + 3);
+  idle = true;
+  Key(vk::F1 + 3);
+  Key(vk::F1 + 4);
+  Key(vk::F12);
+  EXPECT_EQ(animations, 1);
+  EXPECT_EQ(magicKeys, (std::vector<std::uint16_t>{vk::F1 + 4, vk::F12}));
+  EXPECT_EQ(sent_.size(), 2u);
 }
 
 TEST_F(TFrmBottomTest, FunctionKeysWithin25TicksAndRepeatsWithin500MsAreDropped) {
