@@ -323,13 +323,20 @@ TEST_F(TFrmBottomTest, ChatFieldSubmitSendsWhispersAndPlainLines) {
   EXPECT_EQ(sent_[1], Concat({{12}, Word("~\x1FU8:good day")}));
   ASSERT_EQ(bar_->UnicodeHistory().size(), 2u);
   EXPECT_EQ(bar_->UnicodeHistory().front(), "good day");
+  for (int i = 0; i < 51; ++i) {
+    ms_ += 1000;
+    ASSERT_TRUE(bar_->SubmitUnicodeLine(u"n" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26))));
+  }
+  EXPECT_EQ(bar_->UnicodeHistory().size(), 50u);
+  EXPECT_EQ(bar_->LineHistory().size(), 50u);
   // A line over the limit stays with a message.
   std::string title;
   bar_->Links.ShowMessage = [&](const std::string& t, const std::string&) { title = t; };
   ms_ += 1000;
   EXPECT_FALSE(bar_->SubmitUnicodeLine(u"/" + std::u16string(200, u'x')));
   EXPECT_EQ(title, GameText(u"聊天"));
-  EXPECT_EQ(sent_.size(), 2u);
+  EXPECT_EQ(sent_.size(), 53u);
+  EXPECT_EQ(bar_->UnicodeHistory().front(), "nY");
 }
 
 TEST_F(TFrmBottomTest, SlashesAndWhisperTargetsCycleThroughPartners) {
@@ -547,6 +554,9 @@ TEST_F(TFrmBottomTest, ChatFieldHotKeysAndEnterGoThroughTheBar) {
   EXPECT_EQ(field.text, u"@紙條 Ann hi");
   EXPECT_TRUE(bar_->HotKeyFilter(vk::Down, true, false, false));
   EXPECT_EQ(field.text, u"");
+  // What the field holds is what the surface shows.
+  bar_->ChatFieldTextChanged(u"半形 ok");
+  EXPECT_EQ(bar_->EdChat().Text(), GameText(u"半形 ok"));
 
   struct Case {
     std::uint16_t key;
@@ -721,7 +731,15 @@ TEST_F(TFrmBottomTest, BarPictureWithGaugesSlotsAndChat) {
   bar_->SetPosition(120, 64);
   bar_->EdChat().SetText("typing");
   client::TA2Image screen(640, 480);
-  bar_->DrawBar(screen, nullptr);
+  // The upper picture goes 33 pixels above the bar; its key colour lets the scene show.
+  client::TA2Image upper(640, 40);
+  upper.Clear(client::MakeRGB555(5, 10, 15));
+  upper.Bits()[0] = 0;
+  screen.Bits()[329 * 640] = 77;
+  bar_->DrawBar(screen, &upper);
+  EXPECT_EQ(screen.Bits()[329 * 640], 77);
+  EXPECT_EQ(screen.Bits()[329 * 640 + 1], client::MakeRGB555(5, 10, 15));
+  EXPECT_EQ(screen.Bits()[328 * 640 + 1], 0);
   client::TA2Image strip(640, 118);
   strip.DrawImage(&screen, 0, -362, false);
   EXPECT_TRUE(
