@@ -164,9 +164,7 @@ void TFrmBottom::CreateButtons() {
   assist->SetBounds(458, -2, 27, 27);
   assist->Hint = GameWord(u"輔助設定");
   assist->ShowHint = true;
-  assist->OnClick = [this](TA2Control&) {
-    if (Links.AssistButton) Links.AssistButton();
-  };
+  assist->OnClick = [this](TA2Control&) { AssistButton(); };
 
   struct TSpeed {
     const char* name;
@@ -485,6 +483,15 @@ void TFrmBottom::WAttribButton() {
   if (Links.MiniMapShown && Links.MiniMapShown() && Links.HideMiniMap) Links.HideMiniMap();
   if (Links.ToggleCharacterWindow) Links.ToggleCharacterWindow();
   if (Links.CharacterWindowShown && !Links.CharacterWindowShown()) FocusChat();
+}
+
+void TFrmBottom::AssistButton() {
+  if (Links.AssistPageShown && Links.AssistPageShown()) {
+    if (Links.SaveAssistSettings) Links.SaveAssistSettings();
+    chat_.AddChatLines(GameText(u"已儲存設定"), kSavedColor, 0);
+    return;
+  }
+  if (Links.OpenAssistPage) Links.OpenAssistPage();
 }
 
 void TFrmBottom::WheelOverBar(int aDelta) {

@@ -73,7 +73,11 @@ struct TBottomLinks {
   std::function<void()> HideMiniMap;
   std::function<void()> HideCharacterAndSkillWindows;  // with the mini-map, for Alt+`
   std::function<void()> ToggleFullScreen;
-  std::function<void()> AssistButton;  // A2Button1
+  // A2Button1: with the assist page shown, back to the items page and the settings saved (and
+  // in the world the shout lines); otherwise the settings loaded and the assist page opened.
+  std::function<bool()> AssistPageShown;
+  std::function<void()> SaveAssistSettings;
+  std::function<void()> OpenAssistPage;
   // The window-size command; true when it took the line.
   std::function<bool(const std::u16string& aLine)> WindowSizeCommand;
   // "@pmclear" and "@fontclear" (the first word as typed).
@@ -202,6 +206,7 @@ class TFrmBottom final : public TGameForm {
   void ExitButton();
   void SelMagicButton();
   void WAttribButton();
+  void AssistButton();
 
   TA2Edit& EdChat() { return *edChat_; }
   TA2Edit& EdChatX() { return *edChatX_; }

@@ -638,6 +638,20 @@ TEST_F(TFrmBottomTest, ButtonsReachTheirWindowsThroughTheLinks) {
   bar_->SkillButton();
   ASSERT_EQ(sent_.size(), 1u);
   EXPECT_EQ(sent_[0], (Bytes{44, 1, 0}));
+  // The assist button saves while its page is shown and says so in the chat, else opens it.
+  bool assistShown = false;
+  int saves = 0, opens = 0;
+  bar_->Links.AssistPageShown = [&] { return assistShown; };
+  bar_->Links.SaveAssistSettings = [&] { ++saves; };
+  bar_->Links.OpenAssistPage = [&] { ++opens; };
+  bar_->AssistButton();
+  assistShown = true;
+  bar_->AssistButton();
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(saves, 1);
+  ASSERT_EQ(chat_.Lines().size(), 1u);
+  EXPECT_EQ(chat_.Lines().back().Text, GameText(u"已儲存設定"));
+  EXPECT_EQ(chat_.Lines().back().TextColor(), client::MakeRGB555(22, 22, 0));
   // Windows not wired yet are simply not opened.
   bar_->SelMagicButton();
   bar_->WAttribButton();
