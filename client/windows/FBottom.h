@@ -45,6 +45,12 @@ class TBottomChatField {
   // The double-Tab rule; true when it selected all.
   virtual bool HandleTab() = 0;
   virtual bool DeleteAtCaret(bool aBackspace) = 0;
+  virtual void SelectAll() = 0;
+  virtual void Copy() = 0;
+  virtual void Cut() = 0;
+  virtual void Undo() = 0;
+  // The clipboard's first line at the selection; false when the clipboard holds no text.
+  virtual bool PasteFirstLine() = 0;
 };
 
 // A magic entry of the character window's table, for slots and drops.
@@ -107,6 +113,8 @@ struct TBottomLinks {
   // The screenshot: the main window's picture and the local time.
   std::function<const TA2Image*()> ScreenPicture;
   std::function<std::tm()> LocalTime;
+  // Ctrl+Shift+Enter: the chat dialog for a long line; nullopt or empty when cancelled.
+  std::function<std::optional<std::u16string>()> ChatDialog;
   // The message box titled "聊天" for a line that cannot go.
   std::function<void(const std::string& aTitle, const std::string& aText)> ShowMessage;
 };
@@ -228,6 +236,7 @@ class TFrmBottom final : public TGameForm {
 
   // Key handler steps.
   void HandleKey(std::uint16_t& aKey, std::uint8_t aMods);
+  bool FieldKey(std::uint16_t aKey, std::uint8_t aMods);
   bool RepeatIgnored(std::uint16_t aKey);
   bool AltKey(std::uint16_t aKey);
   bool CtrlKey(std::uint16_t aKey);

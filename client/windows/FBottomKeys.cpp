@@ -208,6 +208,47 @@ bool TFrmBottom::SubmitUnicodeLine(const std::u16string& aText) {
   return true;
 }
 
+// The keys that work on the Unicode field itself; true when one was used up.
+bool TFrmBottom::FieldKey(std::uint16_t aKey, std::uint8_t aMods) {
+  if ((aKey == kBackspace || aKey == vk::Delete) && aMods == 0)
+    return field_->DeleteAtCaret(aKey == kBackspace);
+  if (aMods == plat::kModCtrl) {
+    if (aKey == 'V') {
+      if (!field_->PasteFirstLine()) return false;
+      SetLocked(false);
+      return true;
+    }
+    if (field_->Text().empty()) return false;
+    switch (aKey) {
+      case 'A':
+        field_->SelectAll();
+        return true;
+      case 'C':
+        field_->Copy();
+        return true;
+      case 'X':
+        field_->Cut();
+        return true;
+      case 'Z':
+        field_->Undo();
+        return true;
+      default:
+        return false;
+    }
+  }
+  if (aKey == kEnter && aMods == 0 && !hasPending_ && !field_->Text().empty()) {
+    if (SubmitUnicodeLine(field_->Text())) field_->Clear();
+    return true;
+  }
+  if (aKey == kEnter && aMods == (plat::kModCtrl | plat::kModShift)) {
+    if (Links.ChatDialog)
+      if (const auto text = Links.ChatDialog(); text && !text->empty() && SubmitUnicodeLine(*text))
+        field_->Clear();
+    return true;
+  }
+  return false;
+}
+
 bool TFrmBottom::RepeatIgnored(std::uint16_t aKey) {
   if (aKey == vk::Up || aKey == vk::Down) return false;
   const std::uint32_t now = clock_ ? clock_() : 0;
@@ -236,13 +277,7 @@ void TFrmBottom::HandleKey(std::uint16_t& aKey, std::uint8_t aMods) {
   const bool navigation = aKey == kTab || aKey == kEnter || aKey == vk::Escape || aKey == vk::Prior ||
                           aKey == vk::Next || (aKey >= vk::Left && aKey <= vk::Down);
   if (field_ && field_->Composing() && navigation) return;
-  if ((aKey == kBackspace || aKey == vk::Delete) && aMods == 0 && field_ &&
-      field_->DeleteAtCaret(aKey == kBackspace)) {
-    aKey = 0;
-    return;
-  }
-  if (aKey == kEnter && aMods == 0 && !hasPending_ && field_ && !field_->Text().empty()) {
-    if (SubmitUnicodeLine(field_->Text())) field_->Clear();
+  if (field_ && FieldKey(aKey, aMods)) {
     aKey = 0;
     return;
   }

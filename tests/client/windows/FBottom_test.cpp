@@ -524,7 +524,17 @@ class FakeField final : public client::TBottomChatField {
     deletes.push_back(backspace);
     return !text.empty();
   }
+  void SelectAll() override { calls += "A"; }
+  void Copy() override { calls += "C"; }
+  void Cut() override { calls += "X"; }
+  void Undo() override { calls += "Z"; }
+  bool PasteFirstLine() override {
+    calls += "V";
+    return clipboardHasText;
+  }
   std::u16string text;
+  std::string calls;
+  bool clipboardHasText = false;
   bool composing = false, tabSelects = false;
   std::vector<bool> deletes;
 };
@@ -587,6 +597,32 @@ TEST_F(TFrmBottomTest, ChatFieldHotKeysAndEnterGoThroughTheBar) {
   bar_->KeyHandler(key, 0);
   EXPECT_TRUE(sent_.empty());
   EXPECT_EQ(field.text, u"ab");
+}
+
+TEST_F(TFrmBottomTest, CtrlKeysEditTheFieldAndTheChatDialogSubmitsThroughIt) {
+  FakeField field;
+  bar_->AttachChatField(&field);
+  // With an empty field only the paste works (and unlocks the chat).
+  for (const std::uint16_t k : {'A', 'C', 'X', 'Z', 'V'}) Key(k, plat::kModCtrl);
+  EXPECT_EQ(field.calls, "V");
+  field.text = u"abc";
+  for (const std::uint16_t k : {'A', 'C', 'X', 'Z'}) Key(k, plat::kModCtrl);
+  EXPECT_EQ(field.calls, "VACXZ");
+  Key('K', plat::kModAlt);
+  ASSERT_TRUE(bar_->ChatLocked());
+  field.clipboardHasText = true;
+  Key('V', plat::kModCtrl);
+  EXPECT_FALSE(bar_->ChatLocked());
+
+  std::optional<std::u16string> dialog = u"";
+  bar_->Links.ChatDialog = [&] { return dialog; };
+  Key(0x0D, plat::kModCtrl | plat::kModShift);
+  EXPECT_TRUE(sent_.empty());
+  dialog = u"from the dialog";
+  Key(0x0D, plat::kModCtrl | plat::kModShift);
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(sent_[0], Concat({{12}, Word("~\x1FU8:from the dialog")}));
+  EXPECT_TRUE(field.text.empty());
 }
 
 TEST_F(TFrmBottomTest, ChatBoxShowsTheFourNewestLines) {
