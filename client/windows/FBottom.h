@@ -113,6 +113,8 @@ struct TBottomLinks {
   // The screenshot: the main window's picture and the local time.
   std::function<const TA2Image*()> ScreenPicture;
   std::function<std::tm()> LocalTime;
+  // Runs a call later on the main loop (the bar's private refocus message).
+  std::function<void(std::function<void()>)> Post;
   // Ctrl+Shift+Enter: the chat dialog for a long line; nullopt or empty when cancelled.
   std::function<std::optional<std::u16string>()> ChatDialog;
   // The message box titled "聊天" for a line that cannot go.
@@ -187,6 +189,10 @@ class TFrmBottom final : public TGameForm {
   void FocusChat();
   // Caret to the end of the chat line, and the focus.
   void FocusChatAtEnd();
+  // After mouse-ups and activation elsewhere: the chat line takes the keyboard back later,
+  // unless another edit holds it by then. focused is the control with the keyboard, or null.
+  void RequestChatFocus(std::function<const TA2Control*()> aFocused);
+  void ChatFocusMessage(const TA2Control* aFocused);
   // Locked now (EdChatX holds the keyboard), and the lock mode Alt+K switches: while it is on,
   // every line sent locks the chat again.
   bool ChatLocked() const { return chatLocked_; }

@@ -81,6 +81,21 @@ void TFrmBottom::FocusChatAtEnd() {
   FocusChat();
 }
 
+void TFrmBottom::RequestChatFocus(std::function<const TA2Control*()> aFocused) {
+  auto run = [this, focused = std::move(aFocused)] { ChatFocusMessage(focused ? focused() : nullptr); };
+  if (Links.Post)
+    Links.Post(std::move(run));
+  else
+    run();
+}
+
+void TFrmBottom::ChatFocusMessage(const TA2Control* aFocused) {
+  if (!Visible()) return;
+  // Another window's edit keeps the keyboard; anything else gives it back to the chat line.
+  const bool ours = !aFocused || aFocused == edChat_ || aFocused == edChatX_;
+  if (ours || !dynamic_cast<const TA2Edit*>(aFocused)) FocusChat();
+}
+
 void TFrmBottom::SetLocked(bool aLocked) {
   chatLocked_ = aLocked;
   edChat_->ReadOnly = aLocked;

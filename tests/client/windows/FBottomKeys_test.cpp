@@ -355,4 +355,34 @@ TEST_F(TFrmBottomTest, CtrlKeysEditTheFieldAndTheChatDialogSubmitsThroughIt) {
   EXPECT_TRUE(field.text.empty());
 }
 
+TEST_F(TFrmBottomTest, RefocusRequestsGiveTheChatLineBackUnlessAnotherEditHasTheKeys) {
+  std::vector<std::function<void()>> posted;
+  bar_->Links.Post = [&](std::function<void()> f) { posted.push_back(std::move(f)); };
+  client::TA2Edit otherEdit;
+  client::TA2Label otherLabel;
+  struct Case {
+    const client::TA2Control* focused;
+    bool refocused;
+  } const cases[] = {{nullptr, true}, {&otherLabel, true}, {&otherEdit, false}};
+  for (const Case& c : cases) {
+    bar_->FocusChat();
+    bar_->Form().Host->SetFocusedControl(nullptr);
+    bar_->RequestChatFocus([&] { return c.focused; });
+    EXPECT_FALSE(bar_->EdChat().Focused());  // only once the loop runs it
+    ASSERT_EQ(posted.size(), 1u);
+    posted.front()();
+    posted.clear();
+    EXPECT_EQ(bar_->EdChat().Focused(), c.refocused);
+  }
+  // A hidden bar leaves the focus alone; a locked one gives it to EdChatX.
+  bar_->SetVisible(false);
+  bar_->ChatFocusMessage(nullptr);
+  EXPECT_FALSE(bar_->EdChat().Focused());
+  bar_->SetVisible(true);
+  Key('K', plat::kModAlt);
+  bar_->Form().Host->SetFocusedControl(nullptr);
+  bar_->ChatFocusMessage(nullptr);
+  EXPECT_TRUE(bar_->EdChatX().Focused());
+}
+
 }  // namespace
