@@ -2,7 +2,7 @@
 // chat line, and whisper targets.
 #include <algorithm>
 
-#include "client/net/uBottomRequests.h"
+#include "client/net/uRequestsWindows.h"
 #include "client/text/GameChatEncoding.h"
 #include "client/text/GameChatWire.h"
 #include "client/text/PaperUtf8Wire.h"
@@ -379,7 +379,7 @@ bool TFrmBottom::AltKey(std::uint16_t aKey) {
       if (Links.MiniMapShown && Links.MiniMapShown()) {
         if (Links.HideMiniMap) Links.HideMiniMap();
       } else {
-        Send(BuildMiniMapRequest());
+        Send(TCmBottomCmd{}.Build());  // byte 0: the mini map
       }
       return true;
     case 'X':
@@ -482,7 +482,7 @@ void TFrmBottom::FunctionKey(std::uint16_t aKey) {
   functionKeySeen_ = true;
   functionKeyTime_ = now;
   if (aKey == vk::F1) {
-    Send(BuildHelpOpen());
+    Send(TCmText{"open", CM_HELP}.Build());
     return;
   }
   if (aKey >= vk::F1 + 4) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "tests/support/TempDir.h"
 #include "client/net/uServerMessages.h"
 #include "client/shell/ClientMain.h"
 #include "client/shell/FMain.h"
@@ -90,7 +90,7 @@ class ShellChatTest : public ::testing::Test {
   }
 
   std::string cwd_;
-  TempFolder dir_;
+  eontest::TempDir dir_;
   plat::ManualClock clock_{1000};
   plat::EventLoop loop_{&clock_};
   plat::NullWindow window_;
@@ -173,7 +173,7 @@ TEST_F(ShellChatTest, NearbyLinesReachTheBubbleSeamOnceSet) {
 // The whole client: the shell's one chat manager behind the dispatcher, the history window and
 // the sound window's switches.
 TEST(ShellChatClientTest, TheClientsWindowsShareTheOneChatManager) {
-  TempFolder dir;
+  eontest::TempDir dir;
   const std::string cwd = plat::CurrentFolder();
   client::TStartup s;
   s.args = {"-windowed"};
