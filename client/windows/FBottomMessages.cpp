@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "client/text/SafeStrToInt.h"
-#include "client/windows/BottomMessages.h"
+#include "client/net/uServerMessages.h"
 #include "client/windows/BottomText.h"
 #include "client/windows/FBottom.h"
 
@@ -64,8 +64,8 @@ bool TFrmBottom::OnAttribBase(std::span<const std::uint8_t> aMessage) {
     const char* name;
     std::uint16_t cur, max;
   };
-  const TPair pairs[] = {{"PGInPower", m->inPower, m->inPowerMax},
-                         {"PgOutPower", m->outPower, m->outPowerMax},
+  const TPair pairs[] = {{"PGInPower", m->innerPower, m->innerPowerMax},
+                         {"PgOutPower", m->outerPower, m->outerPowerMax},
                          {"PgMagic", m->magic, m->magicMax},
                          {"PgLife", m->life, m->lifeMax}};
   for (const TPair& p : pairs) {
@@ -88,13 +88,13 @@ bool TFrmBottom::OnLife(std::span<const std::uint8_t> aMessage) {
 }
 
 bool TFrmBottom::OnUsedMagics(std::span<const std::uint8_t> aMessage) {
-  const auto m = TSmUsedMagics::Parse(aMessage);
-  if (!m) return false;
+  const auto m = TSmText::Parse(aMessage);
+  if (!m || m->code != SM_USEDMAGICS) return false;
   std::array<std::string, 4> names;
   std::size_t start = 0;
-  for (std::size_t i = 0; i < names.size() && start <= m->names.size(); ++i) {
-    const std::size_t comma = m->names.find(',', start);
-    names[i] = m->names.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+  for (std::size_t i = 0; i < names.size() && start <= m->text.size(); ++i) {
+    const std::size_t comma = m->text.find(',', start);
+    names[i] = m->text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -121,8 +121,8 @@ bool TFrmBottom::OnWhisperMessage(std::span<const std::uint8_t> aMessage) {
 }
 
 bool TFrmBottom::OnCaptureMessage(std::span<const std::uint8_t> aMessage) {
-  const auto m = TSmCapture::Parse(aMessage);
-  if (!m) return false;
+  const auto m = TSmText::Parse(aMessage);
+  if (!m || m->code != SM_CAPTURE) return false;
   return CaptureScreen(m->text).has_value();
 }
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "client/image/NorvaleZip.h"
+#include "client/net/uServerMessages.h"
 #include "client/windows/BottomText.h"
 #include "platform/IniFile.h"
 #include "platform/Png.h"
@@ -150,20 +151,8 @@ TEST_F(TFrmBottomTest, AFilledSlotDraggedOutStartsAShortcutDrag) {
 
 TEST_F(TFrmBottomTest, BarMessagesSetGaugesLabelsAndChat) {
   // Energy 150 of 100: the excess in the reddish colours.
-  const Bytes attrib = Concat({{5},
-                               U16(1234),
-                               U32(150),
-                               U32(100),
-                               U16(30),
-                               U16(60),
-                               U16(5),
-                               U16(0),
-                               U16(70),
-                               U16(80),
-                               U16(90),
-                               U16(100),
-                               Text("Amy"),
-                               {0}});
+  const Bytes attrib =
+      client::TSmAttribBase{1234, 150, 100, 30, 60, 5, 0, 70, 80, 90, 100, "Amy"}.Build();
   std::string age;
   bar_->Links.SetAgeText = [&](const std::string& a) { age = a; };
   ASSERT_TRUE(bar_->HandleBarMessage(attrib));
@@ -355,19 +344,7 @@ TEST_F(TFrmBottomTest, BarPictureWithGaugesSlotsAndChat) {
   ini_->WriteString("KEYSET.44.42", "1", "Fire,1");
   ini_->WriteString("KEYSET.44.42", "6", "Ice,2");
   bar_->LoadShortcuts("D", "B");
-  bar_->HandleBarMessage(Concat({{5},
-                                 U16(0),
-                                 U32(80),
-                                 U32(100),
-                                 U16(30),
-                                 U16(60),
-                                 U16(50),
-                                 U16(100),
-                                 U16(70),
-                                 U16(80),
-                                 U16(90),
-                                 U16(100),
-                                 {0}}));
+  bar_->HandleBarMessage(client::TSmAttribBase{0, 80, 100, 30, 60, 50, 100, 70, 80, 90, 100, ""}.Build());
   bar_->HandleBarMessage(Concat({{32}, Word("Fist,Kick")}));
   chat_.AddChatLines("Ann : hello", client::MakeRGB555(28, 28, 28), 0);
   chat_.AddChatLines("[Bob] shout", client::MakeRGB555(31, 31, 0), client::MakeRGB555(8, 0, 0));
