@@ -140,7 +140,7 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
     } destroyForms{forms, windows, main};
     forms.CreateAll();
     // Every subsystem enters the server codes whose state it owns.
-    RegisterShellHandlers(router, main);
+    RegisterShellHandlers(router, main, windows.main ? &windows.main->CharList() : nullptr);
     if (windows.main) {
       RegisterSoundHandlers(router, windows.main->Music());
       WireWorld(main, *windows.main, router);

@@ -1,5 +1,6 @@
 #include "client/shell/ShellWorld.h"
 
+#include "client/actors/ActorHandlers.h"
 #include "client/base/Log.h"
 #include "client/shell/FMain.h"
 #include "client/shell/MainForm.h"
@@ -16,7 +17,9 @@ std::int32_t Tick() { return static_cast<std::int32_t>(plat::ProcessTick().Value
 void WireWorld(TMainForm& aMain, TFrmM& aFrm, TMessageRouter& aRouter) {
   TWorld& world = aFrm.World();
   aMain.UsePicture(&world.BackScreen().Surface);
+  TCharList& characters = aFrm.CharList();
   TFrameSteps& s = aMain.Steps();
+  s.updateCharacters = [&characters] { characters.Update(Tick()); };
   s.world = [&aMain, &world] {
     if (aMain.WorldEntered())
       world.DrawWorld(Tick());
@@ -28,11 +31,18 @@ void WireWorld(TMainForm& aMain, TFrmM& aFrm, TMessageRouter& aRouter) {
   hooks.Own = &aMain.Own();
   hooks.Log = [](int level, std::string_view line) { ClientLog().Write(level, line); };
   hooks.Entered = [&aMain] { aMain.SetWorldEntered(); };
+  hooks.ResetActors = [&characters](std::uint32_t ownId) {
+    characters.Clear();
+    characters.State.PlayerId = static_cast<std::int32_t>(ownId);
+  };
   RegisterWorldHandlers(aRouter, world, std::move(hooks));
+  RegisterActorHandlers(aRouter, characters,
+                        {[](int level, std::string_view line) { ClientLog().Write(level, line); }, Tick});
 }
 
 void UnwireWorld(TMainForm& aMain) {
   TFrameSteps& s = aMain.Steps();
+  s.updateCharacters = nullptr;
   s.world = [&aMain] { aMain.BackScreen().Clear(0); };
   s.upkeep = nullptr;
   aMain.UsePicture(nullptr);
