@@ -186,9 +186,9 @@ TMovingMagicClass* TCharList::AddMagic(const TMagicStart& aStart, std::int32_t a
   return magics_.back().get();
 }
 
-void TCharList::AddStandingEffect(std::int32_t aNumber, std::uint8_t aKind, int aX, int aY,
-                                  std::int32_t aNow) {
-  standing_.Add(0, aX, 0, aKind, aNumber, aY, aNow);
+void TCharList::AddStandingEffect(std::int32_t aNumber, std::uint8_t aKind, int aX, int aY, std::int32_t aNow,
+                                  std::int32_t aDelay) {
+  standing_.Add(0, aX, aDelay, aKind, aNumber, aY, aNow);
 }
 
 TCharLookup TCharList::Lookup() {

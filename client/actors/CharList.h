@@ -68,8 +68,10 @@ class TCharList final : public TSceneActors {
 
   TMovingMagicClass* AddMagic(const TMagicStart& aStart, std::int32_t aNow);
 
-  // An effect standing at a world point, drawn with the effects of the rows.
-  void AddStandingEffect(std::int32_t aNumber, std::uint8_t aKind, int aX, int aY, std::int32_t aNow);
+  // An effect standing at a world point, drawn with the effects of the rows, shown aDelay clock
+  // units after aNow.
+  void AddStandingEffect(std::int32_t aNumber, std::uint8_t aKind, int aX, int aY, std::int32_t aNow,
+                         std::int32_t aDelay = 0);
 
   bool Update(std::int32_t aTick);
   bool IsCellFree(std::int32_t aX, std::int32_t aY) const;

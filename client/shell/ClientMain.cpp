@@ -5,6 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "client/actors/ActorHandlers.h"
 #include "client/base/ClientForms.h"
 #include "client/base/Log.h"
 #include "client/login/FLogOn.h"
@@ -170,7 +171,11 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
     } destroyForms{forms, windows, main};
     forms.CreateAll();
     // Every subsystem enters the server codes whose state it owns.
-    RegisterShellHandlers(router, main);
+    RegisterShellHandlers(router, main, windows.main ? &windows.main->CharList() : nullptr);
+    // A nearby line also shows as the speaker's bubble.
+    chatHooks.SayOverCharacter = [&windows](std::uint32_t id, const std::string& line) {
+      if (windows.main) SayOverCharacter(windows.main->CharList(), id, line);
+    };
     WireSubsystems(main, windows, router, chat, chatHooks);
     // The sound focus rule follows the window's focus and minimised state (read each time:
     // the main form goes before the window side does).

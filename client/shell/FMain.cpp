@@ -24,14 +24,19 @@ TFrmM::TFrmM(const std::string& programFolder, TFrmMSound sound, const TTextNoti
       config_(std::make_unique<TClientConfig>(TClientConfig::kFileName)),
       world_(std::make_unique<TWorld>(
           TWorldOptions{".",
-                        tick ? std::move(tick) : ProcessTickSource(),
+                        tick ? tick : ProcessTickSource(),
                         {},
                         [](const std::string& line) { ClientLog().Write(1, line); }})),
       animater_(std::make_unique<TAnimater>(".", notices)),
       effectData_(std::make_unique<TEffectDataList>(".")),
-      sceneEffects_(std::make_unique<TSceneEffects>(*effectData_, world_->BackScreen())),
       audio_(std::move(sound.device)) {
-  world_->SetActors(*sceneEffects_);
+  // The own character centres the back screen and the map on itself.
+  actorServices_ = std::make_unique<TActorServices>(TActorServices{
+      world_->Sprites(), *animater_, *effectData_, tick ? std::move(tick) : ProcessTickSource(),
+      MakeRandomInt(static_cast<std::uint32_t>(plat::ProcessTick().Value())), &world_->View(),
+      &world_->Sets(), &world_->BackScreen(), &world_->Map()});
+  charList_ = std::make_unique<TCharList>(*actorServices_);
+  world_->SetActors(*charList_);
   // All game text takes the configured face.
   const std::u16string face = plat::CodePage::DecodeLenient(config_->FontName(), plat::CodePage::kBig5);
   A2FontClass().SetFontName(plat::CodePage::Utf16ToUtf8(face).value_or("Arial"));
@@ -50,7 +55,8 @@ TFrmM::~TFrmM() {
   audio_.reset();
   config_->WriteBack();
   // The world's objects in their own order; the configuration file goes last.
-  sceneEffects_.reset();
+  charList_.reset();
+  actorServices_.reset();
   effectData_.reset();
   animater_.reset();
   world_.reset();

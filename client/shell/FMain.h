@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "client/actors/SceneEffects.h"
+#include "client/actors/ActorServices.h"
+#include "client/actors/CharList.h"
 #include "client/actors/uEffectData.h"
 #include "client/base/ClientForms.h"
 #include "client/image/NvzCls.h"
@@ -52,8 +53,8 @@ class TFrmM : public TFormShell, public TSoundVolumes {
   // The back screen, the libraries, the map and the sprite archives.
   TWorld& World() { return *world_; }
   TEffectDataList& EffectData() { return *effectData_; }
-  // What the scene draws of the actors: the effects standing on the map.
-  TSceneEffects& SceneEffects() { return *sceneEffects_; }
+  // Everything standing and moving on the map: the world's actors.
+  TCharList& CharList() { return *charList_; }
 
   TBaseSound& Music() { return *music_; }
   TNVWaveLib& WaveLib() { return *waveLib_; }
@@ -84,7 +85,8 @@ class TFrmM : public TFormShell, public TSoundVolumes {
   std::unique_ptr<TWorld> world_;
   std::unique_ptr<TAnimater> animater_;
   std::unique_ptr<TEffectDataList> effectData_;
-  std::unique_ptr<TSceneEffects> sceneEffects_;
+  std::unique_ptr<TActorServices> actorServices_;
+  std::unique_ptr<TCharList> charList_;
   // The device outlives the players and buffers it made.
   std::unique_ptr<plat::AudioDevice> audio_;
   std::unique_ptr<TBaseSound> music_;

@@ -8,6 +8,7 @@
 
 namespace client {
 
+class TCharList;
 class TMainForm;
 
 class TMainDispatcher {
@@ -21,8 +22,10 @@ class TMainDispatcher {
   const TMessageRouter& router_;
 };
 
-// The main form's own codes: SM_PROBE, answered through the main form's send gate. The main
-// form is not owned and outlives the router's use.
-void RegisterShellHandlers(TMessageRouter& router, TMainForm& main);
+// The main form's own codes: SM_PROBE, answered through the main form's send gate; its block
+// goes to the character list (null: no list keeps it), which then defers character moves to
+// the next frame. A probe its layout refuses is ignored and logged at level 1. The main form
+// and the list are not owned and outlive the router's use.
+void RegisterShellHandlers(TMessageRouter& router, TMainForm& main, TCharList* characters = nullptr);
 
 }  // namespace client

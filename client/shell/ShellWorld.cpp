@@ -1,5 +1,6 @@
 #include "client/shell/ShellWorld.h"
 
+#include "client/actors/ActorHandlers.h"
 #include "client/base/Log.h"
 #include "client/shell/FMain.h"
 #include "client/shell/MainForm.h"
@@ -16,7 +17,9 @@ std::int32_t Tick() { return static_cast<std::int32_t>(plat::ProcessTick().Value
 void WireWorld(TMainForm& aMain, TFrmM& aFrm, TMessageRouter& aRouter, std::function<void()> aEntered) {
   TWorld& world = aFrm.World();
   aMain.UsePicture(&world.BackScreen().Surface);
+  TCharList& characters = aFrm.CharList();
   TFrameSteps& s = aMain.Steps();
+  s.updateCharacters = [&characters] { characters.Update(Tick()); };
   s.world = [&aMain, &world] {
     if (aMain.WorldEntered())
       world.DrawScene(Tick());
@@ -35,11 +38,18 @@ void WireWorld(TMainForm& aMain, TFrmM& aFrm, TMessageRouter& aRouter, std::func
     aMain.SetWorldEntered();
     if (entered) entered();
   };
+  hooks.ResetActors = [&characters](std::uint32_t ownId) {
+    characters.Clear();
+    characters.State.PlayerId = static_cast<std::int32_t>(ownId);
+  };
   RegisterWorldHandlers(aRouter, world, std::move(hooks));
+  RegisterActorHandlers(aRouter, characters,
+                        {[](int level, std::string_view line) { ClientLog().Write(level, line); }, Tick});
 }
 
 void UnwireWorld(TMainForm& aMain) {
   TFrameSteps& s = aMain.Steps();
+  s.updateCharacters = nullptr;
   s.world = [&aMain] { aMain.BackScreen().Clear(0); };
   s.refreshWindows = nullptr;
   s.upkeep = nullptr;

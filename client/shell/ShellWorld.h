@@ -10,8 +10,9 @@ class TMainForm;
 class TMessageRouter;
 
 // The frame composes onto the world's back screen; once the map is entered it draws the world
-// (before that the login screens on black), and every frame it runs the libraries' upkeep. The
-// world's messages go to the world, the player's name to the caption. Everything outlives the
+// (before that the login screens on black), and every frame it updates the character list
+// first and runs the libraries' upkeep last. The world's messages go to the world, the
+// characters' to the character list, the player's name to the caption. Everything outlives the
 // router's and the frame's use; UnwireWorld before the main form goes. aEntered runs after
 // every map entry.
 void WireWorld(TMainForm& aMain, TFrmM& aFrm, TMessageRouter& aRouter, std::function<void()> aEntered = {});

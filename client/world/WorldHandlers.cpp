@@ -23,12 +23,13 @@ struct THandlerState {
 };
 
 void NewMap(THandlerState& s, const TSmNewMap& m) {
+  if (s.Hooks.ResetActors) s.Hooks.ResetActors(m.id);
   if (s.Hooks.Own) *s.Hooks.Own = {m.id, m.charName};
   char line[64];
   std::snprintf(line, sizeof line, "%d ", static_cast<int>(m.id));
   s.Log(1, line + m.charName);
-  // Not in this client yet, so skipped: footwork, character window, character list, ground
-  // items, right button, mini map, bottom bar, battle indicator, assist settings.
+  // Not in this client yet, so skipped: footwork, character window, ground items, right button, mini map,
+  // bottom bar, battle indicator, assist settings.
   s.World.NewMap({m.mapFile, m.objFile, m.tileFile, m.roofFile, m.x, m.y});
   if (s.Hooks.Entered) s.Hooks.Entered();
 }

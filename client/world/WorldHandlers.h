@@ -23,6 +23,9 @@ using TLevelLog = std::function<void(int level, std::string_view line)>;
 struct TWorldHandlerHooks {
   TOwnCharacter* Own = nullptr;  // not owned; null: nobody keeps it
   TLevelLog Log;                 // empty: nothing logged
+  // Before the new map loads: everything standing on the old one goes, and the identifier is
+  // the player's own from now on.
+  std::function<void(std::uint32_t ownId)> ResetActors;
   // After the world has loaded the new map (the shell counts the world as entered then).
   std::function<void()> Entered;
 };

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "client/actors/SceneEffects.h"
+#include "client/actors/CharList.h"
 #include "client/image/A2Img.h"
 #include "client/world/World.h"
 #include "tests/client/actors/EffectFixtures.h"
@@ -172,17 +172,20 @@ TEST(WorldScene, GroundObjectsRoofsRainAndEffectsMatchTheirPicture) {
   std::int32_t now = 0;
   client::TWorld world({folder.Root(), [&now] { return now; }, client::MakeRandomInt(5), {}});
   client::TEffectDataList data(folder.Root());
-  client::TSceneEffects effects(data, world.BackScreen());
+  const client::TAnimater animations(folder.Root() + "/none");
+  const client::TActorServices services{world.Sprites(), animations, data, [&now] { return now; },
+                                        client::MakeRandomInt(3)};
+  client::TCharList effects(services);
   world.SetActors(effects);
   world.NewMap({"Grass.map", "Grass.obj", "Grass.til", "Grassrof.obj", 20, 20});
   ASSERT_EQ(world.RainImages().Count(), 3);
   // Effects stand at the corners of three cells beside the path; the spark starts late.
-  effects.Add(1, 17 * 32 + 16, 21 * 24, 0, 6, now);
-  effects.Add(2, 20 * 32 + 16, 21 * 24, client::EffectKindLooping, 0, now);
-  effects.Add(3, 22 * 32 + 16, 19 * 24, client::EffectKindLooping, 0, now);
+  effects.AddStandingEffect(1, 0, 17 * 32 + 16, 21 * 24, now, 6);
+  effects.AddStandingEffect(2, client::EffectKindLooping, 20 * 32 + 16, 21 * 24, now);
+  effects.AddStandingEffect(3, client::EffectKindLooping, 22 * 32 + 16, 19 * 24, now);
   world.ScreenEffect(15, 200, 30, 10000, 0);
   for (now = 0; now < 12; ++now) world.DrawWorld(now * 3);
-  EXPECT_EQ(effects.Standing().Effects().size(), 3u);
+  EXPECT_EQ(effects.StandingEffects().Effects().size(), 3u);
   EXPECT_TRUE(effect_test::MatchesGolden(world.BackScreen().Surface, "world_scene"));
 }
 
@@ -197,20 +200,32 @@ TEST(SceneEffects, StandingEffectsFollowTheViewAndEnd) {
   folder.WriteEffect(7, dot);
   folder.WriteEffect(8, dot);
   client::TEffectDataList data(folder.Root());
+  client::TNvzClass sprites(
+      ".\\sprite\\", [] { return 0; }, folder.Root());
+  const client::TAnimater animations(folder.Root() + "/none");
+  const client::TActorServices services{sprites, animations, data, [] { return 0; },
+                                        client::MakeRandomInt(1)};
+  client::TCharList effects(services);
   client::TBackScreen screen([] { return 0; }, client::MakeRandomInt(1));
-  client::TSceneEffects effects(data, screen);
-  effects.Add(7, 1000, 800, 0, 0, 0);
+  // The scene's effects step, as the scene pass runs it: drawn where they stand, then advanced.
+  const auto pass = [&](std::int32_t tick) {
+    effects.DrawFlatItems(screen, tick);
+    effects.UpdateEffects(tick);
+  };
+  effects.AddStandingEffect(7, 0, 1000, 800, 0);
   struct Case {
     std::int32_t viewX, viewY;
     int x, y;  // where the world point lands
   } cases[] = {{1000, 800, 224, 181 + 24}, {990, 790, 234, 191 + 24}};
   // A looping one a row lower stands at its own point as well.
-  effects.Add(8, 1000, 824, client::EffectKindLooping, 0, 0);
+  effects.AddStandingEffect(8, client::EffectKindLooping, 1000, 824, 0);
+  // The first frame starts over ten units later and shows from the next pass on.
   std::int32_t tick = 11;
+  pass(tick++);
   for (const Case& c : cases) {
     screen.Surface.Clear(0);
     screen.ViewX = c.viewX, screen.ViewY = c.viewY;
-    effects.UpdateEffects(tick);
+    pass(tick);
     EXPECT_EQ(screen.Surface.Pixel(c.x, c.y), MakeRGB555(31, 0, 0)) << c.viewX;
     EXPECT_EQ(screen.Surface.Pixel(c.x + 1, c.y), MakeRGB555(0, 31, 0)) << c.viewX;
     EXPECT_EQ(screen.Surface.Pixel(c.x - 1, c.y), 0) << c.viewX;
@@ -218,13 +233,14 @@ TEST(SceneEffects, StandingEffectsFollowTheViewAndEnd) {
   }
   // One frame of 10 units: the next step ends the plain one, and it is drawn no more; the
   // looping one goes on until kind 4 removes it.
+  pass(tick + 30);
   screen.Surface.Clear(0);
-  effects.UpdateEffects(tick + 30);
-  ASSERT_EQ(effects.Standing().Effects().size(), 1u);
+  pass(tick + 31);
+  ASSERT_EQ(effects.StandingEffects().Effects().size(), 1u);
   EXPECT_EQ(screen.Surface.Pixel(234, 215), 0);
   EXPECT_EQ(screen.Surface.Pixel(234, 215 + 24), MakeRGB555(31, 0, 0));
-  effects.Add(8, 0, 0, client::EffectKindRemove, 0, 50);
-  EXPECT_TRUE(effects.Standing().Effects().empty());
+  effects.AddStandingEffect(8, client::EffectKindRemove, 0, 0, 50);
+  EXPECT_TRUE(effects.StandingEffects().Effects().empty());
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ TEST(TFrmMTest, TableNoticesGoToTheGivenSink) {
   EXPECT_EQ(notices[0].rfind("0.nvd", 0), 0u) << notices[0];
 }
 
-// The main form's world reads the program folder on the clock it was given, and the effects
-// standing on the map are the world's actors.
+// The main form's world reads the program folder on the clock it was given, and its character
+// list, with the effects standing on the map, is the world's actors.
 TEST(TFrmMTest, TheWorldAndItsEffectsAreMadeOnceAndWiredTogether) {
   eontest::TempDir dir;
   const auto write = [&dir](const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -89,8 +89,10 @@ TEST(TFrmMTest, TheWorldAndItsEffectsAreMadeOnceAndWiredTogether) {
     client::TFrmM main(dir.Path().string(), {}, {}, [&now] { return now; });
     client::TWorld& world = main.World();
     world.NewMap({"Grass.map", "", "Grass.til", "", 20, 20});
-    main.SceneEffects().Add(5, 20 * 32, 20 * 24, 0, 0, now);
+    main.CharList().AddStandingEffect(5, 0, 20 * 32, 20 * 24, now);
+    // The first frame starts the effect, the next one shows it.
     world.DrawWorld(111);
+    world.DrawWorld(112);
     // The view is on the cell's corner: that world point is the play area's centre.
     EXPECT_EQ(world.BackScreen().Surface.Pixel(224, 181 + 24), 0x7C00);
     EXPECT_EQ(world.BackScreen().Surface.Pixel(10, 10), 0x0123);
