@@ -137,7 +137,10 @@ int RenderScene(const TRenderArgs& a, std::ostream& out) {
   std::int32_t now = tick;
   std::string refused;
   client::TWorld world({root, [&now] { return now; }, client::MakeRandomInt(0),
-                        [&refused](const std::string& line) { refused = line; }});
+                        [&refused](const std::string& line) {
+                          // A "-" library goes in as no name, which the world skips as meant.
+                          if (line.find("\"\"") == std::string::npos) refused = line;
+                        }});
   const auto name = [](const std::string& p) {
     return p == "-" ? std::string() : fs::path(p).filename().string();
   };
@@ -155,8 +158,11 @@ int RenderScene(const TRenderArgs& a, std::ostream& out) {
       &world.Sets(),   nullptr,    nullptr};
   client::TCharList list(services);
   world.SetActors(list);
-  PlayScene(script, list, now, tick);
-  world.DrawScene(tick);
+  // Standing effects advance in the scene pass, so every frame is drawn as the client does.
+  PlayScene(script, list, now, tick, [&] {
+    list.Update(now);
+    world.DrawScene(now);
+  });
   WritePng(world.BackScreen().Surface, a.out);
   Report(out, a, world.Map(), tick);
   out << ", " << script.things.size() << " things from " << *a.scene << "\n";

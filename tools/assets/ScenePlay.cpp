@@ -101,8 +101,8 @@ client::TFeature SceneFeature(const TSceneThing& aThing) {
   return f;
 }
 
-void PlayScene(const TSceneScript& aScript, client::TCharList& aList, std::int32_t& aNow,
-               std::int32_t aTick) {
+void PlayScene(const TSceneScript& aScript, client::TCharList& aList, std::int32_t& aNow, std::int32_t aTick,
+               const std::function<void()>& aFrame) {
   for (const TSceneThing& t : aScript.things) {
     if (t.values.at("at") > aTick)
       Fail(aScript, t,
@@ -115,7 +115,7 @@ void PlayScene(const TSceneScript& aScript, client::TCharList& aList, std::int32
     for (const TSceneThing& t : aScript.things) {
       if (t.values.at("at") == aNow) Add(aScript, t, aList, aNow);
     }
-    aList.Update(aNow);
+    aFrame();
     if (aNow == aTick) break;
   }
 }

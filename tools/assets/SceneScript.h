@@ -14,7 +14,8 @@
 //
 // x and y are cells; "at" is the clock the thing arrives at (the picture is taken at "tick",
 // which --tick overrides). action is move (one cell on from x,y along dir), turn, die, sit,
-// stand or an action number. Names are UTF-8 without spaces.
+// stand or an action number. Names are UTF-8 without spaces. The client's frames run one a
+// clock unit from the first arrival to the picture.
 #pragma once
 #include <cstddef>
 #include <cstdint>
