@@ -5,6 +5,8 @@
 
 #include "platform/Png.h"
 #include "tests/client/world/WorldFixtures.h"
+#include "tools/assets/DemoWorldEffects.h"
+#include "tools/assets/DemoWorldFigures.h"
 #include "tools/assets/Registry.h"
 
 namespace {
@@ -12,15 +14,18 @@ namespace {
 namespace fs = std::filesystem;
 using Rgba = std::array<std::uint8_t, 4>;
 
-// The demo's figures, items, spells and effects with a small grey map of our own; the demo
-// folder is written once, its art takes a while.
+// The demo's figures, items, spells and effects with a small grey map of our own, written once
+// a suite: the art takes a while.
 class AssetsSceneTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  static void SetUpTestSuite() { Build(true); }
+  static void Build(bool art) {
     dir_ = new world_test::Folder();
     std::ostringstream out, err;
-    ASSERT_EQ(tools::assets::RunTool(std::vector<std::string>{"demo-world", dir_->Root()}, out, err), 0)
-        << err.str();
+    if (art) {
+      tools::assets::WriteDemoFigures(dir_->Root(), out);
+      tools::assets::WriteDemoEffects(dir_->Root());
+    }
     Png("g.png", 32, 24, [](int x, int) { return Rgba{80, 80, static_cast<std::uint8_t>(80 + x), 255}; });
     Png("box.png", 8, 8, [](int, int) { return Rgba{255, 255, 0, 255}; });
     Text("t.txt", "1 g.png\n");
@@ -72,6 +77,12 @@ class AssetsSceneTest : public ::testing::Test {
 
 world_test::Folder* AssetsSceneTest::dir_ = nullptr;
 
+// The plain view, script errors and bad arguments need no figures.
+class AssetsSceneBareTest : public AssetsSceneTest {
+ protected:
+  static void SetUpTestSuite() { Build(false); }
+};
+
 struct Changes {
   int count = 0;
   int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
@@ -97,7 +108,7 @@ Changes Compare(const plat::Png::RgbaImage& a, const plat::Png::RgbaImage& b) {
 int ScreenX(int cellX) { return (cellX - 20) * 32 + 16 + 224; }
 int ScreenY(int cellY) { return (cellY - 20) * 24 - 12 + 181; }
 
-TEST_F(AssetsSceneTest, WithoutThingsTheSceneIsThePlainView) {
+TEST_F(AssetsSceneBareTest, WithoutThingsTheSceneIsThePlainView) {
   ASSERT_EQ(Render("plain.png"), 0) << err_.str();
   EXPECT_EQ(out_.str(), P("plain.png") + ": " + P("m.map") + " at 20,20, tick 0\n");
   const auto plain = plat::Png::ReadRgba(P("plain.png"));
@@ -134,7 +145,8 @@ TEST_F(AssetsSceneTest, EachThingShowsWhereItStands) {
       {"object", "object id=10015 x=21 y=22 sprite=2 mode=1 first=0 last=5", 21, 22, &base},
       {"effect", "effect number=5 x=23 y=17 kind=5 at=20", 23, 17, &base},
       {"spell",
-       "monster id=7 x=16 y=22 lib=1\nmonster id=8 x=25 y=22 lib=3\nspell caster=7 target=8 picture=1 at=0\ntick 60",
+       "monster id=7 x=16 y=22 lib=1\nmonster id=8 x=25 y=22 lib=3\nspell caster=7 target=8 picture=1 "
+       "at=0\ntick 60",
        20, 22, &pair},
   };
   for (const Case& c : cases) {
@@ -164,7 +176,7 @@ TEST_F(AssetsSceneTest, TheClockComesFromTheScriptUnlessGiven) {
   EXPECT_EQ(Compare(early, plat::Png::ReadRgba(P("over.png"))).count, 0);
 }
 
-TEST_F(AssetsSceneTest, BadScriptLinesNameTheFileAndLine) {
+TEST_F(AssetsSceneBareTest, BadScriptLinesNameTheFileAndLine) {
   const struct {
     std::string script, error;
   } cases[] = {
@@ -196,7 +208,7 @@ TEST_F(AssetsSceneTest, BadScriptLinesNameTheFileAndLine) {
   }
 }
 
-TEST_F(AssetsSceneTest, BadArgumentsAreRefused) {
+TEST_F(AssetsSceneBareTest, BadArgumentsAreRefused) {
   Text("one.txt", "effect number=5 x=20 y=20 kind=5\n");
   EXPECT_EQ(Render("x.png", {"--scene", P("missing.txt")}), 1);
   EXPECT_NE(err_.str().find(P("missing.txt") + ": no such file"), std::string::npos) << err_.str();
