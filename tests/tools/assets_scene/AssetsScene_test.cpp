@@ -5,6 +5,7 @@
 
 #include "platform/Png.h"
 #include "tests/client/world/WorldFixtures.h"
+#include "tests/support/Golden.h"
 #include "tools/assets/DemoWorldEffects.h"
 #include "tools/assets/DemoWorldFigures.h"
 #include "tools/assets/Registry.h"
@@ -162,6 +163,27 @@ TEST_F(AssetsSceneTest, EachThingShowsWhereItStands) {
     EXPECT_GE(d.top, ScreenY(c.cellY) - 130);
     EXPECT_LE(d.bottom, ScreenY(c.cellY) + 60);
   }
+}
+
+TEST_F(AssetsSceneTest, AWholeSceneMatchesItsGolden) {
+  const auto picture = RenderScene("whole",
+                                   "# a bit of everything\n"
+                                   "human id=1 x=20 y=19 dir=4 name=Ada part2=1 part3=1 dye2=12 dye3=40\n"
+                                   "human id=2 x=22 y=21 dir=6 sex=1 part1=1 part3=1 action=move at=10\n"
+                                   "monster id=3 x=17 y=21 dir=2 lib=2 name=Wolf\n"
+                                   "monster id=4 x=24 y=18 lib=3\n"
+                                   "item id=5 x=18 y=18 image=2 kind=6\n"
+                                   "item id=6 x=21 y=23 image=11\n"
+                                   "object id=10015 x=23 y=23 sprite=1 mode=1 first=0 last=5\n"
+                                   "spell caster=3 target=4 picture=2 speed=10\n"
+                                   "effect number=5 x=19 y=22 kind=5 at=30\n"
+                                   "tick 70\n");
+  plat::Png::RgbaImage rgba = picture;
+  eontest::RgbPicture rgb{rgba.width, rgba.height, {}};
+  for (std::size_t i = 0; i < rgba.pixels.size(); i += 4)
+    rgb.rgb.insert(rgb.rgb.end(), rgba.pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                   rgba.pixels.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+  EXPECT_TRUE(eontest::MatchesGolden(rgb, "tests/golden/tools/render-map-scene.png"));
 }
 
 TEST_F(AssetsSceneTest, TheClockComesFromTheScriptUnlessGiven) {
