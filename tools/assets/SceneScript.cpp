@@ -127,8 +127,7 @@ class TLineParser {
     try {
       std::size_t used = 0;
       const long long v = std::stoll(text, &used);
-      if (used == text.size() && !text.empty() && text[0] != ' ' && v >= f.lo && v <= f.hi)
-        return static_cast<int>(v);
+      if (used == text.size() && v >= f.lo && v <= f.hi) return static_cast<int>(v);
     } catch (const std::exception&) {
     }
     Fail(f.key + " must be a whole number from " + std::to_string(f.lo) + " to " + std::to_string(f.hi) +
@@ -138,7 +137,10 @@ class TLineParser {
     try {
       return Utf8ToBig5(utf8, line_);
     } catch (const ToolError& e) {
-      throw ToolError(file_ + ":" + std::to_string(line_) + ": name: " + e.what());
+      // The converter names the line itself; the file goes in front instead.
+      std::string why = e.what();
+      why.erase(0, why.find(": ") + 2);
+      Fail("name: " + why);
     }
   }
 

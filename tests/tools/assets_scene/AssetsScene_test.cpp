@@ -9,6 +9,8 @@
 #include "tools/assets/DemoWorldEffects.h"
 #include "tools/assets/DemoWorldFigures.h"
 #include "tools/assets/Registry.h"
+#include "tools/assets/ScenePlay.h"
+#include "tools/assets/SceneScript.h"
 
 namespace {
 
@@ -196,6 +198,28 @@ TEST_F(AssetsSceneTest, TheClockComesFromTheScriptUnlessGiven) {
   Text("over.txt", spell + "tick 60\n");
   ASSERT_EQ(Render("over.png", {"--scene", P("over.txt"), "--tick", "20"}), 0) << err_.str();
   EXPECT_EQ(Compare(early, plat::Png::ReadRgba(P("over.png"))).count, 0);
+}
+
+TEST(SceneScript, CharacterLinesBuildTheFeatureRecord) {
+  const auto script = tools::assets::ParseSceneScript(
+      "s.txt", {"human id=1 x=2 y=3 sex=1 state=2 part3=7 dye3=9 color=513 visible=2 effect=258 effectkind=5 "
+                "name=Ada",
+                "monster id=2 x=4 y=5 lib=3 table=9"});
+  ASSERT_EQ(script.things.size(), 2u);
+  EXPECT_FALSE(script.tick);
+  const client::TFeature h = tools::assets::SceneFeature(script.things[0]);
+  const struct {
+    std::size_t at;
+    std::uint8_t value;
+  } human[] = {{0, 1},  {1, 1},  {2, 2},  {3, 1},  {5, 1},  {6, 0},  {11, 7}, {12, 9}, {13, 0},
+               {37, 0}, {40, 1}, {41, 2}, {44, 2}, {46, 2}, {47, 1}, {48, 5}, {49, 0}, {50, 0}};
+  for (const auto& b : human) EXPECT_EQ(h.Bytes[b.at], b.value) << "byte " << b.at;
+  EXPECT_EQ(script.things[0].name, "Ada");
+  const client::TFeature m = tools::assets::SceneFeature(script.things[1]);
+  EXPECT_EQ(m.Kind(), client::KindMonster);
+  EXPECT_EQ(m.TableNumber(), 9);
+  EXPECT_EQ(m.MonsterLib(), 3);
+  EXPECT_EQ(m.PartImage(0), 0);
 }
 
 TEST_F(AssetsSceneBareTest, BadScriptLinesNameTheFileAndLine) {
