@@ -107,12 +107,28 @@ Changes Compare(const plat::Png::RgbaImage& a, const plat::Png::RgbaImage& b) {
   return c;
 }
 
+eontest::RgbPicture Rgb(const plat::Png::RgbaImage& rgba) {
+  eontest::RgbPicture rgb{rgba.width, rgba.height, {}};
+  for (std::size_t i = 0; i < rgba.pixels.size(); i += 4)
+    rgb.rgb.insert(rgb.rgb.end(), rgba.pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                   rgba.pixels.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+  return rgb;
+}
+
 // Where the view centred on cell 20,20 shows the point of a cell.
 int ScreenX(int cellX) { return (cellX - 20) * 32 + 16 + 224; }
 int ScreenY(int cellY) { return (cellY - 20) * 24 - 12 + 181; }
 
 TEST_F(AssetsSceneBareTest, WithoutThingsTheSceneIsThePlainView) {
   ASSERT_EQ(Render("plain.png"), 0) << err_.str();
+  // Drawn by the command as it was before scenes.
+  EXPECT_TRUE(eontest::MatchesGolden(Rgb(plat::Png::ReadRgba(P("plain.png"))),
+                                     "tests/golden/tools/render-map-plain.png"));
+  // That golden is the earlier command's own file, so the bytes match too.
+  EXPECT_EQ(tools::assets::ReadFileBytes(P("plain.png")),
+            tools::assets::ReadFileBytes((eontest::GoldenOptionsFromEnvironment().sourceRoot /
+                                          "tests/golden/tools/render-map-plain.png")
+                                             .string()));
   EXPECT_EQ(out_.str(), P("plain.png") + ": " + P("m.map") + " at 20,20, tick 0\n");
   const auto plain = plat::Png::ReadRgba(P("plain.png"));
   ASSERT_EQ(plain.width, 640);
@@ -180,12 +196,7 @@ TEST_F(AssetsSceneTest, AWholeSceneMatchesItsGolden) {
                                    "spell caster=3 target=4 picture=2 speed=10\n"
                                    "effect number=5 x=19 y=22 kind=5 at=30\n"
                                    "tick 70\n");
-  plat::Png::RgbaImage rgba = picture;
-  eontest::RgbPicture rgb{rgba.width, rgba.height, {}};
-  for (std::size_t i = 0; i < rgba.pixels.size(); i += 4)
-    rgb.rgb.insert(rgb.rgb.end(), rgba.pixels.begin() + static_cast<std::ptrdiff_t>(i),
-                   rgba.pixels.begin() + static_cast<std::ptrdiff_t>(i) + 3);
-  EXPECT_TRUE(eontest::MatchesGolden(rgb, "tests/golden/tools/render-map-scene.png"));
+  EXPECT_TRUE(eontest::MatchesGolden(Rgb(picture), "tests/golden/tools/render-map-scene.png"));
 }
 
 TEST_F(AssetsSceneTest, TheClockComesFromTheScriptUnlessGiven) {
