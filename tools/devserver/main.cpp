@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     // The client hashes the build's label into every gate proof.
     c.options.gateLabel = deploy::GateSignatureLabel;
     c.options.world = TDevWorld::FromFolder(c.dataDir);
+    c.options.dataDir = c.dataDir;
     TDevStore store(c.dbPath);
     plat::EventLoop loop;
     TDevServer server(loop, store, c.options, [](const std::string& line) {
