@@ -12,6 +12,7 @@
 #include "tools/devserver/DevCards.h"
 #include "tools/devserver/DevFigures.h"
 #include "tools/devserver/DevTexts.h"
+#include "tools/devserver/DevWorldRequests.h"
 
 namespace tools::devserver {
 namespace {
@@ -322,6 +323,21 @@ void TDevSession::SendWeather() {
   server_.Log(std::string(spell.weatherKind == TDevWeather::kSnow ? "snow" : "rain") + " for " + character_);
   Send(spell.Build());
   server_.Loop().SetTimerInterval(weatherTimer_, server_.Weather().NextGapMs());
+}
+
+// A step taken is kept in the store, so the character comes back where it stood.
+void TDevSession::HandleWorld(std::span<const std::uint8_t> message) {
+  const TWorldRequest result = HandleWorldRequest(server_.Realm(), shown_.id, message, *record_);
+  if (result == TWorldRequest::Malformed) {
+    server_.LogAttempt("connection from " + peer_ + ": malformed request " + std::to_string(message[0]) +
+                       " dropped");
+  } else if (result == TWorldRequest::Moved) {
+    if (const TDevBeing* b = server_.Realm().Being(shown_.id)) {
+      shown_.x = b->show.x;
+      shown_.y = b->show.y;
+      server_.Store().MoveCharacter(account_, character_, shown_.x, shown_.y);
+    }
+  }
 }
 
 }  // namespace tools::devserver

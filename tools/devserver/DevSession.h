@@ -49,9 +49,8 @@ class TDevSession {
   void HandleNewChar(std::span<const std::uint8_t> message);
   void HandleDelChar(std::span<const std::uint8_t> message);
   void HandleSelChar(std::span<const std::uint8_t> message);
-  // Requests of a character on the map, each read through its layout (DevSessionWorld.cpp).
+  // Requests of a character on the map (DevWorldRequests.h).
   void HandleWorld(std::span<const std::uint8_t> message);
-  void Malformed(std::uint8_t code);
   void SendCharList();
   // Rain or snow now and then while the character is in the world.
   void StartWeather();
