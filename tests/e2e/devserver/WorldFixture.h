@@ -12,6 +12,7 @@
 #include "client/net/uSendGate.h"
 #include "client/world/clmap.h"
 #include "tests/e2e/devserver/DevServerFixture.h"
+#include "tests/tools/devserver/DevMapBytes.h"
 #include "tools/devserver/DevFigures.h"
 #include "tools/devserver/DevRealm.h"
 
@@ -65,24 +66,9 @@ struct WorldPlayer {
 // A small map: open ground with a wall along column 25 (rows 15 to 25) and a blocked cell at
 // (22, 20), east of the start cell (20, 20).
 inline Bytes SmallMap() {
-  constexpr int kBlocks = 2, kSize = kBlocks * client::MapBlockCells;
-  Bytes out(client::MapHeaderSize + kBlocks * kBlocks * client::MapBlockSize, 0);
-  const char magic[] = "NVZMAP2";
-  std::copy(magic, magic + 7, out.begin());
-  plat::ByteWriter header(std::span<std::uint8_t>(out.data() + 20, 8));
-  header.I32(kSize);
-  header.I32(kSize);
-  auto block = [&](int x, int y) {
-    const int bx = x / client::MapBlockCells, by = y / client::MapBlockCells;
-    const std::size_t at = client::MapHeaderSize + static_cast<std::size_t>(bx + by * kBlocks) * client::MapBlockSize;
-    const int col = x % client::MapBlockCells, row = y % client::MapBlockCells;
-    return at + client::MapBlockHeaderSize +
-           static_cast<std::size_t>(row * client::MapBlockCells + col) * client::MapCellSize;
-  };
-  auto blocked = [&](int x, int y) { out[block(x, y) + 11] = 1; };
-  for (int y = 15; y <= 25; ++y) blocked(25, y);
-  blocked(22, 20);
-  return out;
+  std::vector<FlaggedCell> cells{{22, 20, 1}};
+  for (int y = 15; y <= 25; ++y) cells.push_back({25, y, 2});
+  return MapBytes(2, cells);
 }
 
 class WorldFixture : public DevServerFixture {
