@@ -53,12 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.respawnMs = 1000;
   TDevRealm realm(loop, TDevWorldMap{}, options, {20, 20});
   struct Player {
-    std::uint32_t id;
+    std::uint32_t id = 0;
     TDevConnectionRecord record;
     std::uint32_t tick = 1000;
     std::vector<std::uint8_t> sealed;
   };
-  Player players[2] = {{1000, {}}, {1001, {}}};
+  Player players[2];
+  players[0].id = 1000;
+  players[1].id = 1001;
   for (auto& p : players) {
     client::TSmShow show;
     show.id = p.id;
