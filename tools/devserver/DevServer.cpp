@@ -115,6 +115,12 @@ void TDevServer::Accept(std::unique_ptr<plat::TcpClient> socket) {
   sessions_.emplace(key, std::move(session));
 }
 
+void TDevServer::LeaveWorldLater(std::uint32_t id) {
+  loop_.Post([this, id, alive = std::weak_ptr<bool>(alive_)] {
+    if (!alive.expired() && realm_) realm_->Leave(id);
+  });
+}
+
 // A session ends from inside its own socket's callback: it is freed on a later pass.
 void TDevServer::SessionEnded(TDevSession* session) {
   loop_.Post([this, session, alive = std::weak_ptr<bool>(alive_)] {

@@ -117,6 +117,8 @@ class TDevServer {
   void SessionEnded(TDevSession* session);
   // The shared world (made at Start).
   TDevRealm& Realm() { return *realm_; }
+  // A connection may end while the world is telling everyone something: it leaves after.
+  void LeaveWorldLater(std::uint32_t id);
 
  private:
   void Accept(std::unique_ptr<plat::TcpClient> socket);

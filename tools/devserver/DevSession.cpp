@@ -80,7 +80,7 @@ void TDevSession::End() {
   server_.Loop().SetTimerEnabled(loginTimer_, false);
   waiting_.reset();
   record_->closed = true;
-  if (stage_ == Stage::World) server_.Realm().Leave(shown_.id);
+  if (stage_ == Stage::World) server_.LeaveWorldLater(shown_.id);
   socket_->Close();
   server_.SessionEnded(this);
 }

@@ -153,6 +153,11 @@ class WorldFixture : public DevServerFixture {
     }
     return false;
   }
+  bool WalkTo(WorldPlayer& p, tools::devserver::TCell target) {
+    if (!WalkNextTo(p, target)) return false;
+    const tools::devserver::TCell at{p.x, p.y};
+    return at == target || Step(p, tools::devserver::DirectionTo(at, target));
+  }
 };
 
 }  // namespace devtest

@@ -2,6 +2,8 @@
 // pace; what one player does, another sees.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "tests/e2e/devserver/WorldFixture.h"
 
 namespace devtest {
@@ -228,6 +230,31 @@ TEST_F(World, TheChestBreaksOpenAndASpellFliesAtAMonster) {
   EXPECT_EQ(fly->target, target->show.id);
   EXPECT_EQ(fly->a, tools::devserver::figures::kFireSpell);
   EXPECT_LT(Realm().Being(target->show.id)->hp, Realm().Being(target->show.id)->maxHp);
+}
+
+TEST_F(World, WanderingMonstersStayNearHome) {
+  auto o = WorldOptions();
+  o.realm.monstersWander = true;
+  Start(o);
+  WorldPlayer& a = Enter("alice", "Alpha");
+  std::map<std::uint32_t, TCell> homes;
+  for (const auto* m : Realm().Monsters()) homes[m->show.id] = m->Cell();
+  ASSERT_FALSE(homes.empty());
+  auto moved = [&] {
+    for (const auto& [id, home] : homes)
+      if (!a.MovesOf(id).empty()) return true;
+    return false;
+  };
+  ASSERT_TRUE(RunUntil(moved, 20000));
+  RunFor(5000);
+  for (const auto& [id, home] : homes) {
+    for (const auto& mv : a.MovesOf(id)) {
+      EXPECT_EQ(mv.code, SM_MOVE);
+      EXPECT_LE(tools::devserver::CellDistance(TCell(mv.x, mv.y), home), 6);
+    }
+    EXPECT_EQ(Realm().Being(id)->Cell(), a.MovesOf(id).empty() ? home : TCell(a.MovesOf(id).back().x, a.MovesOf(id).back().y));
+  }
+  EXPECT_TRUE(Realm().Consistent());
 }
 
 TEST_F(World, MalformedRequestsAreDroppedAndCounted) {
