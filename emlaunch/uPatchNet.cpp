@@ -20,6 +20,7 @@ std::atomic<const plat::Clock*> gNetClock{nullptr};
 std::atomic<std::uint64_t> gNetSpeed{1};
 std::mutex gLookupLock;
 plat::ResolveWait::Lookup gLookup;  // empty: the system's resolver
+std::atomic<std::uint64_t> gTransfersStarted{0};
 
 plat::ResolveWait::Lookup HostLookup() {
   const std::lock_guard<std::mutex> g(gLookupLock);
@@ -293,6 +294,7 @@ void DownloadFile(const std::string& host, int port, const TEntry& entry, const 
     } catch (const std::exception&) {
       General("Download seek failed");
     }
+    gTransfersStarted.fetch_add(1);
     // The device starts on each few megabytes as they are written, so the flush at the end
     // waits for little more than the last of them.
     std::size_t unstarted = 0;
@@ -346,5 +348,7 @@ void DownloadFile(const std::string& host, int port, const TEntry& entry, const 
     General("Downloaded file checksum mismatch");
   }
 }
+
+std::uint64_t TransfersStarted() { return gTransfersStarted.load(); }
 
 }  // namespace emlaunch

@@ -96,5 +96,8 @@ using TFileProgress = std::function<void(const std::string& path, int percent, s
 // flushNow off the caller brings it to the device (FlushFiles) before anything relies on it.
 void DownloadFile(const std::string& host, int port, const TEntry& entry, const TFileProgress& progress,
                   const TPath& partPath, bool flushNow = true);
+// Transfers of this process that got their answer and began filling their part file: tells a
+// watcher a transfer under way from one still connecting.
+std::uint64_t TransfersStarted();
 
 }  // namespace emlaunch

@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <regex>
 #include <thread>
 
 #include "emlaunch/uPatchErrors.h"
 #include "platform/Png.h"
 #include "tests/emlaunch/PatchTestServer.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -191,12 +193,14 @@ struct FormFixture : ::testing::Test {
         fonts);
     form->FormCreate(monitor);
   }
+  // Ticks the window's timer until the run has ended (the last tick's interval) or the form
+  // stopped on its own.
   void TickUntilFinished() {
-    for (int i = 0; i < 500 && form->TimerEnabled() && !form->CloseRequested(); ++i) {
+    EXPECT_TRUE(eontest::WaitUntil([&] {
+      if (!form->TimerEnabled() || form->CloseRequested()) return true;
       form->UiTimerTimer();
-      if (form->TimerInterval() == 350) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+      return form->TimerInterval() == 350;
+    }));
   }
 };
 
@@ -243,17 +247,27 @@ TEST_F(FormFixture, FailureStaysOpenWithTheHintAndClosingStartsTheClient) {
 }
 
 TEST_F(FormFixture, CloseWhileRunningCancelsFirst) {
-  Create([](const TUpdateCallbacks& c) {
-    for (;;) {
-      c.progress("data/map.nvz", 1, 1);  // raises the silent abort once cancelled
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+  // Shared with the run's thread, which may outlive this body when a check fails.
+  struct Steps {
+    std::atomic<bool> running{false}, closeAsked{false}, raised{false};
+  };
+  const auto steps = std::make_shared<Steps>();
+  Create([steps](const TUpdateCallbacks& c) {
+    c.progress("data/map.nvz", 1, 1);
+    steps->running = true;
+    eontest::WaitUntil([&] { return steps->closeAsked.load(); });
+    steps->raised = true;
+    c.progress("data/map.nvz", 2, 2);  // raises the silent abort once cancelled
+    steps->raised = false;
     return true;
   });
   script.Release();
+  ASSERT_TRUE(eontest::WaitUntil([&] { return steps->running.load(); }));
   EXPECT_FALSE(form->FormCloseQuery());
+  steps->closeAsked = true;
   EXPECT_EQ(form->StatusCaption(), "Cancelling update...");
   TickUntilFinished();
+  EXPECT_TRUE(steps->raised);  // the progress after the close did not return
   EXPECT_EQ(form->StatusCaption(), "Cancelling update...");
   EXPECT_TRUE(form->CloseRequested());
   EXPECT_TRUE(form->FormCloseQuery());

@@ -476,12 +476,7 @@ TEST_F(InstallTest, GameRunningFromThisFolderBlocks) {
 
   auto game = plat::Process::Spawn((client() / "Client.exe").string(), {"30"}, client().string());
   ASSERT_TRUE(game.has_value());
-  bool running = false;
-  for (int i = 0; i < 100 && !running; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    running = IsGameRunning(folder(), *manifest);
-  }
-  EXPECT_TRUE(running);
+  EXPECT_TRUE(eontest::WaitUntil([&] { return IsGameRunning(folder(), *manifest); }));
   EXPECT_EQ(MessageOf([&] { RequireGameClosed(folder(), *manifest); }), "Close the game before updating");
   kill(game->Pid(), SIGKILL);
   kill(other->Pid(), SIGKILL);
@@ -504,12 +499,7 @@ TEST_F(InstallTest, GameRunningThroughALinkedParentFolderBlocks) {
   EXPECT_FALSE(IsGameRunning(throughLink, *manifest));
   auto game = plat::Process::Spawn((real / "client/Client.exe").string(), {"30"}, real.string());
   ASSERT_TRUE(game.has_value());
-  bool running = false;
-  for (int i = 0; i < 100 && !running; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    running = IsGameRunning(throughLink, *manifest);
-  }
-  EXPECT_TRUE(running);
+  EXPECT_TRUE(eontest::WaitUntil([&] { return IsGameRunning(throughLink, *manifest); }));
   kill(game->Pid(), SIGKILL);
   game->Wait(std::chrono::milliseconds(5000));
 }
@@ -555,8 +545,9 @@ TEST_F(InstallTest, ProgramsWithUndecodablePathsDoNotBlockTheGameCheck) {
   fs::permissions(odd / "Client.exe", fs::perms::owner_all);
   auto other = plat::Process::Spawn((odd / "Client.exe").string(), {"30"}, dir_.Path().string());
   ASSERT_TRUE(other.has_value());
-  for (int i = 0; i < 100 && plat::ExecutablePathOf(other->Pid()) != (odd / "Client.exe").string(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Only once it runs under its odd path is the check below about that path.
+  EXPECT_TRUE(eontest::WaitUntil(
+      [&] { return plat::ExecutablePathOf(other->Pid()) == (odd / "Client.exe").string(); }));
   bool running = true;
   EXPECT_EQ(MessageOf([&] { running = IsGameRunning(folder(), *manifest); }), "");
   EXPECT_FALSE(running);

@@ -7,6 +7,7 @@
 
 #include "emlaunch/uPatchErrors.h"
 #include "tests/emlaunch/PatchTestServer.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ TEST_F(BatchFixture, CancelAbortsEveryTransfer) {
   std::atomic<bool> cancel{false};
   bool aborted = false;
   std::uint64_t asked = 0;
+  const std::uint64_t started = TransfersStarted();
   std::thread worker([&] {
     SetCancelHook([&] {
       if (cancel) throw EAbort("cancelled");
@@ -166,7 +168,8 @@ TEST_F(BatchFixture, CancelAbortsEveryTransfer) {
     }
     SetCancelHook({});
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Cancelled while a transfer is filling its part file.
+  EXPECT_TRUE(eontest::WaitUntil([&] { return TransfersStarted() > started; }));
   asked = plat::MonotonicMs();
   cancel = true;
   worker.join();

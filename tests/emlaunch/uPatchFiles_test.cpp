@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "tests/emlaunch/UpdaterFixture.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -280,11 +281,9 @@ TEST(Processes, ParamAtReadsThisProcess) {
 TEST_F(FolderTest, StartProcessSplitsLikeWindowsAndUsesTheFolder) {
   const fs::path touch = fs::exists("/usr/bin/touch") ? "/usr/bin/touch" : "/bin/touch";
   StartProcess(emtest::U(touch), u"\"a b\" c \"d\\\"e\"", emtest::U(client()));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!(fs::exists(client() / "a b") && fs::exists(client() / "c") && fs::exists(client() / "d\"e")) &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  eontest::WaitUntil([&] {
+    return fs::exists(client() / "a b") && fs::exists(client() / "c") && fs::exists(client() / "d\"e");
+  });
   EXPECT_TRUE(fs::exists(client() / "a b"));
   EXPECT_TRUE(fs::exists(client() / "c"));
   EXPECT_TRUE(fs::exists(client() / "d\"e"));

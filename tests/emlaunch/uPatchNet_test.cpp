@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include "emlaunch/uPatchErrors.h"
 #include "platform/ByteIo.h"
 #include "tests/emlaunch/PatchTestServer.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -151,6 +153,7 @@ class HangingLookup {
  public:
   HangingLookup() : gate_(std::make_shared<Gate>()) {
     SetHostLookup([gate = gate_](const std::string&, std::uint32_t&) {
+      ++gate->calls;
       std::unique_lock<std::mutex> g(gate->lock);
       gate->cv.wait(g, [&] { return gate->open; });
       return false;
@@ -164,12 +167,14 @@ class HangingLookup {
     }
     gate_->cv.notify_all();
   }
+  int Calls() const { return gate_->calls; }
 
  private:
   struct Gate {
     std::mutex lock;
     std::condition_variable cv;
     bool open = false;
+    std::atomic<int> calls{0};
   };
   std::shared_ptr<Gate> gate_;
 };
@@ -210,7 +215,7 @@ TEST(PatchNetConnect, CancelStopsAHangingNameLookupWithinASlice) {
     result = Raised([&] { ConnectEndpoint("update.example", 3050); });
     SetCancelHook({});
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_TRUE(eontest::WaitUntil([&] { return hang.Calls() > 0; }));
   const std::uint64_t asked = plat::MonotonicMs();
   cancel = true;
   worker.join();
@@ -395,6 +400,37 @@ TEST_F(DownloadFixture, UnknownContentIsUnavailable) {
             "Update file unavailable");
 }
 
+// Only a transfer that got its answer counts as started: not one refused, stalled or not needed.
+TEST_F(DownloadFixture, TransfersStartedCountsTransfersUnderWay) {
+  TEntry missing = entry;
+  missing.Digest = std::string(64, 'b');
+  const struct {
+    const char* what;
+    std::function<void()> run;
+    std::uint64_t started;
+  } cases[] = {
+      {"fresh", [&] { Download(); }, 1},
+      {"already held", [&] { Download(); }, 0},
+      {"unavailable",
+       [&] { Raised([&] { DownloadFile("127.0.0.1", served.Port(), missing, {}, emtest::PathOf(part)); }); },
+       0},
+      {"stalled",
+       [&] {
+         emtest::fs::remove(part);
+         served.Server().SetHostile(emtest::Hostile(THostileMode::Stall, 1));
+         Raised([&] { Download(); });
+       },
+       0},
+      {"after the stall", [&] { Download(); }, 1},
+  };
+  for (const auto& c : cases) {
+    const std::uint64_t before = TransfersStarted();
+    c.run();
+    EXPECT_EQ(TransfersStarted() - before, c.started) << c.what;
+  }
+  EXPECT_EQ(emtest::ReadBytes(part), content);
+}
+
 TEST_F(DownloadFixture, EmptyEntryLeavesAnEmptyPartFile) {
   const TEntry empty = served.AddFile("empty.txt", {});
   const auto emptyPart = stage / (empty.Digest + ".part");
@@ -415,7 +451,8 @@ TEST_F(DownloadFixture, CancelHookStopsAWaitWithinASlice) {
     result = Raised([&] { Download(); });
     SetCancelHook({});
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  // The request is in: the client waits for an answer that never comes.
+  EXPECT_TRUE(eontest::WaitUntil([&] { return served.Server().FileRequests() > 0; }));
   const std::uint64_t asked = plat::MonotonicMs();
   cancel = true;
   worker.join();

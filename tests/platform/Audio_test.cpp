@@ -8,6 +8,8 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/support/Wait.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -49,15 +51,6 @@ std::string WriteWave(const std::string& name, double seconds) {
   Le(f, static_cast<std::uint32_t>(data.size()), 4);
   f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   return path;
-}
-
-template <typename Pred>
-bool Eventually(Pred pred) {
-  for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return pred();
 }
 
 TEST(AudioLevels, DecibelsAndPanBecomeMixerLevels) {
@@ -120,7 +113,7 @@ TEST_F(SdlAudioTest, EffectsPlayOnceAndCanBeStopped) {
   ASSERT_TRUE(shortSound->Play());
   EXPECT_TRUE(shortSound->IsPlaying());
   EXPECT_TRUE(shortSound->Play());  // still playing: no second voice, no rewind
-  EXPECT_TRUE(Eventually([&] { return !shortSound->IsPlaying(); }));
+  EXPECT_TRUE(eontest::WaitUntil([&] { return !shortSound->IsPlaying(); }));
   ASSERT_TRUE(longSound->Play());
   EXPECT_TRUE(longSound->SetPan(3000));
   EXPECT_TRUE(longSound->IsPlaying());
@@ -146,7 +139,7 @@ TEST_F(SdlAudioTest, MusicPausesResumesAndReportsItsEnd) {
   EXPECT_FALSE(music->AtEnd());
   ASSERT_TRUE(music->Play());
   EXPECT_TRUE(music->IsPlaying());
-  EXPECT_TRUE(Eventually([&] { return music->AtEnd(); }));
+  EXPECT_TRUE(eontest::WaitUntil([&] { return music->AtEnd(); }));
   EXPECT_FALSE(music->IsPlaying());
   ASSERT_TRUE(music->Play());  // looping is playing again from the start
   EXPECT_TRUE(music->IsPlaying());
@@ -154,7 +147,7 @@ TEST_F(SdlAudioTest, MusicPausesResumesAndReportsItsEnd) {
   music->Stop();
   EXPECT_FALSE(music->IsPlaying());
   EXPECT_FALSE(music->AtEnd());
-  EXPECT_TRUE(Eventually([&] { return other->AtEnd(); }));
+  EXPECT_TRUE(eontest::WaitUntil([&] { return other->AtEnd(); }));
 }
 
 TEST(NullAudio, LogsRequestsAndEndsOnlyWhenTold) {

@@ -58,10 +58,7 @@ TEST(TickCounterTest, ThreadAdvancesUntilStopped) {
   ASSERT_TRUE(tick.Start(std::chrono::milliseconds(1)));
   EXPECT_FALSE(tick.Start());
   EXPECT_TRUE(tick.Running());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (tick.Value() < 5 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_GE(tick.Value(), 5u);
+  EXPECT_TRUE(eontest::WaitUntil([&] { return tick.Value() >= 5; }));
   tick.Stop();
   EXPECT_FALSE(tick.Running());
   const std::uint32_t stopped = tick.Value();

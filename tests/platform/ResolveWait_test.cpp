@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "tests/support/Wait.h"
+
 namespace {
 
 using plat::ResolveWait;
@@ -53,8 +55,7 @@ TEST(ResolveWait, CallerWalksAwayFromAHangingLookup) {
     gate->open = true;
   }
   gate->cv.notify_all();
-  for (int i = 0; i < 500 && !gate->finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(gate->finished);
+  EXPECT_TRUE(eontest::WaitUntil([&] { return gate->finished.load(); }));
 }
 
 }  // namespace

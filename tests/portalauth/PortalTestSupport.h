@@ -13,18 +13,14 @@
 #include <vector>
 
 #include "platform/TcpServerSocket.h"
+#include "tests/support/Wait.h"
 #include "tools/billing/BillingServer.h"
 
 namespace portaltest {
 
-// Polls `done` for up to `ms` of real time.
+// Waits until `done` holds, for up to `ms` of real time.
 inline bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+  return eontest::WaitUntil(done, std::chrono::milliseconds(ms));
 }
 
 // A fresh folder under the test's output folder, made the current directory (the library reads

@@ -12,6 +12,7 @@
 #include "platform/Crypto.h"
 #include "tools/assets/DemoWorldArt.h"
 #include "tools/assets/DemoWorldEffects.h"
+#include "tools/assets/DemoWorldFigures.h"
 #include "tools/assets/DemoWorldMap.h"
 #include "tools/assets/DemoWorldSound.h"
 #include "tools/assets/Registry.h"
@@ -191,6 +192,7 @@ int RunDemoWorld(std::span<const std::string> args, std::ostream& out) {
   WriteDemoSounds(o.dir);
   WriteDemoEffects(o.dir);
   WriteDemoWorldMap(o.dir);
+  WriteDemoFigures(o.dir, out);
   out << o.dir << ": demo world with " << servers.size() << " servers from " << o.host << ":" << o.port
       << "\n";
   return 0;

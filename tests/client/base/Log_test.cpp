@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/text/TextNotice.h"
-#include "tests/client/shell/TempFolder.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ const std::string kStarted = " \xA4\xE9\xA7\xD3\xB0\x4F\xBF\xFD\xB6\x7D\xA9\x6C"
 const std::string kEnded = " \xA4\xE9\xA7\xD3\xB0\x4F\xBF\xFD\xB5\xB2\xA7\xF4";    // " 日志記錄結束"
 
 TEST(TLogTest, WritesByLevelAndFramesTheFile) {
-  TempFolder dir;
+  eontest::TempDir dir;
   const std::string file = dir.File("Test.Log");
   std::ofstream(file) << "old content\n";
   std::vector<client::TTextNotice> notices;
@@ -35,7 +35,7 @@ TEST(TLogTest, WritesByLevelAndFramesTheFile) {
 }
 
 TEST(TLogTest, AppendsToTheLogWhateverItsCaseOnDisk) {
-  TempFolder dir;
+  eontest::TempDir dir;
   std::ofstream(dir.File("GAME.LOG")) << "x";
   const auto before = std::filesystem::current_path();
   std::filesystem::current_path(dir.File(""));
@@ -49,7 +49,7 @@ TEST(TLogTest, AppendsToTheLogWhateverItsCaseOnDisk) {
 }
 
 TEST(TLogTest, LevelZeroWritesNothingAndFileErrorsAreIgnored) {
-  TempFolder dir;
+  eontest::TempDir dir;
   {
     client::TLog silent("Silent", dir.File("Silent.Log"), 0);
     silent.Write(0, "x");

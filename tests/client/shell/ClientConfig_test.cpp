@@ -4,14 +4,14 @@
 
 #include <fstream>
 
-#include "TempFolder.h"
 #include "client/text/AnsUnit.h"
 #include "platform/ByteIo.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 TEST(TClientConfigTest, MissingFileGivesDefaultsAndShutDownWritesThemBack) {
-  TempFolder dir;
+  eontest::TempDir dir;
   const std::string file = dir.File("ClientIni.ini");
   client::TClientConfig config(file);
   EXPECT_EQ(config.FontName(), "Arial");
@@ -25,7 +25,7 @@ TEST(TClientConfigTest, MissingFileGivesDefaultsAndShutDownWritesThemBack) {
 }
 
 TEST(TClientConfigTest, ReadsStoredValuesAndWritesWhatChanged) {
-  TempFolder dir;
+  eontest::TempDir dir;
   const std::string file = dir.File("ClientIni.ini");
   std::ofstream(file) << "[font]\nfontname=PMingLiU\n[Sound]\nBaseVolume=-500\nEFFECTVOLUME=junk\n"
                          "[CLIENT]\nNAMEOFLEND=North\n[WINDOW]\nSize=1280x720\n";
@@ -56,13 +56,13 @@ TEST(TClientConfigTest, NameOfLendDefaultsToTheReplacementOfTest) {
     for (const char c : block) w.U8(static_cast<std::uint8_t>((c & 15) << 4 | (c >> 4 & 15)));
   }
   client::AnsStrings().LoadFromBytes(table);
-  TempFolder dir;
+  eontest::TempDir dir;
   EXPECT_EQ(client::TClientConfig(dir.File("ClientIni.ini")).NameOfLend(), "Lend");
   client::AnsStrings().LoadFromBytes(std::vector<std::uint8_t>(12, 0));
 }
 
 TEST(TClientConfigTest, KeySlotsRoundTripAndBadValuesLeaveTheSlotEmpty) {
-  TempFolder dir;
+  eontest::TempDir dir;
   const std::string file = dir.File("ClientIni.ini");
   client::TClientConfig config(file);
   const std::string server = "\xA5\x5F", character = "Hero";  // code page 950 bytes stay bytes

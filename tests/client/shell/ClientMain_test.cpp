@@ -4,13 +4,13 @@
 
 #include <stdexcept>
 
-#include "TempFolder.h"
 #include "client/base/ClientForms.h"
 #include "client/shell/FMain.h"
 #include "client/shell/MainForm.h"
 #include "client/text/TextNotice.h"
 #include "platform/ProgramPath.h"
 #include "platform/Window.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ class RunClientTest : public ::testing::Test {
 };
 
 TEST_F(RunClientTest, RunsTheSkeletonAndWritesTheConfigurationBack) {
-  TempFolder dir;
+  eontest::TempDir dir;
   client::TStartup s;
   s.args = {"-windowed"};
   s.programFolder = dir.Path().string();
@@ -61,7 +61,7 @@ TEST_F(RunClientTest, RunsTheSkeletonAndWritesTheConfigurationBack) {
 }
 
 TEST_F(RunClientTest, BrokenDataFilesEndBeforeAnyForm) {
-  TempFolder dir;
+  eontest::TempDir dir;
   client::TStartup s;
   s.programFolder = dir.Path().string();
   s.checkDataFiles = [] { return false; };
@@ -78,7 +78,7 @@ TEST_F(RunClientTest, BrokenDataFilesEndBeforeAnyForm) {
 }
 
 TEST_F(RunClientTest, AnErrorEscapingStartUpIsAnApplicationError) {
-  TempFolder dir;
+  eontest::TempDir dir;
   client::TStartup s;
   s.programFolder = dir.Path().string();
   s.setUpForms = [](client::TClientForms& forms) {

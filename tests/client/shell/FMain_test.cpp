@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "client/image/A2Img.h"
 #include "platform/ProgramPath.h"
 #include "tests/client/actors/EffectFixtures.h"
 #include "tests/client/world/WorldFixtures.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(MainCaptionTest, NameAndShortDateTime) {
 }
 
 TEST(TFrmMTest, TheConfiguredFaceIsTheGameFontAndIsWrittenBack) {
-  TempFolder dir;
+  eontest::TempDir dir;
   { std::ofstream(dir.File("ClientIni.ini"), std::ios::binary) << "[FONT]\r\nFontName=DejaVu Sans\r\n"; }
   const std::string cwd = plat::CurrentFolder();
   {
@@ -52,7 +52,7 @@ TEST(TFrmMTest, TheConfiguredFaceIsTheGameFontAndIsWrittenBack) {
 
 // The animation tables report through the notices the main form was given.
 TEST(TFrmMTest, TableNoticesGoToTheGivenSink) {
-  TempFolder dir;
+  eontest::TempDir dir;
   {
     std::ofstream f(dir.File("0.nvd"), std::ios::binary);
     f << std::string(254, '\0');  // not a whole number of records
@@ -71,7 +71,7 @@ TEST(TFrmMTest, TableNoticesGoToTheGivenSink) {
 // The main form's world reads the program folder on the clock it was given, and the effects
 // standing on the map are the world's actors.
 TEST(TFrmMTest, TheWorldAndItsEffectsAreMadeOnceAndWiredTogether) {
-  TempFolder dir;
+  eontest::TempDir dir;
   const auto write = [&dir](const std::string& name, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::create_directories(std::filesystem::path(dir.File(name)).parent_path());
     std::ofstream(dir.File(name), std::ios::binary)

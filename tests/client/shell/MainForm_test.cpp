@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -10,7 +9,6 @@
 #include <tuple>
 #include <vector>
 
-#include "TempFolder.h"
 #include "client/image/LoginBitmapPack.h"
 #include "client/net/uRequests.h"
 #include "client/net/uServerMessages.h"
@@ -19,9 +17,10 @@
 #include "client/ui/SceneSmoothing.h"
 #include "client/shell/ShellWorld.h"
 #include "platform/Clock.h"
-#include "platform/Png.h"
 #include "platform/ProgramPath.h"
 #include "tests/client/world/WorldFixtures.h"
+#include "tests/support/Golden.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -50,12 +49,6 @@ class LoginForm : public client::TFormShell {
   bool wantsText = false;
   int dropped = 0;
 };
-
-std::uint64_t Digest(const std::vector<std::uint16_t>& pixels) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (const std::uint16_t p : pixels) h = (h ^ p) * 1099511628211ull;
-  return h;
-}
 
 Event Key(std::uint16_t vk, std::uint8_t mods, bool repeat = false) {
   Event e;
@@ -105,19 +98,16 @@ class MainFormTest : public ::testing::Test {
     clock_.Advance(ms);
     loop_.RunOnce(0);
   }
-  void SavePresented(const std::string& name) {
-    const char* dir = std::getenv("EON_TEST_OUTPUT");
-    if (!dir) return;
-    std::filesystem::create_directories(dir);
+  // The picture the window got last.
+  eontest::RgbPicture Presented() {
     const plat::Point s = window_.LastPictureSize();
-    plat::Png::WriteRgb555(std::string(dir) + "/" + name + ".png", window_.LastPicture().data(), s.x, s.y,
-                           s.x);
+    return eontest::FromRgb555(window_.LastPicture().data(), s.x, s.y, s.x);
   }
   // A point of the surface as a window pixel.
   plat::Point At(int x, int y) { return main_->View()->Transform().SurfaceToView({x, y}); }
 
   std::string cwd_;
-  TempFolder dir_;
+  eontest::TempDir dir_;
   plat::ManualClock clock_{1000};
   plat::EventLoop loop_{&clock_};
   plat::NullWindow window_;
@@ -186,11 +176,9 @@ TEST_F(MainFormTest, TheFramePresentsTheComposedBackScreen) {
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) intro.SetPixel(x, y, static_cast<std::uint16_t>(x ^ y) & 0x7FFF);
   client::SmoothSceneEdges(intro, expected);
-  std::vector<std::uint16_t> want;
-  for (int y = 0; y < 480; ++y) want.insert(want.end(), expected.Row(y), expected.Row(y) + 640);
-  const bool same = Digest(window_.LastPicture()) == Digest(want);
-  EXPECT_TRUE(same);
-  if (!same) SavePresented("intro_frame");
+  const eontest::RgbPicture presented = Presented();
+  EXPECT_TRUE(presented.rgb == eontest::PictureOf(expected).rgb);
+  EXPECT_TRUE(eontest::MatchesGolden(presented, "tests/golden/client/shell/intro-frame.png"));
   EXPECT_EQ(window_.PictureArea(), (plat::Rect{1, 43, 1024, 768}));
   EXPECT_NE(window_.FindLayer(client::ViewCaptionLayer), nullptr);
 

@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "TempFolder.h"
 #include "client/net/uServerMessages.h"
 #include "platform/ProgramPath.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ class ShellLoginHostTest : public ::testing::Test {
     plat::SetCurrentFolder(cwd_);
   }
   std::string cwd_;
-  TempFolder dir_;
+  eontest::TempDir dir_;
   plat::ManualClock clock_{1000};
   plat::EventLoop loop_{&clock_};
   plat::NullWindow window_;

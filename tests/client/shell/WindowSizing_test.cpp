@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ class WindowSizingTest : public ::testing::Test {
   }
   plat::Point WindowSize() const { return window_.Size(); }
 
-  TempFolder dir_;
+  eontest::TempDir dir_;
   plat::NullWindow window_;
   client::TClientConfig config_;
   client::TWindowSizing sizing_;
@@ -36,7 +36,7 @@ TEST_F(WindowSizingTest, StartPlacesTheConfiguredSizeCentredInTheWorkArea) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.configured ? c.configured : "(none)");
-    TempFolder dir;
+    eontest::TempDir dir;
     client::TClientConfig config(dir.File("ClientIni.ini"));
     if (c.configured) config.Ini().WriteString("WINDOW", "Size", c.configured);
     plat::NullWindow window;

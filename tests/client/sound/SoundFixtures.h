@@ -12,7 +12,7 @@
 #include "client/sound/WaveLoad.h"
 #include "platform/ByteIo.h"
 #include "platform/ProgramPath.h"
-#include "tests/client/shell/TempFolder.h"
+#include "tests/support/TempDir.h"
 
 namespace sound_test {
 
@@ -71,10 +71,10 @@ class GameFolder {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   void Remove(const std::string& name) const { std::filesystem::remove(dir_.Path() / name); }
-  const TempFolder& Dir() const { return dir_; }
+  const eontest::TempDir& Dir() const { return dir_; }
 
  private:
-  TempFolder dir_;
+  eontest::TempDir dir_;
   std::string cwd_;
 };
 

@@ -6,8 +6,8 @@
 #include "client/world/ObjCls.h"
 #include "client/world/TileCls.h"
 #include "client/world/clmap.h"
-#include "tests/client/world/GoldenPicture.h"
 #include "tests/client/world/WorldFixtures.h"
+#include "tests/support/Golden.h"
 
 namespace {
 
@@ -250,7 +250,8 @@ TEST_F(SceneTest, ScriptedSceneMatchesItsPicture) {
     client::ComposeScene(Parts(none_), now_ * 3);
     screen_.DrawWeather(&map_);
   }
-  EXPECT_TRUE(MatchesGolden(screen_.Surface, "scripted_scene"));
+  EXPECT_TRUE(eontest::MatchesGolden(eontest::PictureOf(screen_.Surface),
+                                     "tests/golden/client/world/scripted_scene.png"));
 }
 
 }  // namespace

@@ -13,11 +13,11 @@
 #include "client/login/FLogOn.h"
 #include "client/shell/ClientMain.h"
 #include "client/shell/ShellLoginScreens.h"
-#include "eon/Deploy.h"
-#include "eon/DeployTools.h"
 #include "platform/EventLoop.h"
 #include "platform/Png.h"
 #include "platform/Process.h"
+#include "tests/support/DevServers.h"
+#include "tests/support/TempDir.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/DevStore.h"
 
@@ -35,10 +35,7 @@ class ServerThread {
  public:
   explicit ServerThread(const std::string& name) {
     store_.CreateAccount("demo", "demo-pass");
-    tools::devserver::TDevOptions o;
-    o.name = name;
-    o.gateKeyPem = ReadFile(deploy_tools::GatePrivateKeyFile);
-    o.gateLabel = deploy::GateSignatureLabel;
+    auto o = eontest::DevGateOptions(name);
     o.announceCards = true;
     server_ = std::make_unique<tools::devserver::TDevServer>(loop_, store_, o, nullptr);
     started_ = server_->Start();
@@ -62,12 +59,9 @@ class ServerThread {
 TEST(DemoFlow, ScriptedPlayerReachesTheWorld) {
   const char* bin = std::getenv("EON_BIN_DIR");
   ASSERT_NE(bin, nullptr);
-  const fs::path folder =
-      fs::temp_directory_path() / ("e2e-demo-" + std::to_string(plat::CurrentProcessId()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  const char* out = std::getenv("EON_TEST_OUTPUT");
-  const fs::path screens = fs::path(out ? out : folder.string()) / "demo";
+  const eontest::TempDir temp;
+  const fs::path folder = temp.Path();
+  const fs::path screens = eontest::OutputDir() / "demo";
   fs::remove_all(screens);
 
   ServerThread server("Aster");
@@ -134,7 +128,6 @@ TEST(DemoFlow, ScriptedPlayerReachesTheWorld) {
     }
   EXPECT_GT(colours.size(), 40u);
   EXPECT_GT(litWorld, 448 * 363 * 9 / 10);
-  fs::remove_all(folder);
 }
 
 // The demo executable as `make demo` runs it headless: a process of its own, started away from
@@ -142,9 +135,8 @@ TEST(DemoFlow, ScriptedPlayerReachesTheWorld) {
 TEST(DemoFlow, TheDemoExecutablePlaysTheGivenGameFolderToTheWorld) {
   const char* bin = std::getenv("EON_BIN_DIR");
   ASSERT_NE(bin, nullptr);
-  const fs::path folder =
-      fs::temp_directory_path() / ("e2e-demo-exe-" + std::to_string(plat::CurrentProcessId()));
-  fs::remove_all(folder);
+  const eontest::TempDir temp;
+  const fs::path folder = temp.Path();
   const fs::path game = folder / "dist", screens = folder / "screens", elsewhere = folder / "elsewhere";
   for (const fs::path& p : {game, screens, elsewhere}) fs::create_directories(p);
   ServerThread server("Aster");
@@ -169,7 +161,6 @@ TEST(DemoFlow, TheDemoExecutablePlaysTheGivenGameFolderToTheWorld) {
   // The client's files were written in the game folder, not where it was started.
   EXPECT_TRUE(fs::exists(game / "ClientIni.ini"));
   EXPECT_FALSE(fs::exists(elsewhere / "ClientIni.ini"));
-  fs::remove_all(folder);
 }
 
 // The shipped client carries no harness: neither the scripted player's nor the screenshot

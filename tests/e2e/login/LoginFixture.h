@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,12 +18,13 @@
 #include "client/login/LoginHost.h"
 #include "client/net/uMessages.h"
 #include "eon/Deploy.h"
-#include "eon/DeployTools.h"
 #include "platform/ByteIo.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
 #include "platform/Png.h"
-#include "platform/Process.h"
+#include "tests/support/DevServers.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/DevStore.h"
 
@@ -107,11 +107,6 @@ inline std::vector<std::uint8_t> FramedBmp8(int w, int h, std::uint16_t fill, st
   return out;
 }
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 inline constexpr std::uint16_t kLoginFill = client::MakeRGB555(2, 3, 9);
 inline constexpr std::uint16_t kSelFill = client::MakeRGB555(3, 2, 6);
 inline constexpr std::uint16_t kCardFill = client::MakeRGB555(5, 5, 8);
@@ -124,11 +119,9 @@ class LoginFixture : public ::testing::Test {
 
   // One client folder for the whole program: the bitmap pack is loaded once per process.
   static void SetUpTestSuite() {
-    folder_ =
-        std::filesystem::temp_directory_path() / ("e2e-login-" + std::to_string(plat::CurrentProcessId()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_ / "ect");
-    std::filesystem::current_path(folder_);
+    folder_ = std::make_unique<eontest::TempDir>();
+    std::filesystem::create_directories(folder_->Path() / "ect");
+    std::filesystem::current_path(folder_->Path());
     const std::uint16_t gold = client::MakeRGB555(28, 22, 8);
     std::vector<client::TPackSource> pack = {
         {"login.bmp", FramedBmp8(640, 480, kLoginFill, gold)},
@@ -146,7 +139,7 @@ class LoginFixture : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(folder_);
+    folder_.reset();
   }
 
   void SetUp() override {
@@ -160,16 +153,12 @@ class LoginFixture : public ::testing::Test {
   }
 
   tools::devserver::TDevOptions GateOptions(const std::string& name) {
-    tools::devserver::TDevOptions o;
-    o.name = name;
-    o.gateKeyPem = ReadFile(deploy_tools::GatePrivateKeyFile);
-    o.gateLabel = deploy::GateSignatureLabel;
+    auto o = eontest::DevGateOptions(name);
     o.announceCards = true;
     return o;
   }
   tools::devserver::TDevServer& AddServer(tools::devserver::TDevOptions o) {
-    servers_.push_back(std::make_unique<tools::devserver::TDevServer>(loop_, *store_, std::move(o), nullptr));
-    EXPECT_TRUE(servers_.back()->Start()) << servers_.back()->LastError();
+    servers_.push_back(eontest::StartDevServer(loop_, *store_, std::move(o)));
     return *servers_.back();
   }
   // Line.nvz with the given "Name=...\nHost=..." blocks, then both screens over it.
@@ -193,18 +182,10 @@ class LoginFixture : public ::testing::Test {
     logon_->FocusChanged(true);
   }
 
-  void RunFor(std::uint64_t ms) {
-    for (std::uint64_t t = 0; t < ms; t += 10) {
-      clock_.Advance(10);
-      for (int i = 0; i < 3; ++i) loop_.RunOnce(1);
-    }
-  }
+  // The clock moves in 10 ms steps, letting the loop (and loopback traffic) run in between.
+  void RunFor(std::uint64_t ms) { stepper_.RunFor(ms); }
   bool RunUntil(const std::function<bool()>& done, std::uint64_t maxMs = 5000) {
-    for (std::uint64_t t = 0; t < maxMs; t += 10) {
-      if (done()) return true;
-      RunFor(10);
-    }
-    return done();
+    return stepper_.RunUntil(done, maxMs);
   }
   // The login screen enabled by the server.
   bool LoginReady() {
@@ -265,28 +246,15 @@ class LoginFixture : public ::testing::Test {
   }
   // Writes the frame under the test output folder and returns its path.
   static std::string SavePng(const client::TA2Image& img, const std::string& name) {
-    const char* out = std::getenv("EON_TEST_OUTPUT");
-    const auto dir = std::filesystem::path(out ? out : ".");
-    std::filesystem::create_directories(dir);
-    plat::Png::RgbaImage png;
-    png.width = img.Width();
-    png.height = img.Height();
-    png.pixels.resize(static_cast<std::size_t>(png.width) * png.height * 4);
-    for (int y = 0; y < img.Height(); ++y)
-      for (int x = 0; x < img.Width(); ++x) {
-        const auto c = client::SplitRGB555(img.Pixel(x, y));
-        std::uint8_t* d = &png.pixels[(static_cast<std::size_t>(y) * png.width + x) * 4];
-        d[0] = static_cast<std::uint8_t>(c.r << 3), d[1] = static_cast<std::uint8_t>(c.g << 3);
-        d[2] = static_cast<std::uint8_t>(c.b << 3), d[3] = 255;
-      }
-    const auto path = (dir / (name + ".png")).string();
-    plat::Png::WriteRgba(path, png);
+    const auto path = (eontest::OutputDir() / (name + ".png")).string();
+    plat::Png::WriteRgb555(path, img.Bits(), img.Width(), img.Height(), img.Width());
     return path;
   }
 
-  static inline std::filesystem::path folder_;
+  static inline std::unique_ptr<eontest::TempDir> folder_;
   plat::ManualClock clock_{1'000'000};
   plat::EventLoop loop_{&clock_};
+  eontest::LoopStepper stepper_{clock_, loop_};
   RecordingHost host_{clock_};
   std::unique_ptr<tools::devserver::TDevStore> store_;
   std::vector<std::unique_ptr<tools::devserver::TDevServer>> servers_;

@@ -7,7 +7,7 @@
 #include "client/actors/uEffectCls.h"
 #include "client/image/A2Img.h"
 #include "platform/Png.h"
-#include "tests/client/shell/TempFolder.h"
+#include "tests/support/TempDir.h"
 #include "tools/assets/DemoWorldEffects.h"
 #include "tools/assets/Registry.h"
 
@@ -42,7 +42,7 @@ class AssetsEffects : public ::testing::Test {
     return d;
   }
 
-  TempFolder dir_;
+  eontest::TempDir dir_;
   std::ostringstream out_, err_;
 };
 
