@@ -63,7 +63,8 @@ void TDevRealm::StrikeChest(TDevBeing& attacker, int damage) {
   (void)attacker;
   if (!chest_.id || chest_.open) return;
   chest_.hp = std::max(0, chest_.hp - std::max(damage, 1));
-  Broadcast(client::TSmHealthBar{chest_.id, 5, static_cast<std::uint8_t>(chest_.hp * 100 / chest_.maxHp)}.Build());
+  Broadcast(
+      client::TSmHealthBar{chest_.id, 5, static_cast<std::uint8_t>(chest_.hp * 100 / chest_.maxHp)}.Build());
   BroadcastNear(chest_.cell, client::TSmSound{figures::kHitSound, static_cast<std::int16_t>(chest_.cell.x),
                                               static_cast<std::int16_t>(chest_.cell.y)}
                                  .Build());
@@ -73,7 +74,8 @@ void TDevRealm::StrikeChest(TDevBeing& attacker, int damage) {
   Broadcast(client::TSmDynObjChange{chest_.id, 0, 0, figures::kChestLastFrame}.Build());
   static const std::uint16_t kTreasure[] = {figures::kGem, figures::kPotion, figures::kSword};
   const auto& [name, picture] = std::pair{std::string("Treasure"), kTreasure[Random(0, 2)]};
-  if (const auto cell = NearestFree(StepFrom(chest_.cell, 4), 2)) AddItem(name, picture, *cell, figures::kItemFlat);
+  if (const auto cell = NearestFree(StepFrom(chest_.cell, 4), 2))
+    AddItem(name, picture, *cell, figures::kItemFlat);
 }
 
 void TDevRealm::CloseChestIfDue(std::uint64_t now) {

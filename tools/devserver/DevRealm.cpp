@@ -5,7 +5,8 @@
 namespace tools::devserver {
 
 client::TSmItemShow TDevGroundItem::Show() const {
-  return {id, name, static_cast<std::uint16_t>(cell.x), static_cast<std::uint16_t>(cell.y), picture, colour, kind};
+  return {id,     name, static_cast<std::uint16_t>(cell.x), static_cast<std::uint16_t>(cell.y), picture,
+          colour, kind};
 }
 
 TDevRealm::TDevRealm(plat::EventLoop& loop, TDevWorldMap map, TDevRealmOptions options, TCell start)
@@ -111,7 +112,8 @@ void TDevRealm::ResetWalkCounter(std::uint32_t id) {
 }
 
 // A refused step puts the walker back where the world has it; the others saw nothing.
-TWalkVerdict TDevRealm::Walk(std::uint32_t id, std::span<const std::uint8_t> raw, const client::TCmWalk& walk) {
+TWalkVerdict TDevRealm::Walk(std::uint32_t id, std::span<const std::uint8_t> raw,
+                             const client::TCmWalk& walk) {
   TDevBeing* b = Find(id);
   if (!b) return TWalkVerdict::WrongCell;
   const std::uint64_t now = loop_.NowMs();

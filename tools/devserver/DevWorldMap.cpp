@@ -23,9 +23,10 @@ TDevWorldMap TDevWorldMap::FromSource(const std::string& file, const client::TSo
   for (std::int32_t cy = client::MapBlockCells; cy - client::MapBlockCells < out.height_; cy += step) {
     for (std::int32_t cx = client::MapBlockCells; cx - client::MapBlockCells < out.width_; cx += step) {
       map.LoadMapFrom(file, open, cx, cy);
-      for (std::int32_t y = cy - client::MapBlockCells; y < cy + 2 * client::MapBlockCells && y < out.height_; ++y)
-        for (std::int32_t x = cx - client::MapBlockCells; x < cx + 2 * client::MapBlockCells && x < out.width_;
-             ++x)
+      for (std::int32_t y = cy - client::MapBlockCells; y < cy + 2 * client::MapBlockCells && y < out.height_;
+           ++y)
+        for (std::int32_t x = cx - client::MapBlockCells;
+             x < cx + 2 * client::MapBlockCells && x < out.width_; ++x)
           out.flags_[static_cast<std::size_t>(y) * out.width_ + x] =
               static_cast<std::uint8_t>((map.CanMove(x, y) ? 1 : 0) | (map.IsRoofed(x, y) ? 2 : 0));
     }

@@ -38,23 +38,23 @@ int CreateAccount(tools::devserver::TDevCommand& c) {
 }
 
 // The --also servers: the same options under another name and port, sharing the store.
-std::vector<std::unique_ptr<tools::devserver::TDevServer>> StartOtherServers(plat::EventLoop& loop,
-                                                                              tools::devserver::TDevStore& store,
-                                                                              const tools::devserver::TDevCommand& c) {
+std::vector<std::unique_ptr<tools::devserver::TDevServer>> StartOtherServers(
+    plat::EventLoop& loop, tools::devserver::TDevStore& store, const tools::devserver::TDevCommand& c) {
   std::vector<std::unique_ptr<tools::devserver::TDevServer>> out;
   for (const auto& [name, port] : c.also) {
     auto options = c.options;
     options.name = name;
     options.port = port;
-    auto server = std::make_unique<tools::devserver::TDevServer>(loop, store, options, [](const std::string& line) {
-      std::cout << "[" << plat::LocalDateTimeText() << "] " << line << std::endl;
-    });
+    auto server =
+        std::make_unique<tools::devserver::TDevServer>(loop, store, options, [](const std::string& line) {
+          std::cout << "[" << plat::LocalDateTimeText() << "] " << line << std::endl;
+        });
     if (!server->Start()) {
       std::cerr << "eon-devserver: " << name << ": " << server->LastError() << "\n";
       break;
     }
-    std::cout << "[" << plat::LocalDateTimeText() << "] " << name << " listening on " << options.bindAddress << ":"
-              << server->Port() << std::endl;
+    std::cout << "[" << plat::LocalDateTimeText() << "] " << name << " listening on " << options.bindAddress
+              << ":" << server->Port() << std::endl;
     out.push_back(std::move(server));
   }
   return out;

@@ -107,7 +107,8 @@ TEST_F(World, ASecondPlayerSeesTheFirstMoveSpeakAndWhisper) {
 
   RunFor(300);
   ASSERT_TRUE(a.Request(BuildSay(std::string(tools::devserver::text::kWhisperWord) + " Bravo psst")));
-  ASSERT_TRUE(RunUntil([&] { return !b.WithCode(SM_WHISPER).empty() && !a.WithCode(SM_WHISPER).empty(); }, 2000));
+  ASSERT_TRUE(
+      RunUntil([&] { return !b.WithCode(SM_WHISPER).empty() && !a.WithCode(SM_WHISPER).empty(); }, 2000));
   EXPECT_EQ(TSmWhisper::Parse(b.WithCode(SM_WHISPER)[0])->line, "Alpha> psst");
   EXPECT_EQ(TSmWhisper::Parse(a.WithCode(SM_WHISPER)[0])->line, "Bravo\" psst");
   EXPECT_EQ(b.WithCode(SM_SAYNEAR).size(), 1u) << "a whisper is not said aloud";
@@ -205,7 +206,8 @@ TEST_F(World, TheChestBreaksOpenAndASpellFliesAtAMonster) {
   const std::size_t itemsBefore = Realm().Items().size();
   for (int i = 0; i < 20 && b.Count(SM_DYNOBJCHANGE, chest.id) == 0; ++i) {
     ASSERT_TRUE(a.Request(BuildHit(tools::devserver::DirectionTo(TCell(a.x, a.y), chest.cell), chest.id,
-                                   static_cast<std::uint16_t>(chest.cell.x), static_cast<std::uint16_t>(chest.cell.y))));
+                                   static_cast<std::uint16_t>(chest.cell.x),
+                                   static_cast<std::uint16_t>(chest.cell.y))));
     RunFor(250);
   }
   ASSERT_EQ(b.Count(SM_DYNOBJCHANGE, chest.id), 1u);
@@ -252,9 +254,39 @@ TEST_F(World, WanderingMonstersStayNearHome) {
       EXPECT_EQ(mv.code, SM_MOVE);
       EXPECT_LE(tools::devserver::CellDistance(TCell(mv.x, mv.y), home), 6);
     }
-    EXPECT_EQ(Realm().Being(id)->Cell(), a.MovesOf(id).empty() ? home : TCell(a.MovesOf(id).back().x, a.MovesOf(id).back().y));
+    EXPECT_EQ(Realm().Being(id)->Cell(),
+              a.MovesOf(id).empty() ? home : TCell(a.MovesOf(id).back().x, a.MovesOf(id).back().y));
   }
   EXPECT_TRUE(Realm().Consistent());
+}
+
+TEST_F(World, TheTownsmanSpeaksMusicPlaysAndSoundsComeNowAndThen) {
+  auto o = WorldOptions();
+  o.realm.speechGapMs = 3000;
+  o.realm.ambienceGapMs = 4000;
+  Start(o);
+  WorldPlayer& a = Enter("alice", "Alpha");
+  ASSERT_EQ(a.WithCode(SM_MUSIC).size(), 1u);
+  EXPECT_EQ(TSmMusic::Parse(a.WithCode(SM_MUSIC)[0])->name, tools::devserver::figures::kMusic);
+  ASSERT_TRUE(RunUntil([&] { return !a.WithCode(SM_SAYNEAR).empty(); }, 5000));
+  const auto said = TSmSayNear::Parse(a.WithCode(SM_SAYNEAR)[0]);
+  ASSERT_TRUE(said);
+  ASSERT_EQ(a.ShowsOf(said->id).size(), 1u) << "the speaker is someone the player sees";
+  EXPECT_EQ(said->text.rfind(std::string(tools::devserver::text::kNpcName) + ": ", 0), 0u);
+  ASSERT_TRUE(RunUntil([&] { return !a.WithCode(SM_SOUND).empty(); }, 5000));
+  EXPECT_EQ(TSmSound::Parse(a.WithCode(SM_SOUND)[0])->name, tools::devserver::figures::kHitSound);
+  RunFor(3000);
+  EXPECT_EQ(a.WithCode(SM_SAYNEAR).size(), 2u) << "once per gap";
+}
+
+TEST_F(World, AWhisperToNobodyComesBackAsANotice) {
+  Start(WorldOptions());
+  WorldPlayer& a = Enter("alice", "Alpha");
+  ASSERT_TRUE(a.Request(BuildSay(std::string(tools::devserver::text::kWhisperWord) + " Nobody hi")));
+  ASSERT_TRUE(RunUntil([&] { return !a.WithCode(SM_SAY).empty(); }, 2000));
+  EXPECT_EQ(TSmSay::Parse(a.WithCode(SM_SAY).back())->text, tools::devserver::text::kNobodyThere);
+  EXPECT_TRUE(a.WithCode(SM_WHISPER).empty());
+  EXPECT_TRUE(a.WithCode(SM_SAYNEAR).empty());
 }
 
 TEST_F(World, MalformedRequestsAreDroppedAndCounted) {
@@ -262,15 +294,16 @@ TEST_F(World, MalformedRequestsAreDroppedAndCounted) {
   WorldPlayer& a = Enter("alice", "Alpha");
   WorldPlayer& b = Enter("bob", "Bravo");
   const std::vector<Bytes> bad = {
-      {CM_WALK, 2, 0, 20},                    // too short for its cell and seal
-      {CM_TURN, 9, 0},                        // no such direction
-      {CM_SAY, 0x10, 0x00, 'h', 'i'},         // the text runs past the message
-      {CM_HIT, 1, 0, 0, 0},                   // too short
-      {CM_CLICK, 3},                          // too short
-      {CM_DROP, 1, 3, 0, 0, 0, 0, 0, 0, 0},   // too short
+      {CM_WALK, 2, 0, 20},                   // too short for its cell and seal
+      {CM_TURN, 9, 0},                       // no such direction
+      {CM_SAY, 0x10, 0x00, 'h', 'i'},        // the text runs past the message
+      {CM_HIT, 1, 0, 0, 0},                  // too short
+      {CM_CLICK, 3},                         // too short
+      {CM_DROP, 1, 3, 0, 0, 0, 0, 0, 0, 0},  // too short
   };
   for (const auto& m : bad) a.raw->Send(m);
-  ASSERT_TRUE(RunUntil([&] { return server_->Connections()[0]->malformed == static_cast<int>(bad.size()); }, 2000));
+  ASSERT_TRUE(
+      RunUntil([&] { return server_->Connections()[0]->malformed == static_cast<int>(bad.size()); }, 2000));
   EXPECT_FALSE(a.raw->closed);
   EXPECT_TRUE(b.MovesOf(a.id).empty());
   EXPECT_TRUE(b.WithCode(SM_SAYNEAR).empty());

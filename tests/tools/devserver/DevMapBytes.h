@@ -17,7 +17,8 @@ struct FlaggedCell {
 
 inline std::vector<std::uint8_t> MapBytes(int blocks, const std::vector<FlaggedCell>& cells) {
   const int size = blocks * client::MapBlockCells;
-  std::vector<std::uint8_t> out(client::MapHeaderSize + static_cast<std::size_t>(blocks * blocks) * client::MapBlockSize, 0);
+  std::vector<std::uint8_t> out(
+      client::MapHeaderSize + static_cast<std::size_t>(blocks * blocks) * client::MapBlockSize, 0);
   const char magic[] = "NVZMAP2";
   std::copy(magic, magic + 7, out.begin());
   plat::ByteWriter header(std::span<std::uint8_t>(out.data() + 20, 8));
@@ -26,7 +27,8 @@ inline std::vector<std::uint8_t> MapBytes(int blocks, const std::vector<FlaggedC
   for (const auto& c : cells) {
     const int bx = c.x / client::MapBlockCells, by = c.y / client::MapBlockCells;
     const int col = c.x % client::MapBlockCells, row = c.y % client::MapBlockCells;
-    const std::size_t at = client::MapHeaderSize + static_cast<std::size_t>(bx + by * blocks) * client::MapBlockSize +
+    const std::size_t at = client::MapHeaderSize +
+                           static_cast<std::size_t>(bx + by * blocks) * client::MapBlockSize +
                            client::MapBlockHeaderSize +
                            static_cast<std::size_t>(row * client::MapBlockCells + col) * client::MapCellSize;
     out[at + 11] = c.flags;

@@ -1,4 +1,6 @@
 // The world's map and the rules a walk must pass before the world looks at its cell.
+#include "tools/devserver/DevWorldMap.h"
+
 #include <gtest/gtest.h>
 
 #include "client/net/uRequests.h"
@@ -6,7 +8,6 @@
 #include "client/world/WorldFiles.h"
 #include "tests/tools/devserver/DevMapBytes.h"
 #include "tools/devserver/DevWalk.h"
-#include "tools/devserver/DevWorldMap.h"
 
 namespace devtest {
 namespace {
@@ -26,9 +27,9 @@ TEST(DevWorldMap, ReadsEveryWindowOfALargeMap) {
   struct Case {
     int x, y;
     bool passable, roofed;
-  } cases[] = {{5, 5, false, false},     {6, 5, true, false},     {150, 130, false, false},
-               {100, 10, true, true},    {119, 119, false, false}, {120, 120, false, false},
-               {121, 120, true, false},  {159, 159, true, false}, {160, 5, false, false},
+  } cases[] = {{5, 5, false, false},    {6, 5, true, false},      {150, 130, false, false},
+               {100, 10, true, true},   {119, 119, false, false}, {120, 120, false, false},
+               {121, 120, true, false}, {159, 159, true, false},  {160, 5, false, false},
                {-1, 0, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -107,8 +108,8 @@ TEST(DevWalk, StepsAndDirections) {
   struct Case {
     std::uint16_t d;
     TCell to;
-  } cases[] = {{0, {10, 9}},  {1, {11, 9}},  {2, {11, 10}}, {3, {11, 11}},
-               {4, {10, 11}}, {5, {9, 11}},  {6, {9, 10}},  {7, {9, 9}}};
+  } cases[] = {{0, {10, 9}},  {1, {11, 9}}, {2, {11, 10}}, {3, {11, 11}},
+               {4, {10, 11}}, {5, {9, 11}}, {6, {9, 10}},  {7, {9, 9}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.d);
     EXPECT_EQ(tools::devserver::StepFrom({10, 10}, c.d), c.to);
