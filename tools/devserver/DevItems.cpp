@@ -6,7 +6,21 @@ namespace tools::devserver {
 
 namespace {
 constexpr std::int32_t kReach = 3;  // as far as the client's own pickup looks
-constexpr std::size_t kBagSize = 30;
+
+// The slot as the character window shows it; an empty one clears it.
+client::TSmHaveItem SlotMessage(std::size_t slot, const std::optional<TDevGroundItem>& item) {
+  client::TSmHaveItem m;
+  m.slot = static_cast<std::uint8_t>(slot);
+  if (item) {
+    m.name = item->name;
+    m.count = 1;
+    m.colour = item->colour;
+    m.image = static_cast<std::int16_t>(item->picture);
+    m.textColour = 0xffffff;
+  }
+  return m;
+}
+
 }  // namespace
 
 void TDevRealm::AddItem(const std::string& name, std::uint16_t picture, TCell at, std::uint8_t kind) {
@@ -23,23 +37,29 @@ void TDevRealm::AddItem(const std::string& name, std::uint16_t picture, TCell at
 
 void TDevRealm::PickUp(TDevBeing& player, std::uint32_t itemId) {
   const auto at = items_.find(itemId);
-  if (at == items_.end() || at->second.kind != figures::kItemFlat || player.bag.size() >= kBagSize) return;
+  if (at == items_.end() || at->second.kind != figures::kItemFlat) return;
   if (CellDistance(player.Cell(), at->second.cell) > kReach) return;
-  player.bag.push_back(at->second);
+  std::size_t slot = 0;
+  while (slot < player.bag.size() && player.bag[slot]) ++slot;
+  if (slot == player.bag.size()) return;  // the bag is full
+  player.bag[slot] = at->second;
   items_.erase(at);
   Broadcast(client::TSmHide{itemId, client::SM_ITEMHIDE}.Build());
-  player.deliver(client::TSmSay{0x7fe0, 0, "+ " + player.bag.back().name}.Build());
+  player.deliver(SlotMessage(slot, player.bag[slot]).Build());
 }
 
 // From the bag (source kind 1) onto a walkable cell within reach.
 void TDevRealm::Drop(std::uint32_t id, const client::TDropRequest& drop) {
   TDevBeing* b = Find(id);
-  if (!b || drop.sourceKind != 1 || drop.destinationKind != 3 || drop.sourceIndex >= b->bag.size()) return;
+  if (!b || drop.sourceKind != 1 || drop.destinationKind != 3 || drop.sourceIndex >= b->bag.size() ||
+      !b->bag[drop.sourceIndex])
+    return;
   const TCell to{drop.targetX, drop.targetY};
   if (CellDistance(b->Cell(), to) > kReach || !map_.Passable(to.x, to.y) || (chest_.id && chest_.cell == to))
     return;
-  TDevGroundItem item = b->bag[drop.sourceIndex];
-  b->bag.erase(b->bag.begin() + drop.sourceIndex);
+  TDevGroundItem item = *b->bag[drop.sourceIndex];
+  b->bag[drop.sourceIndex].reset();
+  b->deliver(SlotMessage(drop.sourceIndex, std::nullopt).Build());
   item.cell = to;
   items_[item.id] = item;
   Broadcast(item.Show().Build());

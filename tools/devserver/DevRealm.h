@@ -2,6 +2,7 @@
 // speaking townsman, the items on the ground and the chest. Requests come in already read
 // through their layouts; everything a client sees goes out through its deliver function.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -60,7 +61,13 @@ struct TDevBeing {
   TDevWalker walker;
   std::uint64_t lastHitMs = 0, lastCastMs = 0;
   bool hasHit = false, hasCast = false;
-  std::vector<TDevGroundItem> bag;
+  // Inventory slots as the character window numbers them.
+  std::array<std::optional<TDevGroundItem>, 30> bag;
+  std::size_t Carried() const {
+    std::size_t n = 0;
+    for (const auto& slot : bag) n += slot.has_value();
+    return n;
+  }
   TCell Cell() const { return {show.x, show.y}; }
   std::uint8_t Percent() const { return static_cast<std::uint8_t>(maxHp > 0 ? hp * 100 / maxHp : 0); }
 };

@@ -130,12 +130,17 @@ TEST_F(World, AnItemPickedUpVanishesForTheOtherAndComesBackWhenDropped) {
   ASSERT_TRUE(RunUntil([&] { return b.Count(SM_ITEMHIDE, potion->id) == 1; }, 2000));
   EXPECT_EQ(a.Count(SM_ITEMHIDE, potion->id), 1u);
   EXPECT_EQ(Realm().Items().count(potion->id), 0u);
-  ASSERT_EQ(Realm().Being(a.id)->bag.size(), 1u);
+  ASSERT_EQ(Realm().Being(a.id)->Carried(), 1u);
+  ASSERT_EQ(a.WithCode(SM_HAVEITEM).size(), 1u);
+  const auto slot = TSmHaveItem::Parse(a.WithCode(SM_HAVEITEM)[0]);
+  EXPECT_EQ(slot->slot, 0);
+  EXPECT_EQ(slot->name, "Potion");
+  EXPECT_EQ(slot->count, 1);
 
   // Bob cannot pick up what is gone.
   ASSERT_TRUE(b.Request(BuildClick(click, false)));
   RunFor(100);
-  EXPECT_TRUE(Realm().Being(b.id)->bag.empty());
+  EXPECT_EQ(Realm().Being(b.id)->Carried(), 0u);
 
   TDropRequest drop;
   drop.sourceKind = 1;
@@ -148,7 +153,14 @@ TEST_F(World, AnItemPickedUpVanishesForTheOtherAndComesBackWhenDropped) {
   for (const auto& m : b.WithCode(SM_ITEMSHOW))
     if (const auto item = TSmItemShow::Parse(m); item && item->id == potion->id) again = item;
   EXPECT_EQ(TCell(again->x, again->y), TCell(a.x + 1, a.y));
-  EXPECT_TRUE(Realm().Being(a.id)->bag.empty());
+  EXPECT_EQ(Realm().Being(a.id)->Carried(), 0u);
+  ASSERT_EQ(a.WithCode(SM_HAVEITEM).size(), 2u);
+  EXPECT_EQ(TSmHaveItem::Parse(a.WithCode(SM_HAVEITEM)[1])->name, "") << "the slot is cleared";
+  // The slot is empty now: dropping from it again does nothing.
+  RunFor(300);
+  ASSERT_TRUE(a.Request(BuildDrop(drop)));
+  RunFor(200);
+  EXPECT_EQ(b.Count(SM_ITEMSHOW, potion->id), 2u);
   EXPECT_TRUE(Realm().Consistent());
 }
 
