@@ -112,6 +112,13 @@ TEST_F(World, ASecondPlayerSeesTheFirstMoveSpeakAndWhisper) {
   EXPECT_EQ(TSmWhisper::Parse(b.WithCode(SM_WHISPER)[0])->line, "Alpha> psst");
   EXPECT_EQ(TSmWhisper::Parse(a.WithCode(SM_WHISPER)[0])->line, "Bravo\" psst");
   EXPECT_EQ(b.WithCode(SM_SAYNEAR).size(), 1u) << "a whisper is not said aloud";
+
+  // Leaving: the others see the character go and its cell is free again.
+  const TCell left(a.x, a.y);
+  a.raw->Send(BuildExit());
+  ASSERT_TRUE(RunUntil([&] { return b.Count(SM_HIDE, a.id) == 1; }, 2000));
+  EXPECT_EQ(Realm().Being(a.id), nullptr);
+  EXPECT_TRUE(Realm().Free(left));
 }
 
 TEST_F(World, AnItemPickedUpVanishesForTheOtherAndComesBackWhenDropped) {
