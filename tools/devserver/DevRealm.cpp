@@ -17,7 +17,7 @@ TDevRealm::TDevRealm(plat::EventLoop& loop, TDevWorldMap map, TDevRealmOptions o
   const std::uint64_t now = loop_.NowMs();
   nextSpeechMs_ = now + options_.speechGapMs;
   nextAmbienceMs_ = now + options_.ambienceGapMs;
-  Populate(start);
+  if (options_.populate) Populate(start);
   timer_ = loop_.AddTimer(std::max<std::uint32_t>(options_.tickMs, 1), [this] { Tick(); });
 }
 
@@ -77,7 +77,7 @@ void TDevRealm::SendWorldTo(TDevBeing& newcomer) {
   for (const auto& [id, b] : beings_)
     if (id != newcomer.show.id && !b.hidden) newcomer.deliver(b.show.Build());
   for (const auto& [id, item] : items_) newcomer.deliver(item.Show().Build());
-  newcomer.deliver(ChestShow().Build());
+  if (chest_.id) newcomer.deliver(ChestShow().Build());
   newcomer.deliver(client::TSmMusic{figures::kMusic}.Build());
 }
 

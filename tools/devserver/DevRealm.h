@@ -32,7 +32,9 @@ struct TDevRealmOptions {
   std::uint32_t respawnMs = 15000;
   std::uint32_t speechGapMs = 20000;
   std::uint32_t ambienceGapMs = 45000;
-  // Off in the library so that a test sees only the moves it causes; the program turns it on.
+  // Both off in the library, so that a test sees only the characters it brings and the moves
+  // they cause; the program turns them on.
+  bool populate = false;  // the townsman, the monsters, the items and the chest
   bool monstersWander = false;
   std::int32_t nearCells = 16;  // speech and sounds reach this far
   std::uint32_t seed = 0;       // 0: a different world every run

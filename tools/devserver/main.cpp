@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     c.options.gateLabel = deploy::GateSignatureLabel;
     c.options.world = TDevWorld::FromFolder(c.dataDir);
     c.options.dataDir = c.dataDir;
+    c.options.realm.populate = true;
     c.options.realm.monstersWander = true;
     TDevStore store(c.dbPath);
     plat::EventLoop loop;

@@ -80,6 +80,7 @@ class WorldFixture : public DevServerFixture {
   static tools::devserver::TDevOptions WorldOptions() {
     auto o = GateOptions();
     o.weather.enabled = false;
+    o.realm.populate = true;
     o.realm.monstersWander = false;
     o.realm.seed = 7;
     o.realm.speechGapMs = 1'000'000;

@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   plat::EventLoop loop(&clock);
   TDevRealmOptions options;
   options.seed = 1;
+  options.populate = true;
   options.corpseMs = 300;
   options.respawnMs = 1000;
   TDevRealm realm(loop, TDevWorldMap{}, options, {20, 20});
