@@ -99,6 +99,12 @@ int main(int argc, char** argv) {
     }
     std::cout << "[" << plat::LocalDateTimeText() << "] " << c.options.name << " listening on "
               << c.options.bindAddress << ":" << server.Port() << std::endl;
+    const auto& map = server.Realm().Map();
+    std::cout << "[" << plat::LocalDateTimeText() << "] world: "
+              << (map.Loaded() ? c.options.world.mapFile + " " + std::to_string(map.Width()) + "x" +
+                                     std::to_string(map.Height())
+                               : std::string("an open field (no map in the data folder)"))
+              << std::endl;
     const auto others = StartOtherServers(loop, store, c);
     if (others.size() != c.also.size()) return 1;
     loop.Run();
