@@ -30,7 +30,18 @@ const char* DevUsage() {
          "                     [--silent-gate] [--wrong-signature] [--sign-for NAME] [--replay-answer]\n"
          "                     [--no-login-enable] [--drop-after N] [--flood N]\n"
          "       eon-devserver --db PATH --create-account NAME PASSWORD   (PASSWORD - reads a line from "
-         "stdin)\n";
+         "stdin)\n"
+         "\n"
+         "Serves a gate, the login and character selection (accounts and characters in the SQLite file\n"
+         "--db) and a small world kept in memory: the map of DIR's world.ini (default South.map), read\n"
+         "as the client reads it. Walks must come from the character's cell, one cell per step, no\n"
+         "faster than a step takes, sealed as the client seals them, into a free walkable cell; a\n"
+         "refused walk puts the walker back. Around the start: wandering monsters that fight back,\n"
+         "die and come back, a townsman who speaks now and then, items to pick up and drop, and a\n"
+         "chest that breaks open when hit. Shift/Ctrl-click attacks, a double click on a monster\n"
+         "or the chest casts fire, chat reaches those near, whispers reach a named player; weather,\n"
+         "music and sounds come now and then. Requests that do not read are dropped and counted.\n"
+         "Without --data the world is an open field.\n";
 }
 
 TDevCommand ParseDevCommandLine(const std::vector<std::string>& args) {

@@ -17,8 +17,8 @@ TDevServer::~TDevServer() {
   hashPool_.reset();  // no check finishes into a session being freed
   if (sweepTimer_) loop_.RemoveTimer(sweepTimer_);
   *alive_ = false;
-  world_.clear();
   sessions_.clear();
+  realm_.reset();
   if (listener_) listener_->Close();
 }
 
@@ -40,6 +40,20 @@ bool TDevServer::Start() {
       lastError_ = "the gate key is not a P-256 private key";
       return false;
     }
+  }
+  try {
+    // Without a data folder the world is an open field.
+    TDevWorldMap map;
+    if (!options_.mapBytes.empty()) {
+      map = TDevWorldMap::FromSource(options_.world.mapFile, client::MemoryOpener(options_.mapBytes));
+    } else if (!options_.dataDir.empty()) {
+      map = TDevWorldMap::Load(options_.dataDir, options_.world.mapFile);
+    }
+    realm_ = std::make_unique<TDevRealm>(loop_, std::move(map), options_.realm,
+                                         TCell{options_.world.startX, options_.world.startY});
+  } catch (const std::exception& e) {
+    lastError_ = "cannot read the map " + options_.world.mapFile + ": " + e.what();
+    return false;
   }
   listener_ = std::make_unique<plat::TcpListener>(loop_);
   listener_->OnAccept = [this](std::unique_ptr<plat::TcpClient> socket) { Accept(std::move(socket)); };
@@ -101,25 +115,10 @@ void TDevServer::Accept(std::unique_ptr<plat::TcpClient> socket) {
   sessions_.emplace(key, std::move(session));
 }
 
-void TDevServer::EnterWorld(TDevSession* session) {
-  for (TDevSession* other : world_) {
-    session->Deliver(other->Shown().Build());
-    other->Deliver(session->Shown().Build());
-  }
-  world_.push_back(session);
-}
-
-void TDevServer::LeaveWorld(TDevSession* session) {
-  const auto at = std::find(world_.begin(), world_.end(), session);
-  if (at == world_.end()) return;
-  world_.erase(at);
-  Broadcast(client::TSmHide{session->Shown().id}.Build());
-}
-
-void TDevServer::Broadcast(const std::vector<std::uint8_t>& message, const TDevSession* except) {
-  for (TDevSession* s : world_) {
-    if (s != except) s->Deliver(message);
-  }
+void TDevServer::LeaveWorldLater(std::uint32_t id) {
+  loop_.Post([this, id, alive = std::weak_ptr<bool>(alive_)] {
+    if (!alive.expired() && realm_) realm_->Leave(id);
+  });
 }
 
 // A session ends from inside its own socket's callback: it is freed on a later pass.

@@ -18,6 +18,7 @@
 #include "tools/devserver/DevLimits.h"
 #include "tools/devserver/DevLogLimiter.h"
 #include "tools/devserver/DevLoginGuard.h"
+#include "tools/devserver/DevRealm.h"
 #include "tools/devserver/DevStore.h"
 #include "tools/devserver/DevWeather.h"
 #include "tools/devserver/DevWorld.h"
@@ -45,6 +46,10 @@ struct TDevOptions {
   std::uint16_t redirectPort = 0;
   int redirectLimit = -1;
   TDevWorld world = TDevWorld::Defaults();
+  // Where the map file is looked up; mapBytes, when given, is the map itself.
+  std::string dataDir;
+  std::vector<std::uint8_t> mapBytes;
+  TDevRealmOptions realm;
   bool announceCards = false;  // tell the selection screen after each list that cards can be asked for
   TDevWeatherOptions weather;
   TDevMisbehaviour misbehave;
@@ -59,7 +64,9 @@ struct TDevConnectionRecord {
   std::uint64_t messages = 0;                   // all messages received
   bool answered = false;
   int walksGood = 0;
-  int walksBad = 0;
+  int walksBad = 0;      // the seal did not match
+  int walksRefused = 0;  // sealed, but too fast, blocked, occupied or not from its cell
+  int malformed = 0;     // world requests that did not read as their layout
   bool closed = false;
 };
 
@@ -108,10 +115,10 @@ class TDevServer {
   std::vector<std::uint8_t>& ReplayAnswer() { return replay_; }
   std::uint32_t NextCharacterId() { return nextId_++; }
   void SessionEnded(TDevSession* session);
-  // The characters on the map: a newcomer sees everyone and everyone sees the newcomer.
-  void EnterWorld(TDevSession* session);
-  void LeaveWorld(TDevSession* session);
-  void Broadcast(const std::vector<std::uint8_t>& message, const TDevSession* except = nullptr);
+  // The shared world (made at Start).
+  TDevRealm& Realm() { return *realm_; }
+  // A connection may end while the world is telling everyone something: it leaves after.
+  void LeaveWorldLater(std::uint32_t id);
 
  private:
   void Accept(std::unique_ptr<plat::TcpClient> socket);
@@ -126,7 +133,6 @@ class TDevServer {
   std::unique_ptr<plat::TcpListener> listener_;
   std::string lastError_;
   std::map<TDevSession*, std::unique_ptr<TDevSession>> sessions_;
-  std::vector<TDevSession*> world_;
   std::deque<std::shared_ptr<TDevConnectionRecord>> records_;
   std::map<std::string, int> openPerAddress_;
   TDevLoginGuard guard_{options_.limits};
@@ -140,6 +146,7 @@ class TDevServer {
   TDevWeather weather_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::unique_ptr<TDevHashPool> hashPool_;  // made at Start
+  std::unique_ptr<TDevRealm> realm_;        // made at Start
 };
 
 }  // namespace tools::devserver

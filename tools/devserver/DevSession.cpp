@@ -10,7 +10,9 @@
 #include "platform/ByteIo.h"
 #include "platform/Crypto.h"
 #include "tools/devserver/DevCards.h"
+#include "tools/devserver/DevFigures.h"
 #include "tools/devserver/DevTexts.h"
+#include "tools/devserver/DevWorldRequests.h"
 
 namespace tools::devserver {
 namespace {
@@ -24,20 +26,6 @@ constexpr std::size_t kProbeSize = 25;
 bool ValidCharacterName(const std::string& name) {
   return name.size() > 1 && name.size() < 19 && name.find(',') == std::string::npos &&
          name.find(':') == std::string::npos;
-}
-
-// The walk's counter and checksum as the client's send gate seals them.
-std::uint32_t ExpectedWalkSeal(std::span<const std::uint8_t> walk, std::uint32_t counter) {
-  std::array<std::uint8_t, 11> m{};
-  std::copy(walk.begin(), walk.begin() + 11, m.begin());
-  auto put = [&](std::uint32_t v) { plat::ByteWriter(std::span<std::uint8_t>(m.data() + 7, 4)).U32(v); };
-  put(counter);
-  std::uint32_t seal = client::RequestChecksum(m);
-  if ((counter + 1) % 6 == 0) {
-    put(seal);
-    seal = client::RequestChecksum(m);
-  }
-  return seal;
 }
 
 }  // namespace
@@ -92,7 +80,7 @@ void TDevSession::End() {
   server_.Loop().SetTimerEnabled(loginTimer_, false);
   waiting_.reset();
   record_->closed = true;
-  if (stage_ == Stage::World) server_.LeaveWorld(this);
+  if (stage_ == Stage::World) server_.LeaveWorldLater(shown_.id);
   socket_->Close();
   server_.SessionEnded(this);
 }
@@ -181,19 +169,11 @@ void TDevSession::Handle(std::span<const std::uint8_t> message) {
           Send(card);
       }
       return;
-    case client::CM_WALK:
-      if (stage_ == Stage::World) HandleWalk(message);
-      return;
-    case client::CM_TURN:
-      if (stage_ == Stage::World) HandleTurn(message);
-      return;
-    case client::CM_SAY:
-      if (stage_ == Stage::World) HandleSay(message);
-      return;
     case client::CM_EXIT:
       End();
       return;
     default:
+      if (stage_ == Stage::World) HandleWorld(message);
       return;
   }
 }
@@ -311,11 +291,12 @@ void TDevSession::HandleSelChar(std::span<const std::uint8_t> message) {
   shown_.direction = 4;
   shown_.x = character->x;
   shown_.y = character->y;
-  shown_.feature[0] = 1;  // a human figure
+  shown_.feature[0] = figures::kKindHuman;
+  shown_.feature[1] = figures::kHumanTable;
   shown_.feature[3] = character->female ? 1 : 0;
+  for (int part = 0; part < 5; ++part) shown_.feature[5 + 2 * part] = figures::kHumanPartImage;
   shown_.display = character_;
   stage_ = Stage::World;
-  walkCounter_ = 0;
   server_.Log("selection " + account_ + " -> " + character_ + " at " + std::to_string(shown_.x) + "," +
               std::to_string(shown_.y));
   const auto& w = server_.Options().world;
@@ -325,8 +306,9 @@ void TDevSession::HandleSelChar(std::span<const std::uint8_t> message) {
            .Build());
   // Our count starts at 0 here; the client's runs on from earlier entries until probed.
   Send(client::TMessageWriter(kProbe, kProbeSize).Take());
-  Send(shown_.Build());
-  server_.EnterWorld(this);
+  const TCell cell = server_.Realm().Enter(character_, shown_, [this](const TDevBytes& m) { Send(m); });
+  shown_.x = static_cast<std::uint16_t>(cell.x);
+  shown_.y = static_cast<std::uint16_t>(cell.y);
   StartWeather();
 }
 
@@ -343,42 +325,19 @@ void TDevSession::SendWeather() {
   server_.Loop().SetTimerInterval(weatherTimer_, server_.Weather().NextGapMs());
 }
 
-// A walk whose seal is right moves the character one cell; everyone sees the move.
-void TDevSession::HandleWalk(std::span<const std::uint8_t> message) {
-  if (message.size() < 11) return;
-  std::uint16_t dir = 0, x = 0, y = 0;
-  std::uint32_t seal = 0;
-  client::TMessageReader(message).At(1).U16(dir).U16(x).U16(y).U32(seal);
-  const bool good = seal == ExpectedWalkSeal(message, walkCounter_);
-  ++walkCounter_;
-  if (!good) {
-    ++record_->walksBad;
-    return;
+// A step taken is kept in the store, so the character comes back where it stood.
+void TDevSession::HandleWorld(std::span<const std::uint8_t> message) {
+  const TWorldRequest result = HandleWorldRequest(server_.Realm(), shown_.id, message, *record_);
+  if (result == TWorldRequest::Malformed) {
+    server_.LogAttempt("connection from " + peer_ + ": malformed request " + std::to_string(message[0]) +
+                       " dropped");
+  } else if (result == TWorldRequest::Moved) {
+    if (const TDevBeing* b = server_.Realm().Being(shown_.id)) {
+      shown_.x = b->show.x;
+      shown_.y = b->show.y;
+      server_.Store().MoveCharacter(account_, character_, shown_.x, shown_.y);
+    }
   }
-  ++record_->walksGood;
-  static constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-  static constexpr int kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-  if (dir > 7) return;
-  shown_.direction = dir;
-  shown_.x = static_cast<std::uint16_t>(x + kDx[dir]);
-  shown_.y = static_cast<std::uint16_t>(y + kDy[dir]);
-  server_.Store().MoveCharacter(account_, character_, shown_.x, shown_.y);
-  server_.Broadcast(client::TSmMove{client::SM_MOVE, shown_.id, dir, shown_.x, shown_.y}.Build());
-}
-
-void TDevSession::HandleTurn(std::span<const std::uint8_t> message) {
-  std::uint16_t dir = 0;
-  client::TMessageReader r(message);
-  r.At(1).U16(dir);
-  if (!r.Ok() || dir > 7) return;
-  shown_.direction = dir;
-  server_.Broadcast(client::TSmMove{client::SM_TURN, shown_.id, dir, shown_.x, shown_.y}.Build());
-}
-
-void TDevSession::HandleSay(std::span<const std::uint8_t> message) {
-  const auto text = client::ParseSay(message);
-  if (!text || text->empty()) return;
-  server_.Broadcast(client::TSmSayNear{shown_.id, character_ + ": " + *text}.Build());
 }
 
 }  // namespace tools::devserver

@@ -49,9 +49,8 @@ class TDevSession {
   void HandleNewChar(std::span<const std::uint8_t> message);
   void HandleDelChar(std::span<const std::uint8_t> message);
   void HandleSelChar(std::span<const std::uint8_t> message);
-  void HandleWalk(std::span<const std::uint8_t> message);
-  void HandleTurn(std::span<const std::uint8_t> message);
-  void HandleSay(std::span<const std::uint8_t> message);
+  // Requests of a character on the map (DevWorldRequests.h).
+  void HandleWorld(std::span<const std::uint8_t> message);
   void SendCharList();
   // Rain or snow now and then while the character is in the world.
   void StartWeather();
@@ -75,7 +74,6 @@ class TDevSession {
   std::string character_;
   client::TSmShow shown_;
   std::uint32_t sequence_ = 0;
-  std::uint32_t walkCounter_ = 0;
   int packets_ = 0;
   bool ended_ = false;
   std::uint64_t acceptedMs_ = 0;

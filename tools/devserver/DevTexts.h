@@ -24,4 +24,18 @@ inline constexpr char kBirthSouth[] = "\xab\x6e\xa7\xf8";
 // 北村
 inline constexpr char kBirthNorth[] = "\xa5\x5f\xa7\xf8";
 
+// @紙條: the whisper word of the chat line
+inline constexpr char kWhisperWord[] = "@\xaf\xc8\xb1\xf8";
+// 沒有這個人。
+inline constexpr char kNobodyThere[] = "\xa8\x53\xa6\xb3\xb3\x6f\xad\xd3\xa4\x48\xa1\x43";
+// 村長
+inline constexpr char kNpcName[] = "\xa7\xf8\xaa\xf8";
+// 歡迎來到南村！
+inline constexpr char kNpcGreeting[] = "\xc5\x77\xaa\xef\xa8\xd3\xa8\xec\xab\x6e\xa7\xf8\xa1\x49";
+// 小心村外的野狼。
+inline constexpr char kNpcWarning[] = "\xa4\x70\xa4\xdf\xa7\xf8\xa5\x7e\xaa\xba\xb3\xa5\xaf\x54\xa1\x43";
+// 村東的箱子裡有寶物。
+inline constexpr char kNpcChest[] =
+    "\xa7\xf8\xaa\x46\xaa\xba\xbd\x63\xa4\x6c\xb8\xcc\xa6\xb3\xc4\x5f\xaa\xab\xa1\x43";
+
 }  // namespace tools::devserver::text

@@ -38,23 +38,23 @@ int CreateAccount(tools::devserver::TDevCommand& c) {
 }
 
 // The --also servers: the same options under another name and port, sharing the store.
-std::vector<std::unique_ptr<tools::devserver::TDevServer>> StartOtherServers(plat::EventLoop& loop,
-                                                                              tools::devserver::TDevStore& store,
-                                                                              const tools::devserver::TDevCommand& c) {
+std::vector<std::unique_ptr<tools::devserver::TDevServer>> StartOtherServers(
+    plat::EventLoop& loop, tools::devserver::TDevStore& store, const tools::devserver::TDevCommand& c) {
   std::vector<std::unique_ptr<tools::devserver::TDevServer>> out;
   for (const auto& [name, port] : c.also) {
     auto options = c.options;
     options.name = name;
     options.port = port;
-    auto server = std::make_unique<tools::devserver::TDevServer>(loop, store, options, [](const std::string& line) {
-      std::cout << "[" << plat::LocalDateTimeText() << "] " << line << std::endl;
-    });
+    auto server =
+        std::make_unique<tools::devserver::TDevServer>(loop, store, options, [](const std::string& line) {
+          std::cout << "[" << plat::LocalDateTimeText() << "] " << line << std::endl;
+        });
     if (!server->Start()) {
       std::cerr << "eon-devserver: " << name << ": " << server->LastError() << "\n";
       break;
     }
-    std::cout << "[" << plat::LocalDateTimeText() << "] " << name << " listening on " << options.bindAddress << ":"
-              << server->Port() << std::endl;
+    std::cout << "[" << plat::LocalDateTimeText() << "] " << name << " listening on " << options.bindAddress
+              << ":" << server->Port() << std::endl;
     out.push_back(std::move(server));
   }
   return out;
@@ -85,6 +85,9 @@ int main(int argc, char** argv) {
     // The client hashes the build's label into every gate proof.
     c.options.gateLabel = deploy::GateSignatureLabel;
     c.options.world = TDevWorld::FromFolder(c.dataDir);
+    c.options.dataDir = c.dataDir;
+    c.options.realm.populate = true;
+    c.options.realm.monstersWander = true;
     TDevStore store(c.dbPath);
     plat::EventLoop loop;
     TDevServer server(loop, store, c.options, [](const std::string& line) {
@@ -96,6 +99,12 @@ int main(int argc, char** argv) {
     }
     std::cout << "[" << plat::LocalDateTimeText() << "] " << c.options.name << " listening on "
               << c.options.bindAddress << ":" << server.Port() << std::endl;
+    const auto& map = server.Realm().Map();
+    std::cout << "[" << plat::LocalDateTimeText() << "] world: "
+              << (map.Loaded() ? c.options.world.mapFile + " " + std::to_string(map.Width()) + "x" +
+                                     std::to_string(map.Height())
+                               : std::string("an open field (no map in the data folder)"))
+              << std::endl;
     const auto others = StartOtherServers(loop, store, c);
     if (others.size() != c.also.size()) return 1;
     loop.Run();

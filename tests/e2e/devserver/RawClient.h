@@ -64,6 +64,11 @@ class RawClient {
     backlog_.push_back(std::move(payload));
     Pump();
   }
+  // A payload as a send gate made it (u16 length, then the message).
+  void SendPayload(std::span<const std::uint8_t> payload) {
+    backlog_.emplace_back(payload.begin(), payload.end());
+    Pump();
+  }
   void Login(const std::string& account, const std::string& password) {
     Send(client::BuildLogin(account, password, "0123456789ABCDEF"));
   }

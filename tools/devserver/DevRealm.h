@@ -1,0 +1,157 @@
+// The world the characters share, kept in memory: who stands where, the monsters, the
+// speaking townsman, the items on the ground and the chest. Requests come in already read
+// through their layouts; everything a client sees goes out through its deliver function.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "client/net/uRequests.h"
+#include "client/net/uServerMessages.h"
+#include "platform/EventLoop.h"
+#include "tools/devserver/DevWalk.h"
+#include "tools/devserver/DevWorldMap.h"
+
+namespace tools::devserver {
+
+using TDevBytes = std::vector<std::uint8_t>;
+using TDeliverFn = std::function<void(const TDevBytes&)>;
+
+struct TDevRealmOptions {
+  std::uint32_t walkPaceMs = 200;  // a step's animation, less the send gate's tick jitter
+  std::uint32_t hitPaceMs = 200;
+  std::uint32_t castPaceMs = 1000;
+  std::uint32_t tickMs = 500;  // monsters, the townsman and the ambience move on this beat
+  std::uint32_t corpseMs = 3000;
+  std::uint32_t respawnMs = 15000;
+  std::uint32_t speechGapMs = 20000;
+  std::uint32_t ambienceGapMs = 45000;
+  // Both off in the library, so that a test sees only the characters it brings and the moves
+  // they cause; the program turns them on.
+  bool populate = false;  // the townsman, the monsters, the items and the chest
+  bool monstersWander = false;
+  std::int32_t nearCells = 16;  // speech and sounds reach this far
+  std::uint32_t seed = 0;       // 0: a different world every run
+};
+
+struct TDevGroundItem {
+  std::uint32_t id = 0;
+  std::string name;
+  TCell cell;
+  std::uint16_t picture = 0;
+  std::uint8_t colour = 0, kind = 2;
+  client::TSmItemShow Show() const;
+};
+
+struct TDevBeing {
+  enum class TKind { Player, Monster, Npc };
+  TKind kind = TKind::Player;
+  client::TSmShow show;
+  std::string name;
+  int hp = 100, maxHp = 100, damage = 4;
+  bool dead = false, hidden = false;
+  std::uint64_t diedMs = 0;
+  TCell home;
+  std::uint32_t foe = 0;  // whom a monster fights back
+  TDeliverFn deliver;     // players only
+  TDevWalker walker;
+  std::uint64_t lastHitMs = 0, lastCastMs = 0;
+  bool hasHit = false, hasCast = false;
+  // Inventory slots as the character window numbers them.
+  std::array<std::optional<TDevGroundItem>, 30> bag;
+  std::size_t Carried() const {
+    std::size_t n = 0;
+    for (const auto& slot : bag) n += slot.has_value();
+    return n;
+  }
+  TCell Cell() const { return {show.x, show.y}; }
+  std::uint8_t Percent() const { return static_cast<std::uint8_t>(maxHp > 0 ? hp * 100 / maxHp : 0); }
+};
+
+struct TDevChest {
+  std::uint32_t id = 0;
+  TCell cell;
+  int hp = 40, maxHp = 40;
+  bool open = false;
+  std::uint64_t openedMs = 0;
+};
+
+class TDevRealm {
+ public:
+  TDevRealm(plat::EventLoop& loop, TDevWorldMap map, TDevRealmOptions options, TCell start);
+  ~TDevRealm();
+  TDevRealm(const TDevRealm&) = delete;
+  TDevRealm& operator=(const TDevRealm&) = delete;
+
+  // Puts a player on its cell (or the nearest free one) and tells everyone; the newcomer
+  // hears the whole world. Returns the cell it stands on.
+  TCell Enter(const std::string& name, client::TSmShow show, TDeliverFn deliver);
+  void Leave(std::uint32_t id);
+  TWalkVerdict Walk(std::uint32_t id, std::span<const std::uint8_t> raw, const client::TCmWalk& walk);
+  void Turn(std::uint32_t id, std::uint16_t direction);
+  void Hit(std::uint32_t id, const client::TCmHit& hit);
+  // A plain click picks up an item; a double click on a monster or the chest casts fire at it.
+  void Click(std::uint32_t id, const client::TClickRequest& click);
+  void Drop(std::uint32_t id, const client::TDropRequest& drop);
+  void Say(std::uint32_t id, const std::string& text);
+  void ResetWalkCounter(std::uint32_t id);
+
+  const TDevBeing* Being(std::uint32_t id) const;
+  std::vector<const TDevBeing*> Monsters() const;
+  const std::map<std::uint32_t, TDevGroundItem>& Items() const { return items_; }
+  const TDevChest& Chest() const { return chest_; }
+  const TDevWorldMap& Map() const { return map_; }
+  // Every standing thing on a walkable cell, no two on one cell, health within bounds.
+  bool Consistent() const;
+  // A cell a walker may step on.
+  bool Free(TCell cell, std::uint32_t except = 0) const;
+
+ private:
+  friend struct TDevRealmParts;
+  void Populate(TCell start);
+  void Tick();
+  std::optional<TCell> NearestFree(TCell from, std::int32_t radius) const;
+  void Broadcast(const TDevBytes& message, std::uint32_t except = 0);
+  void BroadcastNear(TCell at, const TDevBytes& message);
+  void SendWorldTo(TDevBeing& newcomer);
+  TDevBeing* Find(std::uint32_t id);
+  std::uint32_t NextId() { return nextId_++; }
+  int Random(int low, int high);
+  // Monsters: DevMonsters.cpp.
+  void AddMonster(const std::string& name, std::uint8_t library, TCell at, int hp, int damage);
+  void MoveMonsters(std::uint64_t now);
+  // Harms a monster or the chest within range of the attacker.
+  void Strike(TDevBeing& attacker, std::uint32_t target, int damage, std::int32_t range);
+  void Wound(TDevBeing& attacker, TDevBeing& victim, int damage);
+  void Die(TDevBeing& victim);
+  void Respawn(TDevBeing& monster);
+  // Items and the chest: DevItems.cpp.
+  void AddItem(const std::string& name, std::uint16_t picture, TCell at, std::uint8_t kind);
+  void PickUp(TDevBeing& player, std::uint32_t item);
+  void StrikeChest(TDevBeing& attacker, int damage);
+  void CloseChestIfDue(std::uint64_t now);
+  client::TSmDynObjShow ChestShow() const;
+  // Speech and sounds: DevChat.cpp.
+  bool Whisper(TDevBeing& from, const std::string& text);
+  void Chatter(std::uint64_t now);
+
+  plat::EventLoop& loop_;
+  TDevWorldMap map_;
+  TDevRealmOptions options_;
+  std::mt19937 random_;
+  std::map<std::uint32_t, TDevBeing> beings_;
+  std::map<std::uint32_t, TDevGroundItem> items_;
+  TDevChest chest_;
+  std::uint32_t npc_ = 0;
+  std::uint64_t nextSpeechMs_ = 0, nextAmbienceMs_ = 0;
+  std::uint32_t nextId_ = 200001;
+  plat::EventLoop::TimerId timer_ = 0;
+};
+
+}  // namespace tools::devserver
