@@ -241,6 +241,7 @@ void TMainForm::HandleEvent(const plat::Event& e) {
     case EventType::TextInput:
     case EventType::TextEditing:
       if (HookKey(e)) return;
+      if (OnKeyboard && OnKeyboard(e)) return;
       input_.Keyboard(e);
       return;
     default:
@@ -274,7 +275,7 @@ void TMainForm::DropTransient() {
 }
 
 void TMainForm::UpdateTextInput() {
-  if (!view_) return;
+  if (!view_ || (TextInputOwned && TextInputOwned())) return;
   TFormShell* target = input_.KeyTarget();
   const bool wants = target && target->WantsTextInput();
   view_->SetTextFocus(wants, wants ? target->CaretRect() : TRect{});
@@ -292,6 +293,7 @@ void TMainForm::Present(bool loginDrawn) {
   TFormShell* intro = Form("TFrmIntro");
   const bool introHidden = !(intro && intro->Visible());
   view_->SetSceneImage(&BackScreen(), loginDrawn && introHidden);
+  if (OnPostLayers) OnPostLayers(*view_);
   // What the windows posted while they painted this frame (a popup, a hint) goes over the picture.
   view_->CommitLayers();
   view_->Paint();
