@@ -134,6 +134,8 @@ void TShellBottom::Entered() {
   TFrmBottom* bar = windows_.bottom;
   if (!bar) return;
   bar->EnterMap(windows_.logon ? windows_.logon->CurrentServer() : std::string(), main_.Own().Name);
+  // In the world the keyboard belongs to the bar.
+  main_.Input().SetFocus(bar);
   SyncField();
 }
 

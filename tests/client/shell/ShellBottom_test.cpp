@@ -22,6 +22,7 @@
 #include "client/windows/ChatManager.h"
 #include "client/windows/FBottom.h"
 #include "platform/Clipboard.h"
+#include "platform/CodePage.h"
 #include "platform/ProgramPath.h"
 #include "tests/client/world/WorldFixtures.h"
 #include "tests/support/TempDir.h"
@@ -120,6 +121,8 @@ TEST_F(ShellBottomTest, TheMapEntryShowsTheBarWithThisCharactersSlots) {
   EXPECT_EQ(Bar().Shortcuts()[1], client::TShortcutSlot{});
   EXPECT_EQ(Bar().Shortcuts()[2], (client::TShortcutSlot{4, "Ice"}));
   // The chat line has the keyboard, so the Unicode field lies over it.
+  EXPECT_EQ(main_->Input().KeyTarget(), &Bar());
+  EXPECT_TRUE(Bar().ChatLineFocused());
   ASSERT_NE(bottom_->Field(), nullptr);
   EXPECT_TRUE(bottom_->Field()->Focused());
   EXPECT_TRUE(bottom_->Field()->BelongsTo(Bar().EdChat()));
@@ -140,7 +143,7 @@ TEST_F(ShellBottomTest, TheBarsCodesReachItThroughTheRouter) {
       {client::TSmWhisper{"", "  Ann> hi"}.Build(),
        [&] { return !chat_.Lines().empty() && chat_.Lines().back().Text == "Ann> hi"; }},
       {client::TSmText{"shot", client::SM_CAPTURE}.Build(),
-       [&] { return !chat_.Lines().empty() && chat_.Lines().back().Text.starts_with(client::GameText(u"截圖（")); }},
+       [&] { return !chat_.Lines().empty() && chat_.Lines().back().Text.starts_with(plat::CodePage::EncodeLenient(u"截圖（", 950)); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.message[0]));
@@ -159,7 +162,8 @@ TEST_F(ShellBottomTest, TypedTextAndEnterSendTheSayRequestThroughTheGate) {
   main_->HandleEvent(Key(plat::EventType::KeyDown, plat::vk::Return));
   main_->HandleEvent(Key(plat::EventType::KeyUp, plat::vk::Return));
   ASSERT_EQ(sent_.size(), 1u);
-  EXPECT_EQ(sent_[0], (Bytes{client::CM_SAY, 2, 0, 'h', 'i'}));
+  // A line typed in the field travels as UTF-8 behind the chat marker.
+  EXPECT_EQ(sent_[0], (Bytes{client::CM_SAY, 7, 0, '~', 0x1F, 'U', '8', ':', 'h', 'i'}));
   EXPECT_EQ(bottom_->Field()->GetText(), u"");
 }
 

@@ -10,6 +10,7 @@
 namespace {
 
 using bottomtest::Bytes;
+using bottomtest::GameText;
 
 class BottomHandlersTest : public bottomtest::TFrmBottomTest {
  protected:
