@@ -82,18 +82,21 @@ TShellBottom::TShellBottom(TMainForm& aMain, TClientForms& aForms, TGameWindows&
   bar->SetSoundWindow(aWindows.sound);
   bar->SetHistoryWindow(aWindows.history);
   bar->OnRaise = [&aForms](TGameForm& form) { aForms.Registry().BringToFront(&form); };
-  RegisterBottomHandlers(aRouter, *bar, [](int level, std::string_view line) { ClientLog().Write(level, line); });
+  RegisterBottomHandlers(aRouter, *bar,
+                         [](int level, std::string_view line) { ClientLog().Write(level, line); });
   aHooks.OverlayShown = [bar] { return bar->OverlayShown(); };
 
   field_ = std::make_unique<TUnicodeChatField>(aMain.Window(), aClipboard, aUseGameRendering);
   adapter_ = std::make_unique<Adapter>(*field_, loop);
-  field_->Attach(bar->EdChat(), {
-      .OnSubmit = [bar](const std::u16string& t) { return bar->SubmitUnicodeLine(t); },
-      .OnTextChanged = [bar](const std::u16string& t) { bar->ChatFieldTextChanged(t); },
-      .OnHotKey = [bar](std::uint16_t vk, bool c, bool a, bool s) { return bar->HotKeyFilter(vk, c, a, s); },
-      .OnShiftState = [bar](bool c, bool a, bool s) { bar->ShiftStateChanged(c, a, s); },
-      .OnSlash = [bar](char16_t ch) { return bar->SlashReply(ch); },
-  });
+  field_->Attach(bar->EdChat(),
+                 {
+                     .OnSubmit = [bar](const std::u16string& t) { return bar->SubmitUnicodeLine(t); },
+                     .OnTextChanged = [bar](const std::u16string& t) { bar->ChatFieldTextChanged(t); },
+                     .OnHotKey = [bar](std::uint16_t vk, bool c, bool a,
+                                       bool s) { return bar->HotKeyFilter(vk, c, a, s); },
+                     .OnShiftState = [bar](bool c, bool a, bool s) { bar->ShiftStateChanged(c, a, s); },
+                     .OnSlash = [bar](char16_t ch) { return bar->SlashReply(ch); },
+                 });
   bar->AttachChatField(adapter_.get());
   if (DataFileExists(kUpBottom)) {
     adapter_->upBottom.LoadFromFile(kUpBottom);

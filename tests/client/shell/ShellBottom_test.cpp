@@ -73,7 +73,8 @@ class ShellBottomTest : public ::testing::Test {
     loop_.RunOnce(0);
     ASSERT_NE(windows_.main, nullptr);
     ASSERT_NE(windows_.bottom, nullptr);
-    bottom_ = std::make_unique<client::TShellBottom>(*main_, forms_, windows_, router_, hooks_, clipboard_, true);
+    bottom_ =
+        std::make_unique<client::TShellBottom>(*main_, forms_, windows_, router_, hooks_, clipboard_, true);
     client::WireChat(*main_, chat_, router_, hooks_);
     client::WireWorld(*main_, *windows_.main, router_, [this] { bottom_->Entered(); });
     main_->SetSendGate([this](std::span<const std::uint8_t> m) {
@@ -139,11 +140,15 @@ TEST_F(ShellBottomTest, TheBarsCodesReachItThroughTheRouter) {
   } cases[] = {
       {base.Build(), [&] { return Bar().Gauge("PgLife").Hint == "3.00/6.00"; }},
       {client::TSmLife{500}.Build(), [&] { return Bar().Gauge("PgLife").Hint == "500/600"; }},
-      {client::TSmText{"Wind", client::SM_USEDMAGICS}.Build(), [&] { return Bar().UseMagic(0).Caption() == "Wind"; }},
+      {client::TSmText{"Wind", client::SM_USEDMAGICS}.Build(),
+       [&] { return Bar().UseMagic(0).Caption() == "Wind"; }},
       {client::TSmWhisper{"", "  Ann> hi"}.Build(),
        [&] { return !chat_.Lines().empty() && chat_.Lines().back().Text == "Ann> hi"; }},
       {client::TSmText{"shot", client::SM_CAPTURE}.Build(),
-       [&] { return !chat_.Lines().empty() && chat_.Lines().back().Text.starts_with(plat::CodePage::EncodeLenient(u"截圖（", 950)); }},
+       [&] {
+         return !chat_.Lines().empty() &&
+                chat_.Lines().back().Text.starts_with(plat::CodePage::EncodeLenient(u"截圖（", 950));
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.message[0]));
