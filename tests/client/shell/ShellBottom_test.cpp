@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -24,12 +25,15 @@
 #include "platform/Clipboard.h"
 #include "platform/CodePage.h"
 #include "platform/ProgramPath.h"
+#include "tests/client/actors/ActorFixtures.h"
 #include "tests/client/world/WorldFixtures.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint16_t kUpBottom = 0x1234;
 
 Bytes NewMap() {
   return client::TSmNewMap{"Grass.map", "Hero", 7, 20, 20, "Grass.obj", "Grass.til", "Grassrof.obj"}.Build();
@@ -60,6 +64,8 @@ class ShellBottomTest : public ::testing::Test {
     // The slots of "Hero" on a nameless server (no login form here), one free slot between.
     std::ofstream(dir_.File("ClientIni.ini"))
         << "[" << client::ShortcutSection("", "Hero") << "]\n1=hex:46697265,12\n3=Ice,4\n";
+    std::filesystem::create_directories(dir_.Path() / "ect");
+    Write("ect/upbottom.nvz", actor_test::Library({actor_test::Solid(20, 33, kUpBottom)}));
     window_.SetDisplay({0, 0, 1920, 1080}, {0, 0, 1920, 1040});
     forms_.SetFactory("TFrmM", [this] {
       auto frm = std::make_unique<client::TFrmM>(dir_.Path().string());
@@ -194,6 +200,16 @@ TEST_F(ShellBottomTest, ThePositionLabelShowsTheOwnCellEachFrame) {
   cell = {-2, 120};
   main_->Frame();
   EXPECT_EQ(Bar().LbPos().Caption(), "-2:120");
+}
+
+TEST_F(ShellBottomTest, TheBarIsDrawnWithItsUpperPictureOnceShown) {
+  const auto upper = [this] { return main_->BackScreen().Pixel(5, client::TFrmBottom::kTop - 20); };
+  main_->Frame();
+  EXPECT_NE(upper(), kUpBottom);
+  ASSERT_TRUE(router_.Dispatch(NewMap()));
+  main_->Frame();
+  EXPECT_EQ(upper(), kUpBottom);
+  EXPECT_EQ(main_->BackScreen().Pixel(25, client::TFrmBottom::kTop - 20), 0x0123);  // beside it the ground
 }
 
 // A lost connection ends the client with its words only while the bar is visible.
