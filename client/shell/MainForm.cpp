@@ -230,6 +230,7 @@ void TMainForm::HandleEvent(const plat::Event& e) {
     case EventType::FocusGained:
     case EventType::FocusLost:
       if (e.type == EventType::FocusLost) DropTransient();
+      if (OnKeyboard) OnKeyboard(e);
       if (OnActiveChanged) OnActiveChanged(e.type == EventType::FocusGained);
       return;
     case EventType::Minimized:

@@ -97,7 +97,7 @@ class TMainForm {
   std::function<void()> OnLoginScreenPresented;          // the connection's "login screen shown"
   std::function<void(const plat::Event&)> OnWorldMouse;  // mouse over the world view
   std::function<void(bool active)> OnActiveChanged;      // the sound focus rule
-  // Keys and text before the focused window; true when taken.
+  // Keys and text before the focused window (true when taken), and the window's focus changes.
   std::function<bool(const plat::Event&)> OnKeyboard;
   // Before the view takes the frame's layers: what the frame posts at the window's resolution.
   std::function<void(TFullscreenView&)> OnPostLayers;

@@ -178,6 +178,19 @@ TEST_F(ShellBottomTest, TypedTextAndEnterSendTheSayRequestThroughTheGate) {
   EXPECT_EQ(bottom_->Field()->GetText(), u"");
 }
 
+TEST_F(ShellBottomTest, LosingTheWindowFocusEndsTheCompositionInTheField) {
+  ASSERT_TRUE(router_.Dispatch(NewMap()));
+  plat::Event compose;
+  compose.type = plat::EventType::TextEditing;
+  compose.text = "ni";
+  main_->HandleEvent(compose);
+  ASSERT_TRUE(bottom_->Field()->IsComposing());
+  plat::Event lost;
+  lost.type = plat::EventType::FocusLost;
+  main_->HandleEvent(lost);
+  EXPECT_FALSE(bottom_->Field()->IsComposing());
+}
+
 TEST_F(ShellBottomTest, TheOverlayFollowsTheBarsSwitch) {
   ASSERT_TRUE(hooks_.OverlayShown);
   EXPECT_FALSE(hooks_.OverlayShown());
