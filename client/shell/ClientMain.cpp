@@ -19,6 +19,7 @@
 #include "client/shell/GameWindows.h"
 #include "client/shell/MainDispatch.h"
 #include "client/shell/MainForm.h"
+#include "client/shell/ShellBottom.h"
 #include "client/shell/ShellChat.h"
 #include "client/shell/ShellLoginHost.h"
 #include "client/shell/ShellNotices.h"
@@ -28,10 +29,12 @@
 #include "client/text/TextNotice.h"
 #include "client/ui/GameMessageBox.h"
 #include "client/ui/GameWindowSizes.h"
+#include "client/ui/UnicodeChatField.h"
 #include "client/windows/ChatManager.h"
 #include "client/windows/FHistory.h"
 #include "client/windows/FSound.h"
 #include "platform/Audio.h"
+#include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Debugger.h"
@@ -104,17 +107,19 @@ void InstallShellWindows(const TStartup& startup, plat::EventLoop& loop, const p
       h.OnBringToFront = [&forms, &h] { forms.Registry().Raise(&h, false); };
     })();
   });
+  InstallBottomFactory(forms, loop, chat, windows);
 }
 
 // The chat's codes and frame work, and the world's with the server name for the chat.
 void WireSubsystems(TMainForm& main, TGameWindows& windows, TMessageRouter& router, TChatManager& chat,
-                    const TShellChatHooks& chatHooks) {
+                    const TShellChatHooks& chatHooks, TShellBottom& bottom) {
   WireChat(main, chat, router, chatHooks);
   if (!windows.main) return;
   RegisterSoundHandlers(router, windows.main->Music());
   // Whispers name players on our own server without the server part.
-  WireWorld(main, *windows.main, router, [&windows, &chat] {
+  WireWorld(main, *windows.main, router, [&windows, &chat, &bottom] {
     if (windows.logon) chat.SetServerName(windows.logon->CurrentServer());
+    bottom.Entered();
   });
 }
 
@@ -176,7 +181,16 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
     chatHooks.SayOverCharacter = [&windows](std::uint32_t id, const std::string& line) {
       if (windows.main) SayOverCharacter(windows.main->CharList(), id, line);
     };
-    WireSubsystems(main, windows, router, chat, chatHooks);
+    // Unwired before the forms go.
+    const std::unique_ptr<plat::Clipboard> clipboard = plat::MakeSystemClipboard();
+    TShellBottom bottom(main, forms, windows, router, chatHooks, *clipboard, UseGameRenderingFromArgs(startup.args));
+    // The position label shows the player's own cell once its character is on the map.
+    bottom.OwnCell = [&windows]() -> std::optional<std::pair<int, int>> {
+      if (!windows.main || !windows.main->CharList().State.PlayerId) return std::nullopt;
+      const auto& state = windows.main->CharList().State;
+      return std::pair<int, int>{state.PlayerCellX, state.PlayerCellY};
+    };
+    WireSubsystems(main, windows, router, chat, chatHooks, bottom);
     // The sound focus rule follows the window's focus and minimised state (read each time:
     // the main form goes before the window side does).
     main.OnActiveChanged = [&windows](bool active) {

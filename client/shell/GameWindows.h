@@ -11,6 +11,7 @@ class TFrmLogOn;
 class TFrmSelChar;
 class TFrmSound;
 class TfrmHistory;
+class TFrmBottom;
 
 struct TGameWindows {
   TFrmM* main = nullptr;
@@ -19,6 +20,7 @@ struct TGameWindows {
   TFrmSelChar* selection = nullptr;
   TFrmSound* sound = nullptr;
   TfrmHistory* history = nullptr;
+  TFrmBottom* bottom = nullptr;
 };
 
 }  // namespace client

@@ -230,6 +230,7 @@ void TMainForm::HandleEvent(const plat::Event& e) {
     case EventType::FocusGained:
     case EventType::FocusLost:
       if (e.type == EventType::FocusLost) DropTransient();
+      if (OnKeyboard) OnKeyboard(e);
       if (OnActiveChanged) OnActiveChanged(e.type == EventType::FocusGained);
       return;
     case EventType::Minimized:
@@ -241,6 +242,7 @@ void TMainForm::HandleEvent(const plat::Event& e) {
     case EventType::TextInput:
     case EventType::TextEditing:
       if (HookKey(e)) return;
+      if (OnKeyboard && OnKeyboard(e)) return;
       input_.Keyboard(e);
       return;
     default:
@@ -274,7 +276,7 @@ void TMainForm::DropTransient() {
 }
 
 void TMainForm::UpdateTextInput() {
-  if (!view_) return;
+  if (!view_ || (TextInputOwned && TextInputOwned())) return;
   TFormShell* target = input_.KeyTarget();
   const bool wants = target && target->WantsTextInput();
   view_->SetTextFocus(wants, wants ? target->CaretRect() : TRect{});
@@ -292,6 +294,7 @@ void TMainForm::Present(bool loginDrawn) {
   TFormShell* intro = Form("TFrmIntro");
   const bool introHidden = !(intro && intro->Visible());
   view_->SetSceneImage(&BackScreen(), loginDrawn && introHidden);
+  if (OnPostLayers) OnPostLayers(*view_);
   // What the windows posted while they painted this frame (a popup, a hint) goes over the picture.
   view_->CommitLayers();
   view_->Paint();

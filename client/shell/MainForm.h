@@ -67,6 +67,7 @@ class TMainForm {
   TWindowSizing* Sizing() { return sizing_.get(); }
   TFormInput& Input() { return input_; }
   plat::Window& Window() { return window_; }
+  plat::EventLoop& Loop() { return loop_; }
   bool FrameTimerEnabled() const;
   void StopFrameTimer();
   // A modal box runs its own loop over the window: the frame and the event poll pause.
@@ -96,6 +97,12 @@ class TMainForm {
   std::function<void()> OnLoginScreenPresented;          // the connection's "login screen shown"
   std::function<void(const plat::Event&)> OnWorldMouse;  // mouse over the world view
   std::function<void(bool active)> OnActiveChanged;      // the sound focus rule
+  // Keys and text before the focused window (true when taken), and the window's focus changes.
+  std::function<bool(const plat::Event&)> OnKeyboard;
+  // Before the view takes the frame's layers: what the frame posts at the window's resolution.
+  std::function<void(TFullscreenView&)> OnPostLayers;
+  // True while someone else places the text input (a field with its own caret).
+  std::function<bool()> TextInputOwned;
 
  private:
   void CreateView();

@@ -205,7 +205,11 @@ class TFrmBottom final : public TGameForm {
 
   // The bar's own frame: the upper picture 33 pixels above its top, then the surface.
   void DrawBar(TA2Image& aBackScreen, const TA2Image* aUpBottom);
-  void Paint(TA2Image& aBackScreen) override { DrawBar(aBackScreen, nullptr); }
+  void Paint(TA2Image& aBackScreen) override { DrawBar(aBackScreen, upBottom_); }
+  // The picture Paint draws above the bar (not owned; null: none).
+  void SetUpperPicture(const TA2Image* aPicture) { upBottom_ = aPicture; }
+  // EdChat holds the bar's keyboard: the Unicode field lies over it then.
+  bool ChatLineFocused() { return Visible() && input_.FocusedControl() == edChat_; }
   // The wheel anywhere over the bar scrolls the history window.
   bool Input(const plat::Event& aEvent) override;
   // Repaints the four rows from the chat store.
@@ -264,6 +268,7 @@ class TFrmBottom final : public TGameForm {
   TFrmSound* sound_ = nullptr;
   TfrmHistory* history_ = nullptr;
   TBottomChatField* field_ = nullptr;
+  const TA2Image* upBottom_ = nullptr;
   std::string serverName_, mapName_, charName_, root_ = ".", localIp_;
 
   TA2Edit* edChat_ = nullptr;
