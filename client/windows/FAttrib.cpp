@@ -20,7 +20,7 @@ TFrmAttrib::TFrmAttrib(std::function<std::uint32_t()> aClock, std::function<std:
   form_.Height = kHeight;
   form_.Loaded();
   BuildControls();
-  ShowPage(1, "");
+  SelectPage(1, "");  // hidden until the bar shows a page
 }
 
 TA2ILabel* TFrmAttrib::AddSlot(TA2Panel* aPanel, int aIndex, int aRowStep, int aRowTop) {
@@ -83,6 +83,11 @@ void TFrmAttrib::ShowPage(int aPage, const std::string& aTitle) {
   if (aPage == -1) aPage = lastMagicPage_;
   if (aPage < 1 || aPage > 7) return;
   if (Links.HideMiniMap) Links.HideMiniMap();
+  SelectPage(aPage, aTitle);
+  SetVisible(true);
+}
+
+void TFrmAttrib::SelectPage(int aPage, const std::string& aTitle) {
   const bool wasAssist = page_ == 7;
   page_ = aPage;
   if (aPage >= 2 && aPage <= 6) lastMagicPage_ = aPage;
@@ -99,7 +104,6 @@ void TFrmAttrib::ShowPage(int aPage, const std::string& aTitle) {
   lbMoney_->SetCaption(aTitle);
   if (Links.AssistPage && (aPage == 7) != wasAssist) Links.AssistPage(aPage == 7);
   for (int s = 0; s < 30; ++s) PaintEntry(NumberAt(s));
-  SetVisible(true);
 }
 
 int TFrmAttrib::NumberAt(int aSlot) const {

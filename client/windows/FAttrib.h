@@ -116,6 +116,7 @@ class TFrmAttrib final : public TGameForm {
 
  private:
   void BuildControls();
+  void SelectPage(int aPage, const std::string& aTitle);
   TA2ILabel* AddSlot(TA2Panel* aPanel, int aIndex, int aRowStep, int aRowTop);
   void WireSlot(TA2ILabel* aLabel, int aSlot);
   const TAttribPage* ShownPage() const { return AttribPage(page_); }
