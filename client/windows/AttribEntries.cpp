@@ -28,11 +28,16 @@ namespace {
 
 int MagicBase(std::uint8_t aCode) {
   switch (aCode) {
-    case SM_HAVEMAGIC: return 0;
-    case SM_HAVEMAGIC2: return 30;
-    case SM_HAVEMAGIC3: return 60;
-    case SM_HAVEMAGIC4: return 90;
-    default: return 120;
+    case SM_HAVEMAGIC:
+      return 0;
+    case SM_HAVEMAGIC2:
+      return 30;
+    case SM_HAVEMAGIC3:
+      return 60;
+    case SM_HAVEMAGIC4:
+      return 90;
+    default:
+      return 120;
   }
 }
 

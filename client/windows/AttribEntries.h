@@ -35,8 +35,8 @@ struct TAttribPage {
   int Base;  // first magic table index (inventory: 0)
   int Slots;
 };
-inline constexpr std::array<TAttribPage, 6> kAttribPages{{
-    {1, 1, 0, 30}, {2, 5, 0, 30}, {3, 4, 30, 30}, {4, 15, 60, 30}, {5, 24, 90, 30}, {6, 28, 120, 25}}};
+inline constexpr std::array<TAttribPage, 6> kAttribPages{
+    {{1, 1, 0, 30}, {2, 5, 0, 30}, {3, 4, 30, 30}, {4, 15, 60, 30}, {5, 24, 90, 30}, {6, 28, 120, 25}}};
 const TAttribPage* AttribPage(int aPage);
 const TAttribPage* AttribPageOfType(int aWindowType);
 

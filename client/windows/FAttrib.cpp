@@ -7,8 +7,8 @@
 namespace client {
 
 std::string AttribPageTitle(int aPage) {
-  static constexpr std::u16string_view kTitles[] = {u"物品",     u"武功", u"基本武功", u"上層武功",
-                                                    u"掌法",     u"絕世武功", u"輔助設定"};
+  static constexpr std::u16string_view kTitles[] = {u"物品", u"武功",     u"基本武功", u"上層武功",
+                                                    u"掌法", u"絕世武功", u"輔助設定"};
   return aPage >= 1 && aPage <= 7 ? GameWord(kTitles[aPage - 1]) : std::string();
 }
 
@@ -48,12 +48,20 @@ void TFrmAttrib::BuildControls() {
   lbChar_ = form_.Add<TA2ILabel>();
   lbChar_->SetBounds(10, 30, 56, 72);
   lbChar_->OnMouseMove = [this](TA2Control&, std::uint8_t, int x, int y) {
-    const int part = PartAt ? PartAt(x, y) : 0;
-    SetCaption(part > 0 ? entries_.WearName(part) : std::string());
+    const bool inside = x >= 0 && y >= 0 && x < lbChar_->Width && y < lbChar_->Height;
+    if (inside) {
+      const int part = picture_.PartAt(x, y);
+      SetCaption(part > 0 ? entries_.WearName(part) : std::string());
+    } else if (pressedPart_ > 0) {
+      if (Links.StartDrag) Links.StartDrag(TDragItem{2, 0, 0, 0, pressedPart_});
+      pressedPart_ = 0;
+    }
   };
-  lbChar_->OnMouseDown = [this](TA2Control&, plat::MouseButton b, std::uint8_t, int, int) {
+  lbChar_->OnMouseDown = [this](TA2Control&, plat::MouseButton b, std::uint8_t, int x, int y) {
     if (b == plat::MouseButton::Right && Links.ShowCharAttrib) Links.ShowCharAttrib();
+    pressedPart_ = b == plat::MouseButton::Left ? picture_.PartAt(x, y) : 0;
   };
+  lbChar_->OnMouseUp = [this](TA2Control&, plat::MouseButton, std::uint8_t, int, int) { pressedPart_ = 0; };
 
   const auto label = [this](int x, int y, int w) {
     auto* l = form_.Add<TA2Label>();
@@ -149,6 +157,10 @@ void TFrmAttrib::SetCaption(const std::string& aText) {
     if (c >= '0' && c <= '9') colour = colour * 10 + static_cast<std::uint32_t>(c - '0');
   lbWindowName_->FontColor = static_cast<std::uint16_t>(colour);
   lbWindowName_->SetCaption(close == std::string::npos ? std::string() : caption_.substr(close + 1, 20));
+}
+
+void TFrmAttrib::ComposeCharacterPicture(const TFeature& aFeature) {
+  if (picture_.Compose(aFeature)) lbChar_->SetImage(&picture_.Image());
 }
 
 void TFrmAttrib::Shown() {

@@ -15,6 +15,7 @@
 #include "client/ui/A2Gauge.h"
 #include "client/ui/A2Label.h"
 #include "client/windows/AttribEntries.h"
+#include "client/windows/AttribPicture.h"
 #include "client/windows/DragItem.h"
 
 namespace client {
@@ -88,8 +89,9 @@ class TFrmAttrib final : public TGameForm {
   void PointerAt(plat::Point aScreen);
   // The global number under the pointer (0: none), set by moves over the labels.
   int Hovered() const { return hovered_; }
-  // The equipment part under a point of the character picture (0: none).
-  std::function<int(int x, int y)> PartAt;
+  // Every frame: the own character's appearance for the character picture.
+  void ComposeCharacterPicture(const TFeature& aFeature);
+  TAttribPicture& Picture() { return picture_; }
 
   void RefreshEntry(int aNumber);
   const TAttribEntries& Entries() const { return entries_; }
@@ -138,6 +140,8 @@ class TFrmAttrib final : public TGameForm {
   bool pressed_ = false;
   int pressedSlot_ = -1;
   std::string caption_;
+  TAttribPicture picture_;
+  int pressedPart_ = 0;
 
   TA2Panel *panelItem_ = nullptr, *panelMagics_ = nullptr, *panelBest_ = nullptr;
   std::array<TA2ILabel*, 30> items_{}, magics_{};

@@ -25,7 +25,9 @@ void TFrmAttrib::WireSlot(TA2ILabel* aLabel, int aSlot) {
       hovered_ = filled ? number : 0;
       if (filled) candidate_ = number;
       if (number <= TAttribEntries::kInventorySlots)
-        SetCaption(filled ? "<" + std::to_string(ColorToRGB555(entries_.Item(aSlot).Item.textColour)) + ">" + aLabel->Hint : std::string());
+        SetCaption(filled ? "<" + std::to_string(ColorToRGB555(entries_.Item(aSlot).Item.textColour)) + ">" +
+                                aLabel->Hint
+                          : std::string());
       else
         SetCaption(aLabel->Hint);
       return;
@@ -94,7 +96,8 @@ void TFrmAttrib::SendDrop(const TDragItem& aDrag, std::uint8_t aDestination, int
 }
 
 bool TFrmAttrib::DropOnInventory(const TDragItem& aDrag, int aSlot) {
-  if (!InventoryAccepts(aDrag.SourceKind) || aSlot < 0 || aSlot >= TAttribEntries::kInventorySlots) return false;
+  if (!InventoryAccepts(aDrag.SourceKind) || aSlot < 0 || aSlot >= TAttribEntries::kInventorySlots)
+    return false;
   SendDrop(aDrag, 1, aSlot);
   return true;
 }

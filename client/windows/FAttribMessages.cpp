@@ -8,18 +8,26 @@ namespace client {
 bool TFrmAttrib::HandleWindowMessage(std::span<const std::uint8_t> aMessage) {
   if (aMessage.empty()) return false;
   switch (aMessage[0]) {
-    case SM_HAVEITEM: return OnHaveItem(aMessage);
+    case SM_HAVEITEM:
+      return OnHaveItem(aMessage);
     case SM_HAVEMAGIC:
     case SM_HAVEMAGIC2:
     case SM_HAVEMAGIC3:
     case SM_HAVEMAGIC4:
-    case SM_HAVEMAGIC5: return OnHaveMagic(aMessage);
-    case SM_WEARNAME: return OnWearName(aMessage);
-    case SM_ATTRIBVALUES: return OnAttribValues(aMessage);
-    case SM_PROBE: return OnProbe(aMessage);
-    case SM_MAGICPOINT: return OnMagicPoint(aMessage);
-    case SM_HOTKEYS: return OnHotkeys(aMessage);
-    default: return false;
+    case SM_HAVEMAGIC5:
+      return OnHaveMagic(aMessage);
+    case SM_WEARNAME:
+      return OnWearName(aMessage);
+    case SM_ATTRIBVALUES:
+      return OnAttribValues(aMessage);
+    case SM_PROBE:
+      return OnProbe(aMessage);
+    case SM_MAGICPOINT:
+      return OnMagicPoint(aMessage);
+    case SM_HOTKEYS:
+      return OnHotkeys(aMessage);
+    default:
+      return false;
   }
 }
 
@@ -39,7 +47,9 @@ bool TFrmAttrib::OnHaveMagic(std::span<const std::uint8_t> aMessage) {
   return true;
 }
 
-bool TFrmAttrib::OnWearName(std::span<const std::uint8_t> aMessage) { return entries_.OnWearName(aMessage).has_value(); }
+bool TFrmAttrib::OnWearName(std::span<const std::uint8_t> aMessage) {
+  return entries_.OnWearName(aMessage).has_value();
+}
 
 bool TFrmAttrib::OnAttribValues(std::span<const std::uint8_t> aMessage) {
   const auto m = TSmAttribValues::Parse(aMessage);

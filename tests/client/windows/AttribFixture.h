@@ -21,7 +21,8 @@ inline void PutText(Bytes& b, std::size_t at, const std::string& s) {
 }
 
 // Code 6 as the server lays it out.
-inline Bytes ItemMessage(int slot, const std::string& name, std::int32_t count, int image, std::uint8_t lock = 0) {
+inline Bytes ItemMessage(int slot, const std::string& name, std::int32_t count, int image,
+                         std::uint8_t lock = 0) {
   Bytes b(35, 0);
   b[0] = client::SM_HAVEITEM;
   b[1] = static_cast<std::uint8_t>(slot);

@@ -41,8 +41,8 @@ TEST_F(TFrmAttribTest, ControlsSitAtTheirPlaces) {
     client::TA2Control* label;
     int left, top;
   } cases[] = {
-      {&win_->ItemLabel(0), 0, 3},     {&win_->ItemLabel(7), 64, 35},  {&win_->ItemLabel(29), 128, 163},
-      {&win_->MagicLabel(0), 0, 0},    {&win_->MagicLabel(7), 68, 34}, {&win_->MagicLabel(29), 136, 170},
+      {&win_->ItemLabel(0), 0, 3},      {&win_->ItemLabel(7), 64, 35},  {&win_->ItemLabel(29), 128, 163},
+      {&win_->MagicLabel(0), 0, 0},     {&win_->MagicLabel(7), 68, 34}, {&win_->MagicLabel(29), 136, 170},
       {&win_->BestLabel(24), 136, 136},
   };
   for (const Case& c : cases) {
@@ -76,8 +76,8 @@ TEST_F(TFrmAttribTest, PagesSetWindowTypeTabsAndViewArea) {
     int page;
     std::uint8_t type;
     bool tabs, items, magics, best;
-  } cases[] = {{1, 1, false, true, false, false}, {2, 5, true, false, true, false},
-               {3, 4, true, false, true, false},  {4, 15, true, false, true, false},
+  } cases[] = {{1, 1, false, true, false, false},  {2, 5, true, false, true, false},
+               {3, 4, true, false, true, false},   {4, 15, true, false, true, false},
                {5, 24, false, false, true, false}, {6, 28, false, false, false, true}};
   for (const Case& c : cases) {
     win_->ShowPage(c.page, "T");
@@ -158,7 +158,8 @@ TEST_F(TFrmAttribTest, DropsSendTheirRequestOrAreRefused) {
   ASSERT_EQ(sent_.size(), 1u);
   EXPECT_EQ(sent_[0], drop);
   for (int kind : {1, 2, 7, 18, 19, 23, 25, 26, 32}) EXPECT_TRUE(TFrmAttrib::InventoryAccepts(kind)) << kind;
-  for (int kind : {0, 4, 5, 15, 24, 28, 29}) EXPECT_FALSE(win_->DropOnInventory({kind, 0, 0, 0, 1}, 0)) << kind;
+  for (int kind : {0, 4, 5, 15, 24, 28, 29})
+    EXPECT_FALSE(win_->DropOnInventory({kind, 0, 0, 0, 1}, 0)) << kind;
   EXPECT_EQ(sent_.size(), 1u);
 
   EXPECT_FALSE(win_->DropOnPicture({2, 0, 0, 0, 3}, 4));

@@ -34,8 +34,11 @@ TEST_F(TFrmAttribTest, MagicMessagesLandAtTheirPageBase) {
     std::uint8_t code;
     int slot;
     int index;
-  } cases[] = {{client::SM_HAVEMAGIC, 0, 0},    {client::SM_HAVEMAGIC2, 5, 35},  {client::SM_HAVEMAGIC3, 29, 89},
-               {client::SM_HAVEMAGIC4, 1, 91},  {client::SM_HAVEMAGIC5, 24, 144},
+  } cases[] = {{client::SM_HAVEMAGIC, 0, 0},
+               {client::SM_HAVEMAGIC2, 5, 35},
+               {client::SM_HAVEMAGIC3, 29, 89},
+               {client::SM_HAVEMAGIC4, 1, 91},
+               {client::SM_HAVEMAGIC5, 24, 144},
                {client::SM_HAVEMAGIC5, 27, 147}};  // stored, though no label shows it
   for (const Case& c : cases) {
     const std::string name = "M" + std::to_string(c.index);
@@ -56,7 +59,9 @@ TEST_F(TFrmAttribTest, MagicMessagesLandAtTheirPageBase) {
 
 TEST_F(TFrmAttribTest, MagicOnShownPageRepaintsItsLabelAndTellsTheBar) {
   std::string told;
-  win_->Links.MagicChanged = [&](const std::string& name, const std::string& hint) { told = name + "|" + hint; };
+  win_->Links.MagicChanged = [&](const std::string& name, const std::string& hint) {
+    told = name + "|" + hint;
+  };
   win_->ShowPage(3, "");
   Feed(MagicMessage(client::SM_HAVEMAGIC2, 2, 1, "Fist", 250));
   EXPECT_EQ(win_->MagicLabel(2).Hint, "Fist:2.50");
