@@ -1,10 +1,21 @@
 #include "client/windows/FAttrib.h"
 
+#include <memory>
 #include <string_view>
 
 #include "client/windows/BottomText.h"
 
 namespace client {
+
+namespace {
+
+std::unique_ptr<TA2Image> CopyOf(const TA2Image& aImage) {
+  auto copy = std::make_unique<TA2Image>();
+  copy->Assign(aImage);
+  return copy;
+}
+
+}  // namespace
 
 std::string AttribPageTitle(int aPage) {
   static constexpr std::u16string_view kTitles[] = {u"物品", u"武功",     u"基本武功", u"上層武功",
@@ -127,7 +138,9 @@ void TFrmAttrib::PaintEntry(int aNumber) {
     const TInventorySlot& s = entries_.Item(aNumber - 1);
     TA2ILabel* l = items_[aNumber - 1];
     l->Hint = s.Hint;
-    l->SetImage(s.Item.image != 0 && Links.ItemImage ? Links.ItemImage(s.Item.image) : nullptr);
+    itemPictures_[aNumber - 1] =
+        DrawItemEntry(Images, s.Item.image, s.Item.colour, s.Item.lock, entries_.KeyOf(aNumber));
+    l->SetPicture(CopyOf(itemPictures_[aNumber - 1]));
     return;
   }
   const int index = aNumber - TAttribEntries::kFirstMagicNumber;
@@ -139,7 +152,9 @@ void TFrmAttrib::PaintEntry(int aNumber) {
   if (!l || !p || p->Page == 1 || index < p->Base || index >= p->Base + p->Slots) return;
   const TMagicSlot& m = entries_.Magic(index);
   l->Hint = m.Hint;
-  l->SetImage(m.Icon != 0 && Links.ItemImage ? Links.ItemImage(m.Icon) : nullptr);
+  TA2Image& picture = index < 120 ? magicPictures_[slot] : bestPictures_[slot];
+  picture = DrawMagicEntry(Images, m.Icon, entries_.KeyOf(aNumber));
+  l->SetPicture(CopyOf(picture));
 }
 
 void TFrmAttrib::SetCaption(const std::string& aText) {

@@ -15,6 +15,7 @@
 #include "client/ui/A2Gauge.h"
 #include "client/ui/A2Label.h"
 #include "client/windows/AttribEntries.h"
+#include "client/windows/AttribEntryDraw.h"
 #include "client/windows/AttribPicture.h"
 #include "client/windows/DragItem.h"
 
@@ -38,8 +39,6 @@ struct TAttribLinks {
   std::function<void()> ShowCharAttrib;
   // A label was left with the button held: the drag the shell carries to its drop.
   std::function<void(const TDragItem&)> StartDrag;
-  // An item picture of the sprite archive; null: none.
-  std::function<const TA2Image*(std::int32_t aImage)> ItemImage;
   // The bottom bar's key handler, for Tab.
   std::function<void(std::uint16_t& aKey, std::uint8_t aMods)> BottomKey;
   std::function<bool()> BottomVisible;
@@ -55,6 +54,8 @@ class TFrmAttrib final : public TGameForm {
   TFrmAttrib(std::function<std::uint32_t()> aClock, std::function<std::uint32_t()> aGameTick);
 
   TAttribLinks Links;
+  // The sprite archive and the badge library the entries are drawn from.
+  TEntryImages Images;
 
   // Server messages, raw (code byte first); false when not taken or malformed.
   bool HandleWindowMessage(std::span<const std::uint8_t> aMessage);
@@ -101,6 +102,10 @@ class TFrmAttrib final : public TGameForm {
   TA2ILabel& ItemLabel(int aSlot) { return *items_.at(aSlot); }
   TA2ILabel& MagicLabel(int aSlot) { return *magics_.at(aSlot); }
   TA2ILabel& BestLabel(int aSlot) { return *best_.at(aSlot); }
+  // What the slot labels of the shown page draw.
+  const TA2Image& ItemPicture(int aSlot) const { return itemPictures_.at(aSlot); }
+  const TA2Image& MagicPicture(int aSlot) const { return magicPictures_.at(aSlot); }
+  const TA2Image& BestPicture(int aSlot) const { return bestPictures_.at(aSlot); }
   TA2ILabel& LbChar() { return *lbChar_; }
   TA2Panel& PanelItem() { return *panelItem_; }
   TA2Panel& PanelMagics() { return *panelMagics_; }
@@ -146,6 +151,8 @@ class TFrmAttrib final : public TGameForm {
   TA2Panel *panelItem_ = nullptr, *panelMagics_ = nullptr, *panelBest_ = nullptr;
   std::array<TA2ILabel*, 30> items_{}, magics_{};
   std::array<TA2ILabel*, 25> best_{};
+  std::array<TA2Image, 30> itemPictures_{}, magicPictures_{};
+  std::array<TA2Image, 25> bestPictures_{};
   TA2ILabel* lbChar_ = nullptr;
   std::array<TA2Label*, 8> attribs_{};
   TA2Label *lbVirtue_ = nullptr, *lbWindowName_ = nullptr, *lbMoney_ = nullptr, *magicPoint_ = nullptr;

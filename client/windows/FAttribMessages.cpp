@@ -87,8 +87,14 @@ bool TFrmAttrib::OnMagicPoint(std::span<const std::uint8_t> aMessage) {
 }
 
 bool TFrmAttrib::OnHotkeys(std::span<const std::uint8_t> aMessage) {
+  std::array<std::uint8_t, TAttribEntries::kKeys> before{};
+  for (int k = 0; k < TAttribEntries::kKeys; ++k) before[k] = entries_.Binding(k);
   if (!entries_.OnHotkeys(aMessage)) return false;
-  for (int k = 0; k < TAttribEntries::kKeys; ++k) PaintEntry(entries_.Binding(k));
+  // Entries that lost a key lose its badge too.
+  for (int k = 0; k < TAttribEntries::kKeys; ++k) {
+    PaintEntry(before[k]);
+    PaintEntry(entries_.Binding(k));
+  }
   return true;
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "client/actors/CharClass.h"
+#include "client/net/uServerMessagesWorld.h"
+#include "client/windows/AttribEntryDraw.h"
 #include "client/windows/AttribPicture.h"
 #include "tests/client/windows/AttribFixture.h"
 
@@ -152,6 +154,91 @@ TEST_F(TFrmAttribTest, CharacterPictureShowsPartNamesAndDragsTheHeldPart) {
   ASSERT_EQ(drags.size(), 1u);
   EXPECT_EQ(drags[0].SourceKind, 2);
   EXPECT_EQ(drags[0].SourceIndex, 3);
+}
+
+}  // namespace
+}  // namespace attribtest
+
+namespace attribtest {
+namespace {
+
+constexpr std::uint16_t kGreen = client::MakeRGB555(0, 31, 0);
+constexpr std::uint16_t kFrameColour = client::MakeRGB555(5, 5, 5), kIcon = client::MakeRGB555(0, 0, 20);
+constexpr std::uint16_t kBadgeF6 = client::MakeRGB555(20, 20, 0), kLock1 = client::MakeRGB555(31, 0, 0),
+                        kLock2 = client::MakeRGB555(31, 0, 31);
+
+class EntryImages {
+ public:
+  EntryImages() {
+    for (int i = 0; i < 26; ++i) {
+      auto img = std::make_unique<TA2Image>(4, 4);
+      img->Clear(i == 11 ? kBadgeF6 : i == 24 ? kLock1 : i == 25 ? kLock2 : 0);
+      badges_.AddImage(std::move(img));
+    }
+    item_.Clear(kGreen);
+    frame_.Clear(kFrameColour);
+    icon_.Clear(kIcon);
+    images.Badges = &badges_;
+    images.Sprite = [this](std::int32_t n) -> const TA2Image* {
+      return n == 12 ? &item_ : n == 0 ? &frame_ : n == 9 ? &icon_ : nullptr;
+    };
+  }
+  client::TEntryImages images;
+  TA2Image item_{4, 4}, frame_{4, 4}, icon_{4, 4};
+
+ private:
+  TA2ImageLib badges_;
+};
+
+TEST(AttribEntryDraw, ItemPictureLockAndBadge) {
+  EntryImages e;
+  TA2Image dyed(4, 4);
+  std::uint16_t colour = 0;
+  int bright = 0;
+  client::DyeColor(20, colour, bright);
+  dyed.DrawImageDyed(&e.item_, 0, 0, colour, bright);
+  struct Case {
+    int dye, lock, key;
+    std::uint16_t centre, lockPixel, badgePixel;
+  } cases[] = {{0, 1, 1, kGreen, kLock1, kBadgeF6},
+               {20, 2, -1, dyed.Pixel(0, 0), kLock2, 0},
+               {0, 0, 1, kGreen, 0, kBadgeF6}};
+  for (const Case& c : cases) {
+    const TA2Image p = client::DrawItemEntry(e.images, 12, c.dye, c.lock, c.key);
+    EXPECT_EQ(p.Width(), 32);
+    EXPECT_EQ(p.Pixel(14, 14), c.centre) << c.dye;  // a 4 x 4 item centred
+    EXPECT_EQ(p.Pixel(18, 20), c.lockPixel) << c.lock;
+    EXPECT_EQ(p.Pixel(1, 1), c.badgePixel) << c.key;
+    EXPECT_EQ(p.Pixel(30, 30), 0);
+  }
+  EXPECT_NE(dyed.Pixel(0, 0), kGreen);
+  EXPECT_EQ(client::DrawItemEntry(e.images, 0, 0, 0, -1).Pixel(14, 14), 0);  // image 0: cleared
+}
+
+TEST(AttribEntryDraw, MagicFrameIconAndBadge) {
+  EntryImages e;
+  const TA2Image p = client::DrawMagicEntry(e.images, 9, 1);
+  EXPECT_EQ(p.Pixel(1, 1), kBadgeF6);
+  EXPECT_EQ(p.Pixel(0, 0), kFrameColour);
+  EXPECT_EQ(p.Pixel(7, 3), kIcon);  // the badge covers (1,1)-(4,4)
+  EXPECT_EQ(p.Pixel(4, 6), kIcon);
+  EXPECT_EQ(p.Pixel(7, 6), kIcon);
+  EXPECT_EQ(p.Pixel(8, 7), 0);
+  EXPECT_EQ(client::DrawMagicEntry(e.images, 0, -1).Pixel(4, 3), 0);
+}
+
+TEST_F(TFrmAttribTest, BindingsRepaintTheBadgesOfOldAndNewEntries) {
+  EntryImages e;
+  win_->Images = e.images;
+  Feed(ItemMessage(0, "Herb", 1, 12));
+  EXPECT_EQ(win_->ItemPicture(0).Pixel(1, 1), 0);
+  Feed(client::TSmHotkeys{{0, 1, 0, 0, 0, 0, 0, 0}}.Build());
+  EXPECT_EQ(win_->ItemPicture(0).Pixel(1, 1), kBadgeF6);
+  // The message's colour index 3 dyes the item.
+  EXPECT_EQ(win_->ItemPicture(0).Pixel(14, 14), client::DrawItemEntry(e.images, 12, 3, 0, -1).Pixel(14, 14));
+  EXPECT_NE(win_->ItemPicture(0).Pixel(14, 14), kGreen);
+  Feed(client::TSmHotkeys{}.Build());
+  EXPECT_EQ(win_->ItemPicture(0).Pixel(1, 1), 0);
 }
 
 }  // namespace
