@@ -83,6 +83,8 @@ class TFrmAttrib final : public TGameForm {
   bool DropOnPicture(const TDragItem& aDrag, int aPart);
   bool DropOnMagic(const TDragItem& aDrag, int aSlot);
   static bool InventoryAccepts(int aKind);
+  // A drop released at a screen point: on the slot or picture under it; false when none took it.
+  bool DropAt(const TDragItem& aDrag, plat::Point aScreen);
 
   // The key-down hook: true when the key was consumed. aScreen is the pointer on the screen.
   bool KeyHook(std::uint16_t& aKey, std::uint8_t aMods, plat::Point aScreen);
@@ -90,6 +92,8 @@ class TFrmAttrib final : public TGameForm {
   void PointerAt(plat::Point aScreen);
   // The global number under the pointer (0: none), set by moves over the labels.
   int Hovered() const { return hovered_; }
+  // While a candidate is remembered the bar leaves F5-F12 to this window.
+  bool HasCandidate() const { return candidate_ != 0; }
   // Every frame: the own character's appearance for the character picture.
   void ComposeCharacterPicture(const TFeature& aFeature);
   TAttribPicture& Picture() { return picture_; }

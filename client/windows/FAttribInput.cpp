@@ -115,6 +115,24 @@ bool TFrmAttrib::DropOnMagic(const TDragItem& aDrag, int aSlot) {
   return true;
 }
 
+bool TFrmAttrib::DropAt(const TDragItem& aDrag, plat::Point aScreen) {
+  if (!Visible()) return false;
+  const auto under = [&](TA2Control& c, int& x, int& y) {
+    const plat::Point o = c.SurfaceOrigin();
+    x = aScreen.x - kLeft - o.x;
+    y = aScreen.y - kTop - o.y;
+    return c.Showing() && x >= 0 && y >= 0 && x < c.Width && y < c.Height;
+  };
+  int x = 0, y = 0;
+  if (under(*lbChar_, x, y)) return DropOnPicture(aDrag, picture_.PartAt(x, y));
+  for (int i = 0; i < 30; ++i) {
+    if (under(*items_[i], x, y)) return DropOnInventory(aDrag, i);
+    if (under(*magics_[i], x, y)) return DropOnMagic(aDrag, i);
+    if (i < 25 && under(*best_[i], x, y)) return DropOnMagic(aDrag, i);
+  }
+  return false;
+}
+
 bool TFrmAttrib::InLowerArea(plat::Point aScreen) const {
   return aScreen.x >= kLeft && aScreen.x < kLeft + 180 && aScreen.y >= kTop + 144 && aScreen.y < kTop + 363;
 }

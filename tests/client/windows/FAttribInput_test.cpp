@@ -223,10 +223,12 @@ TEST_F(TFrmAttribTest, FunctionKeyElsewhereInTheLowerAreaUsesTheCandidate) {
   EXPECT_FALSE(win_->KeyHook(key, 0, below));  // not consumed
   EXPECT_EQ(key, plat::vk::F12);
   EXPECT_EQ(win_->Entries().Binding(7), 1);
+  EXPECT_TRUE(win_->HasCandidate());
   ASSERT_EQ(sent_.size(), 1u);
   EXPECT_EQ(sent_[0], (Bytes{client::CM_KEYBIND, 7, 1}));
   // Outside the area the candidate is forgotten, and keys are left to the bar.
   win_->PointerAt({100, 100});
+  EXPECT_FALSE(win_->HasCandidate());
   key = plat::vk::F1 + 4;
   EXPECT_FALSE(win_->KeyHook(key, 0, below));
   EXPECT_EQ(win_->Entries().Binding(0), 0);
@@ -256,6 +258,32 @@ TEST_F(TFrmAttribTest, StatusCaptionShowsItemColourAndName) {
   EXPECT_EQ(win_->StatusCaption(), "<" + std::to_string(colour) + ">Gem:2");
   EXPECT_EQ(win_->LbWindowName().Caption(), "Gem:2");
   EXPECT_EQ(win_->LbWindowName().FontColor, colour);
+}
+
+}  // namespace
+}  // namespace attribtest
+
+namespace attribtest {
+namespace {
+
+TEST_F(TFrmAttribTest, DropAtFindsTheSlotUnderThePointer) {
+  const TDragItem item{1, 0, 0, 0, 4};
+  ASSERT_TRUE(win_->DropAt(item, Middle(win_->ItemLabel(9))));
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(sent_[0][2], 1);
+  EXPECT_EQ(sent_[0][21], 9);
+  // Magic labels are hidden on the items page.
+  win_->ShowPage(2, "");
+  EXPECT_FALSE(win_->DropAt(TDragItem{5, 0, 0, 0, 1}, {TFrmAttrib::kLeft + 1, 1}));
+  ASSERT_TRUE(win_->DropAt(TDragItem{5, 0, 0, 0, 1}, Middle(win_->MagicLabel(8))));
+  EXPECT_EQ(sent_.back()[21], 8);
+  const auto o = win_->LbChar().SurfaceOrigin();
+  ASSERT_TRUE(win_->DropAt(item, {TFrmAttrib::kLeft + o.x + 2, TFrmAttrib::kTop + o.y + 2}));
+  EXPECT_EQ(sent_.back()[2], 2);
+  EXPECT_EQ(sent_.back()[21], 0);  // no part under the pointer
+  win_->SetVisible(false);
+  EXPECT_FALSE(win_->DropAt(item, Middle(win_->MagicLabel(8))));
+  EXPECT_EQ(sent_.size(), 3u);
 }
 
 }  // namespace
