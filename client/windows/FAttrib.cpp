@@ -74,6 +74,10 @@ void TFrmAttrib::BuildControls() {
   };
   lbChar_->OnMouseUp = [this](TA2Control&, plat::MouseButton, std::uint8_t, int, int) { pressedPart_ = 0; };
 
+  guildEnergy_ = form_.Add<TA2ILabel>();
+  guildEnergy_->SetBounds(115, 260, 60, 74);
+  guildEnergy_->ShowHint = true;
+
   const auto label = [this](int x, int y, int w) {
     auto* l = form_.Add<TA2Label>();
     l->SetBounds(x, y, w, 14);
@@ -172,6 +176,13 @@ void TFrmAttrib::SetCaption(const std::string& aText) {
     if (c >= '0' && c <= '9') colour = colour * 10 + static_cast<std::uint32_t>(c - '0');
   lbWindowName_->FontColor = static_cast<std::uint16_t>(colour);
   lbWindowName_->SetCaption(close == std::string::npos ? std::string() : caption_.substr(close + 1, 20));
+}
+
+void TFrmAttrib::SetGuildEnergy(int aLevel) {
+  if (aLevel < 0 || aLevel > 10) return;
+  guildEnergy_->Hint = aLevel > 0 && Links.GuildLevelName ? Links.GuildLevelName(aLevel) : std::string();
+  const TA2Image* picture = GuildImages ? GuildImages->Images(aLevel) : nullptr;
+  guildEnergy_->SetPicture(picture ? CopyOf(*picture) : std::unique_ptr<TA2Image>());
 }
 
 void TFrmAttrib::ComposeCharacterPicture(const TFeature& aFeature) {

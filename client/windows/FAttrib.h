@@ -39,6 +39,11 @@ struct TAttribLinks {
   std::function<void()> ShowCharAttrib;
   // A label was left with the button held: the drag the shell carries to its drop.
   std::function<void(const TDragItem&)> StartDrag;
+  // The NPC trade window's mode while it is open, and a drop onto its trade list.
+  std::function<std::optional<int>()> NpcTradeMode;
+  std::function<void(const TDragItem&)> DropOnNpcTrade;
+  // The guild information window's name of a guild level 1-10.
+  std::function<std::string(int aLevel)> GuildLevelName;
   // The bottom bar's key handler, for Tab.
   std::function<void(std::uint16_t& aKey, std::uint8_t aMods)> BottomKey;
   std::function<bool()> BottomVisible;
@@ -99,6 +104,10 @@ class TFrmAttrib final : public TGameForm {
   TAttribPicture& Picture() { return picture_; }
 
   void RefreshEntry(int aNumber);
+  // Level 0-10: the hint and picture of lblGuildEnergy, from guildimg (not owned).
+  void SetGuildEnergy(int aLevel);
+  const TA2ImageLib* GuildImages = nullptr;
+  TA2ILabel& GuildEnergy() { return *guildEnergy_; }
   const TAttribEntries& Entries() const { return entries_; }
   const std::string& StatusCaption() const { return caption_; }
 
@@ -158,6 +167,7 @@ class TFrmAttrib final : public TGameForm {
   std::array<TA2Image, 30> itemPictures_{}, magicPictures_{};
   std::array<TA2Image, 25> bestPictures_{};
   TA2ILabel* lbChar_ = nullptr;
+  TA2ILabel* guildEnergy_ = nullptr;
   std::array<TA2Label*, 8> attribs_{};
   TA2Label *lbVirtue_ = nullptr, *lbWindowName_ = nullptr, *lbMoney_ = nullptr, *magicPoint_ = nullptr;
   std::array<TA2Gauge*, 3> gauges_{};

@@ -44,6 +44,14 @@ void TFrmAttrib::WireSlot(TA2ILabel* aLabel, int aSlot) {
 
 void TFrmAttrib::ClickSlot(std::uint8_t aCode, int aSlot) {
   if (!entries_.Filled(NumberAt(aSlot))) return;
+  // With the NPC trade window open a double click on an item trades it, or does nothing.
+  if (aCode == CM_DBLCLICK && page_ == 1 && Links.NpcTradeMode) {
+    if (const std::optional<int> mode = Links.NpcTradeMode()) {
+      if ((*mode == 1 || *mode == 4) && Links.DropOnNpcTrade)
+        Links.DropOnNpcTrade(TDragItem{1, 0, 0, 0, aSlot});
+      return;
+    }
+  }
   Queue(aCode, windowType_, aSlot);
 }
 

@@ -288,3 +288,50 @@ TEST_F(TFrmAttribTest, DropAtFindsTheSlotUnderThePointer) {
 
 }  // namespace
 }  // namespace attribtest
+
+namespace attribtest {
+namespace {
+
+TEST_F(TFrmAttribTest, DoubleClickWithNpcTradeOpenTradesOrDoesNothing) {
+  std::optional<int> mode;
+  std::vector<TDragItem> traded;
+  win_->Links.NpcTradeMode = [&] { return mode; };
+  win_->Links.DropOnNpcTrade = [&](const TDragItem& d) { traded.push_back(d); };
+  Feed(ItemMessage(6, "Silk", 2, 5));
+  struct Case {
+    std::optional<int> mode;
+    std::size_t sent, traded;
+  } cases[] = {{2, 0, 0}, {1, 0, 1}, {4, 0, 2}, {std::nullopt, 1, 2}};
+  for (const Case& c : cases) {
+    mode = c.mode;
+    win_->ClickSlot(client::CM_DBLCLICK, 6);
+    Frame();
+    EXPECT_EQ(sent_.size(), c.sent) << c.mode.value_or(-1);
+    EXPECT_EQ(traded.size(), c.traded) << c.mode.value_or(-1);
+  }
+  EXPECT_EQ(traded.back().SourceKind, 1);
+  EXPECT_EQ(traded.back().SourceIndex, 6);
+  // A single click still goes to the server.
+  mode = 1;
+  win_->ClickSlot(client::CM_CLICK, 6);
+  Frame();
+  EXPECT_EQ(sent_.size(), 2u);
+}
+
+TEST_F(TFrmAttribTest, GuildEnergyHintAndPicture) {
+  client::TA2ImageLib guild;
+  for (int i = 0; i <= 10; ++i) guild.AddImage(std::make_unique<client::TA2Image>(4 * (i + 1), 2));
+  win_->GuildImages = &guild;
+  win_->Links.GuildLevelName = [](int level) { return "L" + std::to_string(level); };
+  win_->SetGuildEnergy(3);
+  EXPECT_EQ(win_->GuildEnergy().Hint, "L3");
+  win_->SetGuildEnergy(0);
+  EXPECT_EQ(win_->GuildEnergy().Hint, "");
+  win_->SetGuildEnergy(11);  // out of range: unchanged
+  EXPECT_EQ(win_->GuildEnergy().Hint, "");
+  EXPECT_EQ(win_->GuildEnergy().Width, 60);
+  EXPECT_EQ(win_->GuildEnergy().Height, 74);
+}
+
+}  // namespace
+}  // namespace attribtest
