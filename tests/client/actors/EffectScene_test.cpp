@@ -7,7 +7,7 @@
 #include "client/actors/uEffectCls.h"
 #include "client/image/A2Img.h"
 #include "tests/client/actors/EffectFixtures.h"
-#include "tests/client/actors/GoldenPicture.h"
+#include "tests/support/Golden.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ TEST(EffectScene, EachVersionOnAGround) {
   carried.Draw(screen, 2, 1072, 1030, client::LayerBitsUnder);
   Figure(scene, 78, 50);
   carried.Draw(screen, 2, 1072, 1030, client::LayerBitsOver);
-  EXPECT_TRUE(MatchesGolden(scene, "effects_scene"));
+  EXPECT_TRUE(eontest::MatchesGolden(eontest::PictureOf(scene), "tests/golden/client/actors/effects_scene.png"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "tests/client/actors/EffectFixtures.h"
-#include "tests/client/actors/GoldenPicture.h"
+#include "tests/support/Golden.h"
 #include "tests/client/actors/SceneWorld.h"
 
 namespace {
@@ -138,7 +138,7 @@ TEST(SceneGolden, ScriptedScene) {
   EXPECT_FALSE(s.list->Magics().empty());
   client::TA2Image view(client::TBackScreen::ViewWidth, client::TBackScreen::ViewHeight);
   s.world->BackScreen().Surface.GetImage(view, 0, 0);
-  EXPECT_TRUE(effect_test::MatchesGolden(view, "actors_scene"));
+  EXPECT_TRUE(eontest::MatchesGolden(eontest::PictureOf(view), "tests/golden/client/actors/actors_scene.png"));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "client/image/A2Img.h"
 #include "client/world/World.h"
 #include "tests/client/actors/EffectFixtures.h"
-#include "tests/client/actors/GoldenPicture.h"
+#include "tests/support/Golden.h"
 #include "tests/client/world/WorldFixtures.h"
 
 namespace {
@@ -186,7 +186,7 @@ TEST(WorldScene, GroundObjectsRoofsRainAndEffectsMatchTheirPicture) {
   world.ScreenEffect(15, 200, 30, 10000, 0);
   for (now = 0; now < 12; ++now) world.DrawWorld(now * 3);
   EXPECT_EQ(effects.StandingEffects().Effects().size(), 3u);
-  EXPECT_TRUE(effect_test::MatchesGolden(world.BackScreen().Surface, "world_scene"));
+  EXPECT_TRUE(eontest::MatchesGolden(eontest::PictureOf(world.BackScreen().Surface), "tests/golden/client/actors/world_scene.png"));
 }
 
 // A standing effect lands where the view puts its world point, follows the view, and goes
