@@ -14,6 +14,7 @@
 #include "tools/assets/DemoWorldEffects.h"
 #include "tools/assets/DemoWorldFigures.h"
 #include "tools/assets/DemoWorldMap.h"
+#include "tools/assets/FigureWriters.h"
 #include "tools/assets/DemoWorldSound.h"
 #include "tools/assets/Registry.h"
 
@@ -96,23 +97,6 @@ void WriteBitmapPack(const TDemoOptions& o, const std::vector<TDemoServer>& serv
   const auto nonce = plat::Crypto::RandomBytes(12);
   WriteFileBytes((fs::path(o.dir) / "bmps.dat").string(),
                  client::EncodePackFile(entries, std::span<const std::uint8_t>(deploy::PackKey), nonce));
-}
-
-// An NVZ1 library: 16-bit pixels, rows padded to 4 pixels, the unused palette zero.
-std::vector<std::uint8_t> EncodeNvz1(const std::vector<const client::TA2Image*>& pictures) {
-  std::vector<std::uint8_t> out;
-  plat::ByteWriter w(out);
-  w.Bytes("NVZ1", 4);
-  w.I32(static_cast<std::int32_t>(pictures.size()));
-  w.I32(0);
-  w.Zeros(256 * 4);
-  for (const client::TA2Image* p : pictures) {
-    w.I32(p->Width()), w.I32(p->Height()), w.I32(p->Px), w.I32(p->Py), w.I32(0);
-    const int stride = (p->Width() + 3) / 4 * 4;
-    for (int y = 0; y < p->Height(); ++y)
-      for (int x = 0; x < stride; ++x) w.U16(x < p->Width() ? p->Pixel(x, y) : 0);
-  }
-  return out;
 }
 
 void WriteViewLibrary(const TDemoOptions& o) {
