@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TempDir.h"
+#include "tests/client/shell/MainFormFixture.h"
 #include "client/net/uRequests.h"
 #include "client/net/uServerMessages.h"
 #include "client/shell/FMain.h"
@@ -24,24 +24,14 @@ namespace {
 constexpr std::uint16_t kGround = 0x0123;
 constexpr std::uint16_t kFigure = 0x7C1F;
 
-class ShellActorsTest : public ::testing::Test {
+class ShellActorsTest : public shell_test::MainFormFixture {
  protected:
   void SetUp() override {
-    cwd_ = plat::CurrentFolder();
     Write("Grass.til", world_test::TileLibrary({world_test::FlatTile(1, kGround)}));
     Write("Grass.map", world_test::MapFile(80, 80, [](int, int) { return client::TMapCell{1}; }));
     // One monster picture, centred on its anchor.
     Write("sprite/z1.nvz", actor_test::Library({actor_test::Solid(16, 16, kFigure, -8, -8)}));
-    window_.SetDisplay({0, 0, 1920, 1080}, {0, 0, 1920, 1040});
-    forms_.SetFactory("TFrmM", [this] {
-      auto frm = std::make_unique<client::TFrmM>(dir_.Path().string());
-      windows_.main = frm.get();
-      return frm;
-    });
-    main_ = std::make_unique<client::TMainForm>(window_, loop_, forms_, windows_, true);
-    forms_.CreateAll();
-    main_->Show();
-    loop_.RunOnce(0);
+    StartMainForm();
     clock_.Advance(7000);
     loop_.RunOnce(0);
     ASSERT_NE(windows_.main, nullptr);
@@ -54,14 +44,7 @@ class ShellActorsTest : public ::testing::Test {
   }
   void TearDown() override {
     client::UnwireWorld(*main_);
-    forms_.DestroyAll();
-    main_.reset();
-    plat::SetCurrentFolder(cwd_);
-  }
-  void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(dir_.File(name)).parent_path());
-    std::ofstream(dir_.File(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    StopMainForm();
   }
   client::TCharList& List() { return windows_.main->CharList(); }
   client::TBackScreen& Screen() { return windows_.main->World().BackScreen(); }
@@ -84,15 +67,6 @@ class ShellActorsTest : public ::testing::Test {
     return Screen().Surface.Pixel(Screen().ScreenX(x), Screen().ScreenY(y));
   }
 
-  std::string cwd_;
-  eontest::TempDir dir_;
-  plat::ManualClock clock_{1000};
-  plat::EventLoop loop_{&clock_};
-  plat::NullWindow window_;
-  client::TClientForms forms_;
-  client::TGameWindows windows_;
-  std::unique_ptr<client::TMainForm> main_;
-  client::TMessageRouter router_;
   std::vector<std::vector<std::uint8_t>> sent_;
 };
 

@@ -27,7 +27,7 @@
 #include "platform/ProgramPath.h"
 #include "tests/client/actors/ActorFixtures.h"
 #include "tests/client/world/WorldFixtures.h"
-#include "tests/support/TempDir.h"
+#include "tests/client/shell/MainFormFixture.h"
 
 namespace {
 
@@ -52,10 +52,9 @@ plat::Event Typed(const std::string& text) {
   return e;
 }
 
-class ShellBottomTest : public ::testing::Test {
+class ShellBottomTest : public shell_test::MainFormFixture {
  protected:
   void SetUp() override {
-    cwd_ = plat::CurrentFolder();
     using namespace world_test;
     Write("Grass.til", TileLibrary({FlatTile(1, 0x0123)}));
     Write("Grass.obj", ObjectLibrary({FlatObject(1, 4, 4, 0x0200)}));
@@ -66,17 +65,8 @@ class ShellBottomTest : public ::testing::Test {
         << "[" << client::ShortcutSection("", "Hero") << "]\n1=hex:46697265,12\n3=Ice,4\n";
     std::filesystem::create_directories(dir_.Path() / "ect");
     Write("ect/upbottom.nvz", actor_test::Library({actor_test::Solid(20, 33, kUpBottom)}));
-    window_.SetDisplay({0, 0, 1920, 1080}, {0, 0, 1920, 1040});
-    forms_.SetFactory("TFrmM", [this] {
-      auto frm = std::make_unique<client::TFrmM>(dir_.Path().string());
-      windows_.main = frm.get();
-      return frm;
-    });
     client::InstallBottomFactory(forms_, loop_, chat_, windows_);
-    main_ = std::make_unique<client::TMainForm>(window_, loop_, forms_, windows_, true);
-    forms_.CreateAll();
-    main_->Show();
-    loop_.RunOnce(0);
+    StartMainForm();
     ASSERT_NE(windows_.main, nullptr);
     ASSERT_NE(windows_.bottom, nullptr);
     bottom_ =
@@ -92,26 +82,11 @@ class ShellBottomTest : public ::testing::Test {
     bottom_.reset();
     client::UnwireChat(*main_);
     client::UnwireWorld(*main_);
-    forms_.DestroyAll();
-    main_.reset();
-    plat::SetCurrentFolder(cwd_);
-  }
-  void Write(const std::string& name, const Bytes& bytes) {
-    std::ofstream(dir_.File(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    StopMainForm();
   }
   client::TFrmBottom& Bar() { return *windows_.bottom; }
 
-  std::string cwd_;
-  eontest::TempDir dir_;
-  plat::ManualClock clock_{1000};
-  plat::EventLoop loop_{&clock_};
-  plat::NullWindow window_;
   plat::MemoryClipboard clipboard_;
-  client::TClientForms forms_;
-  client::TGameWindows windows_;
-  std::unique_ptr<client::TMainForm> main_;
-  client::TMessageRouter router_;
   client::TChatManager chat_;
   client::TShellChatHooks hooks_;
   std::unique_ptr<client::TShellBottom> bottom_;

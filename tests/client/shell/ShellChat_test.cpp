@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TempDir.h"
+#include "tests/client/shell/MainFormFixture.h"
 #include "client/net/uServerMessages.h"
 #include "client/shell/ClientMain.h"
 #include "client/shell/FMain.h"
@@ -48,25 +48,15 @@ int Lit(const client::TA2Image& picture, std::uint16_t colour, int top, int bott
   return n;
 }
 
-class ShellChatTest : public ::testing::Test {
+class ShellChatTest : public shell_test::MainFormFixture {
  protected:
   void SetUp() override {
-    cwd_ = plat::CurrentFolder();
     using namespace world_test;
     Write("Grass.til", TileLibrary({FlatTile(1, kGround)}));
     Write("Grass.obj", ObjectLibrary({FlatObject(1, 4, 4, 0x0200)}));
     Write("Grassrof.obj", ObjectLibrary({FlatObject(1, 4, 4, 0x0300)}));
     Write("Grass.map", MapFile(80, 80, [](int, int) { return client::TMapCell{1}; }));
-    window_.SetDisplay({0, 0, 1920, 1080}, {0, 0, 1920, 1040});
-    forms_.SetFactory("TFrmM", [this] {
-      auto frm = std::make_unique<client::TFrmM>(dir_.Path().string());
-      windows_.main = frm.get();
-      return frm;
-    });
-    main_ = std::make_unique<client::TMainForm>(window_, loop_, forms_, windows_, true);
-    forms_.CreateAll();
-    main_->Show();
-    loop_.RunOnce(0);
+    StartMainForm();
     ASSERT_NE(windows_.main, nullptr);
     client::WireWorld(*main_, *windows_.main, router_);
     hooks_.OverlayShown = [this] { return overlayShown_; };
@@ -75,13 +65,7 @@ class ShellChatTest : public ::testing::Test {
   void TearDown() override {
     client::UnwireChat(*main_);
     client::UnwireWorld(*main_);
-    forms_.DestroyAll();
-    main_.reset();
-    plat::SetCurrentFolder(cwd_);
-  }
-  void Write(const std::string& name, const Bytes& bytes) {
-    std::ofstream(dir_.File(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    StopMainForm();
   }
   // One frame; its picture.
   const client::TA2Image& Frame() {
@@ -89,15 +73,6 @@ class ShellChatTest : public ::testing::Test {
     return main_->BackScreen();
   }
 
-  std::string cwd_;
-  eontest::TempDir dir_;
-  plat::ManualClock clock_{1000};
-  plat::EventLoop loop_{&clock_};
-  plat::NullWindow window_;
-  client::TClientForms forms_;
-  client::TGameWindows windows_;
-  std::unique_ptr<client::TMainForm> main_;
-  client::TMessageRouter router_;
   client::TChatManager chat_;
   client::TShellChatHooks hooks_;
   bool overlayShown_ = true;
