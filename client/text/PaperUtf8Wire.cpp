@@ -39,7 +39,8 @@ std::string TrimBytes(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-// Case-insensitive for single-byte letters; double-byte characters compare exactly.
+}  // namespace
+
 bool SameTextDbcs(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   const auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
@@ -54,8 +55,6 @@ bool SameTextDbcs(std::string_view a, std::string_view b) {
   }
   return true;
 }
-
-}  // namespace
 
 bool IsWideBlank(char16_t c) { return c == 0x20 || c == 0x3000; }
 

@@ -21,6 +21,10 @@ std::u16string RespellWhisperWord(std::u16string_view aLine, std::size_t aFirst,
 // code page, the message as UTF-8 behind the chat marker, within 90 columns.
 std::optional<std::string> EncodeUtf8Whisper(std::u16string_view aLine, int aCodePage);
 
+// Code-page names compare without case for single-byte letters and exactly for double-byte
+// characters (a trail byte may look like a letter).
+bool SameTextDbcs(std::string_view a, std::string_view b);
+
 // Names are code-page bytes: "Bob" or "Bob (Server)".
 bool IsValidPlayerName(std::string_view aName);
 

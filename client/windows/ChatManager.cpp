@@ -12,24 +12,6 @@ constexpr std::uint16_t kSayNearColor = MakeRGB555(28, 28, 28);
 constexpr std::uint16_t kWhisperReceived = MakeRGB555(22, 22, 0);
 constexpr std::uint16_t kWhisperSent = MakeRGB555(18, 17, 0);
 
-bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
-// Names are code-page bytes: single-byte letters compare without case, and a double-byte
-// character exactly (its trail byte may look like a letter).
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      ++i;
-    } else if (fold(a[i]) != fold(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 bool TChatManager::Accepts(std::string_view aLine, std::uint16_t aBackColor) const {
@@ -74,7 +56,7 @@ void TChatManager::RecordWhisperLine(std::string_view aLine) {
 
 std::ptrdiff_t TChatManager::FindPartner(std::string_view aName) const {
   const auto it = std::find_if(partners_.begin(), partners_.end(),
-                               [&](const std::string& p) { return SameName(p, aName); });
+                               [&](const std::string& p) { return SameTextDbcs(p, aName); });
   return it == partners_.end() ? -1 : it - partners_.begin();
 }
 
