@@ -3,6 +3,7 @@
 
 #include "client/actors/CharClass.h"
 #include "client/text/GameChatEncoding.h"
+#include "client/text/GameChatWire.h"
 #include "platform/CodePage.h"
 
 namespace client {
@@ -82,10 +83,11 @@ std::vector<std::u16string> SplitGameText(std::string_view aText) {
 
 }  // namespace
 
+// A nearby chat line carries its speaker's name before the marker ("Hero :" then the text), so
+// the marker counts where the chat box finds it too.
 std::vector<std::u16string> SplitSpeech(const std::string& aText) {
-  if (aText.rfind(ChatMarker, 0) == 0) {
-    if (const auto text = DecodeMarked(aText)) return SplitChat(*text);
-  }
+  if (const auto parts = DecodeChatLine(aText))
+    return SplitChat(plat::CodePage::DecodeLenient(parts->Head, kGameCodePage) + parts->Tail);
   return SplitGameText(aText);
 }
 

@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "client/harness/DemoPicture.h"
+#include "client/harness/WorldDemoScript.h"
 #include "client/login/FLogOn.h"
 #include "client/login/FSelChar.h"
 #include "client/shell/ClientMain.h"
 #include "client/shell/GameWindows.h"
 #include "client/shell/MainForm.h"
-#include "platform/Png.h"
 
 namespace client {
 
@@ -30,10 +31,10 @@ class TLoginDemoScript {
   }
 
  private:
-  enum class Stage { WaitLogin, WaitSelection, WaitCreated, WaitWorld, Done };
+  enum class Stage { WaitLogin, WaitSelection, WaitCreated, WaitWorld, InWorld, Done };
 
   void Advance(std::uint64_t now) {
-    if (now - start_ > kGiveUpMs) return Finish("gave up waiting: " + Waiting());
+    if (stage_ != Stage::InWorld && now - start_ > kGiveUpMs) return Finish("gave up waiting: " + Waiting());
     switch (stage_) {
       case Stage::WaitLogin:
         // The server shows the login form while the intro still covers it.
@@ -71,7 +72,12 @@ class TLoginDemoScript {
         if (!shell_.main.WorldEntered() || selection_->Visible() || logon_->Visible() || !Settled(now))
           return;
         Save("05-world");
-        Finish("");
+        world_ = std::make_unique<TWorldDemoScript>(shell_, settings_.folder, 6);
+        Next(Stage::InWorld, now);
+        return;
+      case Stage::InWorld:
+        if (!world_->Step(now)) return;
+        Finish(world_->Missed().empty() ? "" : std::to_string(world_->Missed().size()) + " world steps missed");
         return;
       case Stage::Done:
         return;
@@ -93,6 +99,7 @@ class TLoginDemoScript {
       case Stage::WaitWorld:
         return "the world (" + std::string(shell_.main.WorldEntered() ? "entered" : "no map entry yet") +
                ", selection line: " + selection_->InfoText() + ")";
+      case Stage::InWorld:
       case Stage::Done:
         break;
     }
@@ -108,7 +115,7 @@ class TLoginDemoScript {
   void Finish(const std::string& failure) {
     stage_ = Stage::Done;
     if (failure.empty()) {
-      std::printf("demo script: logged in, selected a character and entered the world\n");
+      std::printf("demo script: logged in, selected a character, entered the world and played in it\n");
     } else {
       std::fprintf(stderr, "demo script: %s\n", failure.c_str());
     }
@@ -118,27 +125,7 @@ class TLoginDemoScript {
 
   void Save(const std::string& name) {
     shell_.main.Frame();  // what was just typed or clicked, composed
-    const TA2Image& back = shell_.main.BackScreen();
-    plat::Png::RgbaImage png;
-    png.width = back.Width();
-    png.height = back.Height();
-    png.pixels.resize(static_cast<std::size_t>(png.width) * png.height * 4);
-    for (int y = 0; y < back.Height(); ++y)
-      for (int x = 0; x < back.Width(); ++x) {
-        const TRgb5 c = SplitRGB555(back.Pixel(x, y));
-        std::uint8_t* d = &png.pixels[(static_cast<std::size_t>(y) * png.width + x) * 4];
-        d[0] = static_cast<std::uint8_t>(c.r << 3 | c.r >> 2);
-        d[1] = static_cast<std::uint8_t>(c.g << 3 | c.g >> 2);
-        d[2] = static_cast<std::uint8_t>(c.b << 3 | c.b >> 2);
-        d[3] = 255;
-      }
-    const std::string path = (std::filesystem::path(settings_.folder) / (name + ".png")).string();
-    try {
-      plat::Png::WriteRgba(path, png);
-      std::printf("demo script: %s\n", path.c_str());
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "demo script: cannot write %s: %s\n", path.c_str(), e.what());
-    }
+    SaveDemoPicture(shell_.main.BackScreen(), settings_.folder, name);
   }
 
   static void Send(TFormShell& form, plat::Event e) { form.Input(e); }
@@ -173,6 +160,7 @@ class TLoginDemoScript {
   TDemoScriptSettings settings_;
   TFrmLogOn* logon_ = nullptr;
   TFrmSelChar* selection_ = nullptr;
+  std::unique_ptr<TWorldDemoScript> world_;
   Stage stage_ = Stage::WaitLogin;
   std::uint64_t start_ = 0, stageStart_ = 0;
 };

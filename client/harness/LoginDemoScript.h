@@ -1,7 +1,8 @@
 // A scripted player for headless runs: with EON_DEMO_SCRIPT naming a folder, it logs in with
 // EON_DEMO_ACCOUNT and the password in the file EON_DEMO_PASSWORD_FILE, creates a character
 // when the account has none, selects it and waits for the world, saving the back screen of
-// each step there as a PNG. It types and clicks through the screens' own input, as a player.
+// each step there as a PNG, then plays in the world (WorldDemoScript.h). It types and clicks
+// through the screens' own input, as a player.
 #pragma once
 #include <string>
 

@@ -67,4 +67,23 @@ TEST(Speech, ChatTextSplitsIntoRunsTheSimplifiedCodePageHolds) {
   EXPECT_GT(client::WTextWidth(lines[0] + lines[1].substr(0, 1)), 160);
 }
 
+TEST(Speech, ANearbyLineDecodesTheMarkerAfterTheSpeakersName) {
+  const std::string payload = *plat::CodePage::Utf16ToUtf8(u"\u4f60\u597d");
+  const struct {
+    std::string line;
+    std::u16string shown;
+  } cases[] = {
+      {"Hero :" + std::string(client::ChatMarker) + payload, u"Hero :\u4f60\u597d"},
+      {"Hero " + std::string(client::ChatMarker) + payload, u"Hero \u4f60\u597d"},
+      // Inside a word the marker is only text, drawn as the game text it is.
+      {"Hero" + std::string(client::ChatMarker) + "x", Game("Hero" + std::string(client::ChatMarker) + "x ")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::u16string all;
+    for (const auto& l : SplitSpeech(c.line)) all += l;
+    EXPECT_EQ(all, c.shown);
+  }
+}
+
 }  // namespace

@@ -1,0 +1,261 @@
+#include "client/harness/WorldDemoScript.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "client/harness/DemoInput.h"
+#include "client/harness/DemoPath.h"
+#include "client/harness/DemoPicture.h"
+#include "client/shell/ClientMain.h"
+#include "client/shell/FMain.h"
+#include "client/shell/GameWindows.h"
+#include "client/shell/MainForm.h"
+#include "platform/CodePage.h"
+
+namespace client {
+namespace {
+
+constexpr std::uint64_t kWalkBudgetMs = 25000;
+constexpr std::uint64_t kShortBudgetMs = 6000;
+constexpr std::uint64_t kHitGapMs = 450;
+
+std::string Utf8OfGameText(const std::string& aBig5) {
+  return plat::CodePage::Utf16ToUtf8(plat::CodePage::DecodeLenient(aBig5, plat::CodePage::kBig5)).value_or("");
+}
+
+}  // namespace
+
+TWorldDemoScript::TWorldDemoScript(TShellServices& aShell, std::string aFolder, int aFirstPicture)
+    : shell_(aShell), folder_(std::move(aFolder)), picture_(aFirstPicture) {
+  if (shell_.windows.main) input_ = std::make_unique<TDemoInput>(shell_.main, *shell_.windows.main);
+  Plan();
+}
+
+TWorldDemoScript::~TWorldDemoScript() = default;
+
+bool TWorldDemoScript::Step(std::uint64_t aNow) {
+  if (!input_) return true;
+  while (current_ < tasks_.size()) {
+    TTask& task = tasks_[current_];
+    if (taskStart_ == 0) {
+      taskStart_ = aNow;
+      mark_ = aNow;
+      phase_ = 0;
+    }
+    const bool done = task.run(aNow);
+    if (!done && aNow - taskStart_ < task.budgetMs) return false;
+    if (!done) {
+      std::fprintf(stderr, "demo script: gave up on \"%s\"\n", task.name.c_str());
+      missed_.push_back(task.name);
+    }
+    StopWalking();
+    ++current_;
+    taskStart_ = 0;
+  }
+  return true;
+}
+
+void TWorldDemoScript::Save(const std::string& aWhat) {
+  shell_.main.Frame();
+  char name[16];
+  std::snprintf(name, sizeof name, "%02d-", picture_++);
+  SaveDemoPicture(shell_.main.BackScreen(), folder_, name + aWhat);
+}
+
+bool TWorldDemoScript::OwnCell(int& aX, int& aY) const {
+  const TActorState& state = shell_.windows.main->CharList().State;
+  if (!state.PlayerId) return false;
+  aX = state.PlayerCellX;
+  aY = state.PlayerCellY;
+  return true;
+}
+
+bool TWorldDemoScript::Walkable(int aX, int aY) const {
+  TFrmM& frm = *shell_.windows.main;
+  return frm.World().Map().CanMove(aX, aY) && frm.CharList().IsCellFree(aX, aY);
+}
+
+// Holds the right button over the next cell of the way, as a player steers with the mouse.
+bool TWorldDemoScript::Walk(int aGoalX, int aGoalY, int aNear) {
+  int x = 0, y = 0;
+  if (!OwnCell(x, y)) return false;
+  if (DemoDistance({x, y}, {aGoalX, aGoalY}) <= aNear) {
+    StopWalking();
+    return true;
+  }
+  const auto next = NextStepTowards({x, y}, {aGoalX, aGoalY}, aNear,
+                                    [this](TDemoCell c) { return Walkable(c.x, c.y); });
+  if (!next) return false;
+  const plat::Point at = input_->CellPoint(next->x, next->y);
+  input_->MoveTo(at);
+  if (!walking_) input_->Press(at, plat::MouseButton::Right);
+  walking_ = true;
+  return false;
+}
+
+void TWorldDemoScript::StopWalking() {
+  if (!walking_) return;
+  input_->Release(input_->SurfacePoint(224, 181), plat::MouseButton::Right);
+  walking_ = false;
+}
+
+std::int32_t TWorldDemoScript::NearestMonster() const {
+  int x = 0, y = 0;
+  if (!OwnCell(x, y)) return 0;
+  std::int32_t best = 0;
+  int bestDistance = std::numeric_limits<int>::max();
+  for (const auto& c : shell_.windows.main->CharList().Characters()) {
+    if (c->Feature.Kind() != 3 || c->IsDead()) continue;
+    const int d = DemoDistance({x, y}, {c->CellX, c->CellY});
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = c->Id;
+    }
+  }
+  return best;
+}
+
+std::int32_t TWorldDemoScript::NearestFlatItem() const {
+  int x = 0, y = 0;
+  if (!OwnCell(x, y)) return 0;
+  std::int32_t best = 0;
+  int bestDistance = std::numeric_limits<int>::max();
+  for (const auto& item : shell_.windows.main->CharList().Items()) {
+    if (item->Kind != ItemKindRemoved) continue;
+    const int d = DemoDistance({x, y}, {item->CellX, item->CellY});
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = item->Id;
+    }
+  }
+  return best;
+}
+
+void TWorldDemoScript::Plan() {
+  TFrmM* frm = shell_.windows.main;
+  if (!frm) return;
+  TCharList& list = frm->CharList();
+  tasks_.push_back({"walk with the mouse", [this](std::uint64_t) {
+                      int x = 0, y = 0;
+                      if (phase_ == 0) {
+                        if (!OwnCell(x, y)) return false;
+                        goalX_ = x + 4;
+                        goalY_ = y + 1;
+                        phase_ = 1;
+                      }
+                      if (!Walk(goalX_, goalY_, 0)) return false;
+                      Save("walk");
+                      return true;
+                    },
+                    kWalkBudgetMs});
+  tasks_.push_back({"chat through the input method", [this](std::uint64_t now) {
+                      if (phase_ == 0) {
+                        input_->Compose("ni hao", "\xE4\xBD\xA0\xE5\xA5\xBD");  // 你好
+                        input_->Type(" \xF0\x9F\x98\x80");                        // an emoji
+                        input_->Key(plat::vk::Return);
+                        phase_ = 1;
+                        mark_ = now;
+                      }
+                      if (now - mark_ < 1000) return false;
+                      Save("chat");
+                      return true;
+                    },
+                    kShortBudgetMs});
+  tasks_.push_back({"attack a monster with Shift-click", [this, &list](std::uint64_t now) {
+                      if (!target_ || !list.FindChar(target_)) target_ = NearestMonster();
+                      const TCharClass* monster = target_ ? list.FindChar(target_) : nullptr;
+                      if (!monster) return false;
+                      if (phase_ == 0) {
+                        if (!Walk(monster->CellX, monster->CellY, 1)) return false;
+                        phase_ = 1;
+                        mark_ = 0;
+                      }
+                      if (now - mark_ < kHitGapMs) return false;
+                      mark_ = now;
+                      input_->Click(input_->CellPoint(monster->CellX, monster->CellY), plat::kModShift);
+                      if (++phase_ < 4) return false;
+                      Save("attack");
+                      return true;
+                    },
+                    kWalkBudgetMs});
+  tasks_.push_back({"cast a spell at the monster", [this, &list](std::uint64_t) {
+                      const TCharClass* monster = target_ ? list.FindChar(target_) : nullptr;
+                      if (!monster) target_ = NearestMonster();
+                      monster = target_ ? list.FindChar(target_) : nullptr;
+                      if (!monster) return false;
+                      if (phase_ == 0) {
+                        input_->DoubleClick(input_->CellPoint(monster->CellX, monster->CellY));
+                        phase_ = 1;
+                      }
+                      if (list.Magics().empty()) return false;
+                      Save("spell");
+                      return true;
+                    },
+                    kShortBudgetMs});
+  tasks_.push_back({"pick up an item", [this, &list](std::uint64_t now) {
+                      if (phase_ == 0) {
+                        target_ = NearestFlatItem();
+                        if (!target_) return false;
+                        phase_ = 1;
+                      }
+                      const TItemClass* item = list.FindItem(target_);
+                      if (!item) {
+                        Save("pickup");
+                        return true;
+                      }
+                      if (phase_ == 1) {
+                        if (!Walk(item->CellX, item->CellY, 1)) return false;
+                        phase_ = 2;
+                      }
+                      if (now - mark_ >= 600) {
+                        mark_ = now;
+                        input_->Click(input_->CellPoint(item->CellX, item->CellY));
+                      }
+                      return false;
+                    },
+                    kWalkBudgetMs});
+  tasks_.push_back({"walk under a roof", [this, frm](std::uint64_t now) {
+                      if (phase_ == 0) {
+                        int x = 0, y = 0;
+                        if (!OwnCell(x, y)) return false;
+                        int best = std::numeric_limits<int>::max();
+                        for (int dy = -30; dy <= 30; ++dy)
+                          for (int dx = -30; dx <= 30; ++dx) {
+                            const int cx = x + dx, cy = y + dy;
+                            const int d = DemoDistance({x, y}, {cx, cy});
+                            if (d < best && frm->World().Map().IsRoofed(cx, cy) && Walkable(cx, cy)) {
+                              best = d;
+                              goalX_ = cx;
+                              goalY_ = cy;
+                            }
+                          }
+                        if (best == std::numeric_limits<int>::max()) return false;
+                        phase_ = 1;
+                      }
+                      if (phase_ == 1) {
+                        if (!Walk(goalX_, goalY_, 0)) return false;
+                        phase_ = 2;
+                        mark_ = now;
+                      }
+                      if (now - mark_ < 500) return false;
+                      Save("roof");
+                      return true;
+                    },
+                    kWalkBudgetMs});
+  tasks_.push_back({"whisper", [this](std::uint64_t now) {
+                      if (phase_ == 0) {
+                        // A note to oneself comes back both as sent and as received.
+                        input_->Type("@\xE7\xB4\x99\xE6\xA2\x9D " + Utf8OfGameText(shell_.main.Own().Name) +
+                                     " see you at the lake");
+                        input_->Key(plat::vk::Return);
+                        phase_ = 1;
+                        mark_ = now;
+                      }
+                      if (now - mark_ < 1000) return false;
+                      Save("whisper");
+                      return true;
+                    },
+                    kShortBudgetMs});
+}
+
+}  // namespace client
