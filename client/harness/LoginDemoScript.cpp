@@ -72,6 +72,7 @@ class TLoginDemoScript {
         if (!shell_.main.WorldEntered() || selection_->Visible() || logon_->Visible() || !Settled(now))
           return;
         Save("05-world");
+        if (!settings_.playWorld) return Finish("");
         world_ = std::make_unique<TWorldDemoScript>(shell_, settings_.folder, 6);
         Next(Stage::InWorld, now);
         return;
@@ -115,7 +116,8 @@ class TLoginDemoScript {
   void Finish(const std::string& failure) {
     stage_ = Stage::Done;
     if (failure.empty()) {
-      std::printf("demo script: logged in, selected a character, entered the world and played in it\n");
+      std::printf("demo script: logged in, selected a character and entered the world%s\n",
+                  world_ ? " and played in it" : "");
     } else {
       std::fprintf(stderr, "demo script: %s\n", failure.c_str());
     }
@@ -174,6 +176,7 @@ TDemoScriptSettings TDemoScriptSettings::FromEnvironment() {
     std::getline(in, s.password);
   }
   if (const char* c = std::getenv("EON_DEMO_CHARACTER")) s.character = c;
+  if (const char* w = std::getenv("EON_DEMO_WORLD")) s.playWorld = std::string(w) != "0";
   return s;
 }
 

@@ -15,6 +15,7 @@ struct TDemoScriptSettings {
   std::string account;
   std::string password;
   std::string character = "Hero";
+  bool playWorld = true;  // EON_DEMO_WORLD=0: stop once the world is shown
   static TDemoScriptSettings FromEnvironment();
 };
 

@@ -97,6 +97,7 @@ TEST(DemoFlow, ScriptedPlayerReachesTheWorld) {
     script.folder = screens.string();
     script.account = "demo";
     script.password = "demo-pass";
+    script.playWorld = false;
     EXPECT_TRUE(client::InstallLoginDemoScript(shell, script));
   };
   const int rc = client::RunClient(startup);
@@ -151,10 +152,12 @@ TEST(DemoFlow, TheDemoExecutablePlaysTheGivenGameFolderToTheWorld) {
   ::setenv("EON_DEMO_SCRIPT", screens.c_str(), 1);
   ::setenv("EON_DEMO_ACCOUNT", "demo", 1);
   ::setenv("EON_DEMO_PASSWORD_FILE", (folder / "password").c_str(), 1);
+  ::setenv("EON_DEMO_WORLD", "0", 1);
   std::string error;
   auto demo = plat::Process::Spawn((fs::path(bin) / "eon-client-demo").string(),
                                    {"--game-folder", game.string(), "-windowed"}, elsewhere.string(), &error);
-  for (const char* name : {"EON_DEMO_SCRIPT", "EON_DEMO_ACCOUNT", "EON_DEMO_PASSWORD_FILE"}) ::unsetenv(name);
+  for (const char* name : {"EON_DEMO_SCRIPT", "EON_DEMO_ACCOUNT", "EON_DEMO_PASSWORD_FILE", "EON_DEMO_WORLD"})
+    ::unsetenv(name);
   ASSERT_TRUE(demo.has_value()) << error;
   EXPECT_EQ(demo->Wait(std::chrono::seconds(90)), 0);
   EXPECT_TRUE(fs::exists(screens / "05-world.png"));
