@@ -51,9 +51,22 @@ TEST(WorldInputShell, KeyStateBits) {
   EXPECT_EQ(client::WireKeyState(plat::kModShift | plat::kModAlt | plat::kModCtrl), 7);
 }
 
+// A bar along the bottom of the picture that takes every mouse event over it.
+class BarForm : public client::TFormShell {
+ public:
+  BarForm() : TFormShell("TFrmBottom") {}
+  plat::Rect Bounds() const override { return {0, 362, 640, 118}; }
+  bool Input(const Event&) override { return true; }
+};
+
 class WorldInputShellTest : public shell_test::MainFormFixture {
  protected:
   void SetUp() override {
+    forms_.SetFactory("TFrmBottom", [] {
+      auto bar = std::make_unique<BarForm>();
+      bar->SetVisible(true);
+      return bar;
+    });
     Write("Grass.til", world_test::TileLibrary({world_test::FlatTile(1, 0x0123)}));
     Write("Grass.map", world_test::MapFile(80, 80, [](int, int) { return client::TMapCell{1}; }));
     Write("sprite/z1.nvz", actor_test::Library({actor_test::Solid(16, 16, 0x7C1F, -8, -8)}));
@@ -124,6 +137,13 @@ TEST_F(WorldInputShellTest, TheRightButtonOverTheWorldWalksTheOwnCharacter) {
   EXPECT_EQ(me->CellX, 21);
   Mouse(EventType::MouseUp, MouseButton::Right, x, y);
   EXPECT_FALSE(shell_->Input()->RightHeld());
+  // Released over the bar, the press on the world still ends; a press on the bar walks nowhere.
+  Mouse(EventType::MouseDown, MouseButton::Right, x, y);
+  Mouse(EventType::MouseUp, MouseButton::Right, 100, 400);
+  EXPECT_FALSE(shell_->Input()->RightHeld());
+  Mouse(EventType::MouseDown, MouseButton::Right, 100, 400);
+  EXPECT_FALSE(shell_->Input()->RightHeld());
+  Mouse(EventType::MouseUp, MouseButton::Right, 100, 400);
   // The map entry ends walking too.
   Mouse(EventType::MouseDown, MouseButton::Right, x, y);
   Enter();
