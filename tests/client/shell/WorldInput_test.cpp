@@ -200,6 +200,25 @@ TEST_F(WorldInputTest, WalkingFollowsTheHoveredCharacterAndStopsWithAnyButton) {
   EXPECT_EQ(sent.size(), 1u);
 }
 
+TEST_F(WorldInputTest, TheNextStepWaitsUntilTheOwnCharacterIsReady) {
+  w.Table().Records.push_back(actor_test::Rec(client::ActMove, 2, {1, 2, 3, 4}, 5));
+  TCharClass* own = Own(2);
+  MouseOn(30, 20);
+  input.RightDown();
+  input.MovementStep();
+  ASSERT_EQ(own->CellX, 21);
+  input.MovementStep();
+  w.tick += 6;
+  w.list->Update(w.tick);
+  input.MovementStep();
+  EXPECT_EQ(Codes(11).size(), 1u);
+  w.tick += 6;
+  w.list->Update(w.tick);  // the second-to-last frame
+  input.MovementStep();
+  EXPECT_EQ(Codes(11).size(), 2u);
+  EXPECT_EQ(own->CellX, 22);
+}
+
 TEST_F(WorldInputTest, NothingMovesWhileAModalDialogIsOpenOrInInputModeOne) {
   TCharClass* own = Own(2);
   MouseOn(25, 20);
