@@ -125,6 +125,10 @@ TEST(WorldInputDirection, SectorsAndTheirBoundaries) {
   for (const Case& c : cases) {
     EXPECT_EQ(client::Direction(100, 200, 100 + c.dx, 200 + c.dy), c.expected) << c.dx << "," << c.dy;
   }
+  // Far apart (nothing on a map is): still the sector, without overflow.
+  EXPECT_EQ(client::Direction(-2000000000, 0, 2000000000, 1), 2);
+  EXPECT_EQ(client::Direction(0, 2000000000, 1, -2000000000), 0);
+  EXPECT_EQ(client::Direction(2000000000, 2000000000, -2000000000, -2000000000), 7);
   // Every way within a square agrees with the angle measured in floating point.
   for (int dy = -40; dy <= 40; ++dy) {
     for (int dx = -40; dx <= 40; ++dx) {
