@@ -21,6 +21,7 @@
 #include "client/shell/MainForm.h"
 #include "client/shell/ShellBottom.h"
 #include "client/shell/ShellChat.h"
+#include "client/shell/ShellInput.h"
 #include "client/shell/ShellLoginHost.h"
 #include "client/shell/ShellNotices.h"
 #include "client/shell/ShellWorld.h"
@@ -112,14 +113,15 @@ void InstallShellWindows(const TStartup& startup, plat::EventLoop& loop, const p
 
 // The chat's codes and frame work, and the world's with the server name for the chat.
 void WireSubsystems(TMainForm& main, TGameWindows& windows, TMessageRouter& router, TChatManager& chat,
-                    const TShellChatHooks& chatHooks, TShellBottom& bottom) {
+                    const TShellChatHooks& chatHooks, TShellBottom& bottom, TShellInput& input) {
   WireChat(main, chat, router, chatHooks);
   if (!windows.main) return;
   RegisterSoundHandlers(router, windows.main->Music());
   // Whispers name players on our own server without the server part.
-  WireWorld(main, *windows.main, router, [&windows, &chat, &bottom] {
+  WireWorld(main, *windows.main, router, [&windows, &chat, &bottom, &input] {
     if (windows.logon) chat.SetServerName(windows.logon->CurrentServer());
     bottom.Entered();
+    input.Entered();
   });
 }
 
@@ -190,7 +192,9 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
       const auto& state = windows.main->CharList().State;
       return std::pair<int, int>{state.PlayerCellX, state.PlayerCellY};
     };
-    WireSubsystems(main, windows, router, chat, chatHooks, bottom);
+    // Walking, clicks and drops on the world view; unwired before the forms go.
+    TShellInput input(main, forms, windows, chat);
+    WireSubsystems(main, windows, router, chat, chatHooks, bottom, input);
     // The sound focus rule follows the window's focus and minimised state (read each time:
     // the main form goes before the window side does).
     main.OnActiveChanged = [&windows](bool active) {

@@ -267,7 +267,9 @@ void TMainForm::HandleEvent(const plat::Event& e) {
   TFormShell* form = input_.Mouse(*surface);
   if (e.type == plat::EventType::MouseMove)
     view_->SetCursorShape(form && inside ? form->CursorAt({surface->x, surface->y}) : plat::Cursor::Arrow);
-  if (!form && OnWorldMouse) OnWorldMouse(*surface);
+  // The world view holds no capture of its own: it also hears of a release over a window, so
+  // that what a press on the world began (walking, a drag) ends with it.
+  if (OnWorldMouse && (!form || surface->type == plat::EventType::MouseUp)) OnWorldMouse(*surface);
 }
 
 void TMainForm::DropTransient() {

@@ -95,7 +95,7 @@ class TMainForm {
 
   // Hooks of the subsystems around the main form.
   std::function<void()> OnLoginScreenPresented;          // the connection's "login screen shown"
-  std::function<void(const plat::Event&)> OnWorldMouse;  // mouse over the world view
+  std::function<void(const plat::Event&)> OnWorldMouse;  // mouse over the world view, every release
   std::function<void(bool active)> OnActiveChanged;      // the sound focus rule
   // Keys and text before the focused window (true when taken), and the window's focus changes.
   std::function<bool(const plat::Event&)> OnKeyboard;

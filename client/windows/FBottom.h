@@ -183,6 +183,8 @@ class TFrmBottom final : public TGameForm {
   void ChatFieldTextChanged(const std::u16string& aText);
   bool HotKeyFilter(std::uint16_t aKey, bool aCtrl, bool aAlt, bool aShift);
   void ShiftStateChanged(bool aCtrl, bool aAlt, bool aShift);
+  // The modifiers (plat bits) of the last key the bar recorded; world clicks carry them.
+  std::uint8_t ShiftState() const { return shiftState_; }
   bool SlashReply(char16_t aChar);
 
   void SetWhisperTarget(const std::string& aName);
