@@ -240,9 +240,10 @@ TA2Image DrawUpBottomPicture() {
   // Shoulders on both ends of the bar, each drawn on the board around its own corner.
   for (const bool right : {false, true}) {
     const double dir = right ? -1 : 1;
-    c.Triangle({0, 0}, {0, -13}, {dir * 40, 0}, kDeepGold);
-    c.Triangle({0, 0}, {0, -10}, {dir * 34, 0}, kBase);
-    c.Line({0, -11}, {dir * 38, -1}, 1, kGold);
+    c.Triangle({0, 0}, {0, -14}, {dir * 20, -14}, kBase);
+    c.Triangle({0, 0}, {dir * 20, -14}, {dir * 56, 0}, kBase);
+    c.Line({0, -14}, {dir * 20, -14}, 1.5, kGold), c.Line({dir * 20, -14}, {dir * 56, 0}, 1.5, kGold);
+    c.Line({dir * 3, -10}, {dir * 18, -10}, 1, kDeepGold);
     Stamp(crest, c, right ? kBarWidth - 1 : 0, kCrestHeight);
   }
   DrawAt(crest, AssistButton(false), kAssist.left, kCrestHeight + kAssist.top);
