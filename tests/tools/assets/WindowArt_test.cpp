@@ -135,6 +135,7 @@ TEST_F(WindowArt, TheBarsBackPictureHasAWellUnderEveryPlaceAndItsButtonsDrawnWhe
       EXPECT_TRUE(Dark(back.Pixel(x, y))) << x << "," << y;
     // The well ends where the control ends: its sunken frame lies just outside.
     EXPECT_EQ(back.Pixel(r.Left - 1, (r.Top + r.Bottom) / 2), kFrameDark);
+    if (r.Top > 0) EXPECT_EQ(back.Pixel((r.Left + r.Right) / 2, r.Top - 1), kFrameDark);
   }
   for (int i = 0; i < 4; ++i) {
     const TRect r = bar.UseMagic(i).SurfaceRect();
@@ -211,6 +212,8 @@ TEST_F(WindowArt, TheCharacterWindowsPicturesLieAtItsControls) {
     // The sunken frame on the place's own border, the face dark inside.
     EXPECT_EQ(back.Pixel(r.Left, (r.Top + r.Bottom) / 2), kFrameDark);
     EXPECT_NE(back.Pixel(r.Left - 1, (r.Top + r.Bottom) / 2), kFrameDark);
+    EXPECT_EQ(back.Pixel((r.Left + r.Right) / 2, r.Top), kFrameDark);
+    EXPECT_NE(back.Pixel((r.Left + r.Right) / 2, r.Top - 1), kFrameDark);
     EXPECT_TRUE(Dark(back.Pixel((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2)));
   }
 
