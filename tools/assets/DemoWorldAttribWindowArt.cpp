@@ -1,6 +1,5 @@
 // The character window: its back picture at the places of its controls, the edge drawn left
 // of it, the magic tabs, the function-key badges with the lock marks and the guild energy.
-#include <array>
 #include <string>
 
 #include "tools/assets/DemoWorldWindowArt.h"
