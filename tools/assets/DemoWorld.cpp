@@ -1,7 +1,8 @@
 // `demo-world DIR`: the data a client folder needs for the intro, login and selection screens,
 // drawn by our own code: "bmps.dat", ".\ect\view.nvz" (picture 24 is the on-screen keyboard),
-// the animation table "0.nvd", "Line.nvz" naming the local devservers, "nemlaunch.acs", and
-// the sounds "wav\effect.nvw" (the click) and "wav\logon.wav" (the login music).
+// the animation table "0.nvd", "Line.nvz" naming the local devservers, "nemlaunch.acs", the
+// sounds "wav\effect.nvw" (the click) and "wav\logon.wav" (the login music), the map, the
+// figures and the game windows' pictures.
 #include <filesystem>
 #include <ostream>
 
@@ -14,8 +15,9 @@
 #include "tools/assets/DemoWorldEffects.h"
 #include "tools/assets/DemoWorldFigures.h"
 #include "tools/assets/DemoWorldMap.h"
-#include "tools/assets/FigureWriters.h"
 #include "tools/assets/DemoWorldSound.h"
+#include "tools/assets/DemoWorldWindowArt.h"
+#include "tools/assets/FigureWriters.h"
 #include "tools/assets/Registry.h"
 
 namespace tools::assets {
@@ -100,12 +102,10 @@ void WriteBitmapPack(const TDemoOptions& o, const std::vector<TDemoServer>& serv
 }
 
 void WriteViewLibrary(const TDemoOptions& o) {
-  // Pictures 0 to 23 belong to the game windows that come later; they are small blanks for now.
-  client::TA2Image blank(4, 4);
-  blank.Clear(0);
-  const client::TA2Image keyboard = DrawKeyboardPicture();
-  std::vector<const client::TA2Image*> pictures(24, &blank);
-  pictures.push_back(&keyboard);
+  std::vector<client::TA2Image> windows = DrawViewPictures();
+  windows.push_back(DrawKeyboardPicture());
+  std::vector<const client::TA2Image*> pictures;
+  for (const auto& p : windows) pictures.push_back(&p);
   fs::create_directories(fs::path(o.dir) / "ect");
   WriteFileBytes((fs::path(o.dir) / "ect" / "view.nvz").string(), EncodeNvz1(pictures));
 }
@@ -177,6 +177,7 @@ int RunDemoWorld(std::span<const std::string> args, std::ostream& out) {
   WriteDemoEffects(o.dir);
   WriteDemoWorldMap(o.dir);
   WriteDemoFigures(o.dir, out);
+  WriteDemoWindowArt(o.dir);
   out << o.dir << ": demo world with " << servers.size() << " servers from " << o.host << ":" << o.port
       << "\n";
   return 0;

@@ -5,6 +5,7 @@
 #include "tools/assets/DemoWorldFigureArt.h"
 #include "tools/assets/DemoWorldFigureLayout.h"
 #include "tools/assets/DemoWorldThingsArt.h"
+#include "tools/assets/DemoWorldWindowArt.h"
 #include "tools/assets/FigureWriters.h"
 #include "tools/assets/Registry.h"
 
@@ -59,7 +60,9 @@ void WriteMonsters(const fs::path& dir, const fs::path& sprite) {
 }
 
 void WriteThings(const fs::path& dir, const fs::path& sprite) {
-  WriteLibrary(dir / "item.nvz", DrawItemPictures(kDemoItemCount));
+  std::vector<client::TA2Image> items = DrawItemPictures(kDemoItemCount);
+  PutEquipmentPictures(items);
+  WriteLibrary(dir / "item.nvz", items);
   WriteLibrary(dir / "newmagic.nvz", DrawSpellIcons(12));
   WriteLibrary(sprite / "x1.nvz", DrawChestPictures(kDemoObjectFrames));
   WriteLibrary(sprite / "x2.nvz", DrawGatePictures(kDemoObjectFrames));
@@ -80,7 +83,8 @@ void WriteDemoFigures(const std::string& dir, std::ostream& out) {
   WriteThings(root, sprite);
   out << "figures: humans table " << kHumanTable << " (parts image 1, groups 0-4), monsters table "
       << kMonsterTable << " z1-z3 (overlays z1m z2m), strike overlay _111, items 0-" << kDemoItemCount - 1
-      << ", objects x1 chest x2 gate (pictures 0-" << kDemoObjectFrames - 1
+      << " (" << kHatPicture << "-" << kBeltPicture
+      << " hat, shirt, boots, gloves, belt), objects x1 chest x2 gate (pictures 0-" << kDemoObjectFrames - 1
       << "), spells y1 (80) y2 (40) y3 (32)\n";
 }
 
