@@ -8,6 +8,7 @@ namespace tools::devserver {
 namespace {
 
 constexpr int kPotionHeal = 30;
+constexpr std::uint16_t kLastPart = 9;  // of the character picture; 0 is none
 constexpr std::uint8_t kFromBag = 1, kFromFigure = 2, kOntoBag = 1, kOntoFigure = 2, kOntoWorld = 3;
 
 }  // namespace
@@ -82,8 +83,8 @@ TDevAnswer TDevRealm::Drop(std::uint32_t id, const client::TDropRequest& drop) {
     switch (drop.destinationKind) {
       case kOntoBag:
         return MoveInBag(*b, drop.sourceIndex, drop.destinationIndex);
-      case kOntoFigure:
-        return Equip(*b, drop.sourceIndex);  // the piece, not the pointer, decides the part
+      case kOntoFigure:  // the piece, not the part under the pointer, decides where it goes
+        return drop.destinationIndex > kLastPart ? TDevAnswer::Malformed : Equip(*b, drop.sourceIndex);
       case kOntoWorld:
         return DropOnWorld(*b, drop);
       default:

@@ -15,11 +15,13 @@ constexpr TDevMagicPage kPages[] = {{5, client::SM_HAVEMAGIC, 0, 30},
                                     {28, client::SM_HAVEMAGIC5, 120, 25}};
 
 constexpr char kBasicArt[] = "Fist";
-constexpr TDevMagic kMagics[] = {
-    {5, 0, 1, "Fire", 150, figures::kFireSpell},  {5, 1, 2, "Ice", 75, figures::kIceSpell},
-    {5, 2, 3, "Poison", 20, figures::kPoisonSpell}, {4, 0, 4, kBasicArt, 300, 0},
-    {15, 0, 5, "Whirlwind", 0, 0},                  {24, 0, 6, "Iron Palm", 1250, 0},
-    {28, 0, 7, "Sky Blade", 500, 0}};
+constexpr TDevMagic kMagics[] = {{5, 0, 1, "Fire", 150, figures::kFireSpell},
+                                 {5, 1, 2, "Ice", 75, figures::kIceSpell},
+                                 {5, 2, 3, "Poison", 20, figures::kPoisonSpell},
+                                 {4, 0, 4, kBasicArt, 300, 0},
+                                 {15, 0, 5, "Whirlwind", 0, 0},
+                                 {24, 0, 6, "Iron Palm", 1250, 0},
+                                 {28, 0, 7, "Sky Blade", 500, 0}};
 
 constexpr std::int32_t kSpellReach = 8;
 constexpr std::int32_t kMagicPoints = 12;
@@ -42,7 +44,9 @@ const TDevMagic* MagicAt(std::uint8_t windowType, int slot) {
   return nullptr;
 }
 
-int NumberOf(const TDevMagic& magic) { return kFirstMagicNumber + MagicPageOf(magic.windowType)->base + magic.slot; }
+int NumberOf(const TDevMagic& magic) {
+  return kFirstMagicNumber + MagicPageOf(magic.windowType)->base + magic.slot;
+}
 
 const TDevMagic* MagicOfNumber(int number) {
   for (const auto& m : kMagics)
@@ -52,7 +56,8 @@ const TDevMagic* MagicOfNumber(int number) {
 
 void TDevRealm::SendMagics(TDevBeing& player) {
   for (const auto& m : kMagics)
-    player.deliver(client::TSmHaveMagic{m.slot, m.icon, m.name, m.level, MagicPageOf(m.windowType)->code}.Build());
+    player.deliver(
+        client::TSmHaveMagic{m.slot, m.icon, m.name, m.level, MagicPageOf(m.windowType)->code}.Build());
   player.deliver(client::TSmMagicPoint{kMagicPoints}.Build());
 }
 
@@ -71,7 +76,8 @@ TDevAnswer TDevRealm::UseMagic(TDevBeing& player, std::uint8_t windowType, std::
     SendUsedMagics(player);
   }
   TCell at;
-  if (const std::uint32_t foe = magic->spell ? NearestFoe(player, at) : 0) Cast(player, foe, at, magic->spell);
+  if (const std::uint32_t foe = magic->spell ? NearestFoe(player, at) : 0)
+    Cast(player, foe, at, magic->spell);
   return TDevAnswer::Done;
 }
 
@@ -80,7 +86,8 @@ std::uint32_t TDevRealm::NearestFoe(const TDevBeing& caster, TCell& at) const {
   std::int32_t bestDistance = kSpellReach + 1;
   for (const auto& [id, b] : beings_) {
     const std::int32_t d = CellDistance(caster.Cell(), b.Cell());
-    if (b.kind == TDevBeing::TKind::Monster && !b.dead && d < bestDistance) best = id, bestDistance = d, at = b.Cell();
+    if (b.kind == TDevBeing::TKind::Monster && !b.dead && d < bestDistance)
+      best = id, bestDistance = d, at = b.Cell();
   }
   if (!best && chest_.id && !chest_.open && CellDistance(caster.Cell(), chest_.cell) <= kSpellReach) {
     best = chest_.id;

@@ -169,7 +169,7 @@ TDevAnswer TDevRealm::Click(std::uint32_t id, const client::TClickRequest& click
     return click.code == client::CM_DBLCLICK ? UseItem(*b, click.directionOrSlot) : TDevAnswer::Done;
   if (MagicPageOf(click.windowType))
     return click.code == client::CM_DBLCLICK ? UseMagic(*b, click.windowType, click.directionOrSlot)
-                                              : TDevAnswer::Done;
+                                             : TDevAnswer::Done;
   if (click.windowType != 3) return TDevAnswer::Ignored;
   if (click.code == client::CM_CLICK) {
     PickUp(*b, click.id);

@@ -78,8 +78,8 @@ TWorldRequest Dispatch(TDevRealm& realm, std::uint32_t id, std::span<const std::
     case client::CM_KEYBIND:
       return Answer<client::TCmKeyBind>(message, [&](const auto& k) { return realm.BindKey(id, k); });
     case client::CM_FKEY:
-      return Answer<client::TCmFunctionKey>(message,
-                                            [&](const auto& f) { return realm.FunctionKey(id, f.virtualKey); });
+      return Answer<client::TCmFunctionKey>(
+          message, [&](const auto& f) { return realm.FunctionKey(id, f.virtualKey); });
     // The bottom bar's mini map, help and skill window: read, but this world has none of them.
     case client::CM_BOTTOMCMD:
       return Answer<client::TCmBottomCmd>(message, [](const auto&) { return TDevAnswer::Ignored; });

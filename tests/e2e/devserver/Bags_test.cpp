@@ -100,9 +100,9 @@ TEST_F(Bags, EnteringSendsTheBagEquipmentMagicsKeysAndAttributes) {
     const char* name;
     std::uint16_t level;
   };
-  const Magic kMagics[] = {{SM_HAVEMAGIC, 0, 1, "Fire", 150},     {SM_HAVEMAGIC, 1, 2, "Ice", 75},
-                           {SM_HAVEMAGIC, 2, 3, "Poison", 20},    {SM_HAVEMAGIC2, 0, 4, "Fist", 300},
-                           {SM_HAVEMAGIC3, 0, 5, "Whirlwind", 0}, {SM_HAVEMAGIC4, 0, 6, "Iron Palm", 1250},
+  const Magic kMagics[] = {{SM_HAVEMAGIC, 0, 1, "Fire", 150},      {SM_HAVEMAGIC, 1, 2, "Ice", 75},
+                           {SM_HAVEMAGIC, 2, 3, "Poison", 20},     {SM_HAVEMAGIC2, 0, 4, "Fist", 300},
+                           {SM_HAVEMAGIC3, 0, 5, "Whirlwind", 0},  {SM_HAVEMAGIC4, 0, 6, "Iron Palm", 1250},
                            {SM_HAVEMAGIC5, 0, 7, "Sky Blade", 500}};
   std::vector<TSmHaveMagic> magics;
   for (const auto& m : a.raw->received)
@@ -211,8 +211,8 @@ TEST_F(Bags, EquippingChangesTheFigureTheOtherSeesAndUnequippingTakesItBack) {
   ASSERT_TRUE(Answered(a, BuildClick(ClickOf(1, 0), true), SM_WEARNAME));
   EXPECT_EQ(All<TSmWearName>(a, SM_WEARNAME).back().part, figures::kPartSword);
   EXPECT_EQ(All<TSmWearName>(a, SM_WEARNAME).back().name, "Sword");
-  ASSERT_TRUE(RunUntil([&] { return Layer(LastFeatureOf(b, a.id)->feature, figures::kPartSword).first == 1; },
-                       2000));
+  ASSERT_TRUE(
+      RunUntil([&] { return Layer(LastFeatureOf(b, a.id)->feature, figures::kPartSword).first == 1; }, 2000));
 
   // The helmet dragged from the picture onto slot 7 comes back into the bag there.
   ASSERT_TRUE(Answered(a, BuildDrop(DropOf(2, 1, figures::kPartHelmet, 7)), SM_WEARNAME));
@@ -300,7 +300,8 @@ TEST_F(Bags, RequestsNamingNoSlotAreDroppedAndCountedOthersIgnored) {
       BuildDrop(DropOf(1, 1, 30, 0)),  // no slot 30
       BuildDrop(DropOf(1, 1, 0, 40)),
       BuildDrop(DropOf(1, 2, 99, 0)),
-      BuildDrop(DropOf(2, 1, 0, 0)),  // no part 0 or 10
+      BuildDrop(DropOf(1, 2, 2, 10)),  // the picture has parts 1 to 9 (0: none)
+      BuildDrop(DropOf(2, 1, 0, 0)),   // no part 0 or 10
       BuildDrop(DropOf(2, 1, 10, 0)),
       BuildDrop(DropOf(2, 1, 2, 30)),
       BuildDrop(DropOf(1, 3, 30, 0)),
@@ -317,9 +318,9 @@ TEST_F(Bags, RequestsNamingNoSlotAreDroppedAndCountedOthersIgnored) {
       RunUntil([&] { return server_->Connections()[0]->malformed == static_cast<int>(bad.size()); }, 2000));
 
   // Well-formed requests of windows and keys this world does not have are read and ignored.
-  const std::vector<Bytes> other = {TCmBottomCmd{0}.Build(), TCmText{"open", CM_HELP}.Build(),
-                                    BuildSkillWindow(), BuildFunctionKey(113),
-                                    BuildDrop(DropOf(7, 1, 0, 0)), BuildClick(ClickOf(9, 0), true)};
+  const std::vector<Bytes> other = {
+      TCmBottomCmd{0}.Build(), TCmText{"open", CM_HELP}.Build(), BuildSkillWindow(),
+      BuildFunctionKey(113),   BuildDrop(DropOf(7, 1, 0, 0)),    BuildClick(ClickOf(9, 0), true)};
   for (const auto& m : other) a.raw->Send(m);
   ASSERT_TRUE(
       RunUntil([&] { return server_->Connections()[0]->ignored == static_cast<int>(other.size()); }, 2000));
