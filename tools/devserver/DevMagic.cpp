@@ -75,9 +75,11 @@ TDevAnswer TDevRealm::UseMagic(TDevBeing& player, std::uint8_t windowType, std::
     player.usedMagic = magic->name;
     SendUsedMagics(player);
   }
+  // The art flashes among those in use each time it flies.
   TCell at;
-  if (const std::uint32_t foe = magic->spell ? NearestFoe(player, at) : 0)
-    Cast(player, foe, at, magic->spell);
+  const std::uint32_t foe = magic->spell ? NearestFoe(player, at) : 0;
+  if (foe && Cast(player, foe, at, magic->spell))
+    player.deliver(client::TSmText{magic->name, client::SM_EVENTTEXT}.Build());
   return TDevAnswer::Done;
 }
 
@@ -96,10 +98,10 @@ std::uint32_t TDevRealm::NearestFoe(const TDevBeing& caster, TCell& at) const {
   return best;
 }
 
-void TDevRealm::Cast(TDevBeing& caster, std::uint32_t target, TCell at, std::uint8_t spell) {
+bool TDevRealm::Cast(TDevBeing& caster, std::uint32_t target, TCell at, std::uint8_t spell) {
   const std::uint64_t now = loop_.NowMs();
-  if (caster.hasCast && now - caster.lastCastMs < options_.castPaceMs) return;
-  if (CellDistance(caster.Cell(), at) > kSpellReach) return;
+  if (caster.hasCast && now - caster.lastCastMs < options_.castPaceMs) return false;
+  if (CellDistance(caster.Cell(), at) > kSpellReach) return false;
   caster.hasCast = true;
   caster.lastCastMs = now;
   client::TSmMagicFly fly;
@@ -111,6 +113,7 @@ void TDevRealm::Cast(TDevBeing& caster, std::uint32_t target, TCell at, std::uin
   fly.b = figures::kSpellSpeed;
   Broadcast(fly.Build());
   Strike(caster, target, 12 + Random(0, 6), kSpellReach);
+  return true;
 }
 
 bool TDevRealm::Bindable(const TDevBeing& player, int number) const {

@@ -176,7 +176,8 @@ class TDevRealm {
   // Martial arts and function keys: DevMagic.cpp.
   TDevAnswer UseMagic(TDevBeing& player, std::uint8_t windowType, std::uint16_t slot);
   TDevAnswer UseNumber(TDevBeing& player, int number);
-  void Cast(TDevBeing& caster, std::uint32_t target, TCell at, std::uint8_t spell);
+  // False when the caster's pace or the reach does not allow it.
+  bool Cast(TDevBeing& caster, std::uint32_t target, TCell at, std::uint8_t spell);
   std::uint32_t NearestFoe(const TDevBeing& caster, TCell& at) const;
   bool Bindable(const TDevBeing& player, int number) const;
   void SendMagics(TDevBeing& player);

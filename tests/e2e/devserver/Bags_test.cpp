@@ -374,6 +374,8 @@ TEST_F(Bags, KeyBindingsRoundTripAndABoundMagicCasts) {
   EXPECT_EQ(fly->target, slime->show.id);
   EXPECT_EQ(fly->a, figures::kIceSpell);
   EXPECT_LT(Realm().Being(slime->show.id)->hp, Realm().Being(slime->show.id)->maxHp);
+  ASSERT_TRUE(RunUntil([&] { return !a.WithCode(SM_EVENTTEXT).empty(); }, 2000));
+  EXPECT_EQ(TSmText::Parse(a.WithCode(SM_EVENTTEXT).back())->text, "Ice") << "the art in use flashes";
 
   // An unbound key does nothing; the fire art double-clicked on its page casts again once
   // the spell's pace has passed.
@@ -384,6 +386,14 @@ TEST_F(Bags, KeyBindingsRoundTripAndABoundMagicCasts) {
   EXPECT_EQ(TSmText::Parse(a.WithCode(SM_USEDMAGICS).back())->text, "Fire,Fist,,");
   ASSERT_TRUE(RunUntil([&] { return b.WithCode(SM_MAGICFLY).size() == 2; }, 2000));
   EXPECT_EQ(TSmMagicFly::Parse(b.WithCode(SM_MAGICFLY)[1])->a, figures::kFireSpell);
+  ASSERT_TRUE(RunUntil([&] { return a.WithCode(SM_EVENTTEXT).size() == 2; }, 2000));
+  EXPECT_EQ(TSmText::Parse(a.WithCode(SM_EVENTTEXT).back())->text, "Fire");
+  // Too soon after, poison is chosen but nothing flies and nothing flashes.
+  ASSERT_TRUE(Answered(a, BuildClick(ClickOf(5, 2), true), SM_USEDMAGICS));
+  EXPECT_EQ(TSmText::Parse(a.WithCode(SM_USEDMAGICS).back())->text, "Poison,Fist,,");
+  RunFor(100);
+  EXPECT_EQ(b.WithCode(SM_MAGICFLY).size(), 2u);
+  EXPECT_EQ(a.WithCode(SM_EVENTTEXT).size(), 2u);
   EXPECT_EQ(server_->Connections()[0]->malformed, 0);
   EXPECT_TRUE(Realm().Consistent());
 }
