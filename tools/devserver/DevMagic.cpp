@@ -29,7 +29,6 @@ constexpr std::uint16_t kF5 = 116;
 
 }  // namespace
 
-std::span<const TDevMagicPage> DevMagicPages() { return kPages; }
 std::span<const TDevMagic> DevMagics() { return kMagics; }
 
 std::optional<TDevMagicPage> MagicPageOf(std::uint8_t windowType) {

@@ -26,7 +26,6 @@ inline constexpr int kBagSlots = 30;
 inline constexpr int kFirstMagicNumber = 31;
 inline constexpr int kLastNumber = 175;
 
-std::span<const TDevMagicPage> DevMagicPages();
 std::span<const TDevMagic> DevMagics();
 std::optional<TDevMagicPage> MagicPageOf(std::uint8_t windowType);
 // The magic at that slot of that page, or none.

@@ -1,7 +1,7 @@
 // The world the characters share, kept in memory: who stands where, the monsters, the
 // speaking townsman, the items on the ground and the chest, each player's bag, equipment,
-// martial arts and function keys. Requests come in already read
-// through their layouts; everything a client sees goes out through its deliver function.
+// martial arts and function keys. Requests come in already read through their layouts;
+// everything a client sees goes out through its deliver function.
 #pragma once
 #include <array>
 #include <cstdint>
