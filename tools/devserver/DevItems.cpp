@@ -6,22 +6,20 @@ namespace tools::devserver {
 
 namespace {
 constexpr std::int32_t kReach = 3;  // as far as the client's own pickup looks
+}  // namespace
 
-// The slot as the character window shows it; an empty one clears it.
 client::TSmHaveItem SlotMessage(std::size_t slot, const std::optional<TDevGroundItem>& item) {
   client::TSmHaveItem m;
   m.slot = static_cast<std::uint8_t>(slot);
   if (item) {
     m.name = item->name;
-    m.count = 1;
+    m.count = item->count;
     m.colour = item->colour;
     m.image = static_cast<std::int16_t>(item->picture);
     m.textColour = 0xffffff;
   }
   return m;
 }
-
-}  // namespace
 
 void TDevRealm::AddItem(const std::string& name, std::uint16_t picture, TCell at, std::uint8_t kind) {
   if (!map_.Passable(at.x, at.y) || (kind == figures::kItemStanding && !Free(at))) return;
@@ -48,21 +46,21 @@ void TDevRealm::PickUp(TDevBeing& player, std::uint32_t itemId) {
   player.deliver(SlotMessage(slot, player.bag[slot]).Build());
 }
 
-// From the bag (source kind 1) onto a walkable cell within reach.
-void TDevRealm::Drop(std::uint32_t id, const client::TDropRequest& drop) {
-  TDevBeing* b = Find(id);
-  if (!b || drop.sourceKind != 1 || drop.destinationKind != 3 || drop.sourceIndex >= b->bag.size() ||
-      !b->bag[drop.sourceIndex])
-    return;
+// From the bag onto a walkable cell within reach.
+TDevAnswer TDevRealm::DropOnWorld(TDevBeing& player, const client::TDropRequest& drop) {
+  if (drop.sourceIndex >= player.bag.size()) return TDevAnswer::Malformed;
+  if (!player.bag[drop.sourceIndex]) return TDevAnswer::Done;
   const TCell to{drop.targetX, drop.targetY};
-  if (CellDistance(b->Cell(), to) > kReach || !map_.Passable(to.x, to.y) || (chest_.id && chest_.cell == to))
-    return;
-  TDevGroundItem item = *b->bag[drop.sourceIndex];
-  b->bag[drop.sourceIndex].reset();
-  b->deliver(SlotMessage(drop.sourceIndex, std::nullopt).Build());
+  if (CellDistance(player.Cell(), to) > kReach || !map_.Passable(to.x, to.y) ||
+      (chest_.id && chest_.cell == to))
+    return TDevAnswer::Done;
+  TDevGroundItem item = *player.bag[drop.sourceIndex];
+  player.bag[drop.sourceIndex].reset();
+  player.deliver(SlotMessage(drop.sourceIndex, std::nullopt).Build());
   item.cell = to;
   items_[item.id] = item;
   Broadcast(item.Show().Build());
+  return TDevAnswer::Done;
 }
 
 client::TSmDynObjShow TDevRealm::ChestShow() const {

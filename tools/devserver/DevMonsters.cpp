@@ -45,6 +45,7 @@ void TDevRealm::Wound(TDevBeing& attacker, TDevBeing& victim, int damage) {
   if (victim.kind == TDevBeing::TKind::Monster) victim.foe = attacker.show.id;
   Broadcast(client::TSmAction{id, figures::kActionStruck, {}}.Build());
   Broadcast(client::TSmHealthBar{id, 1, victim.Percent()}.Build());
+  if (player) SendLife(victim);
   BroadcastNear(victim.Cell(), client::TSmSound{figures::kHitSound, static_cast<std::int16_t>(victim.show.x),
                                                 static_cast<std::int16_t>(victim.show.y)}
                                    .Build());

@@ -40,7 +40,14 @@ const char* DevUsage() {
          "die and come back, a townsman who speaks now and then, items to pick up and drop, and a\n"
          "chest that breaks open when hit. Shift/Ctrl-click attacks, a double click on a monster\n"
          "or the chest casts fire, chat reaches those near, whispers reach a named player; weather,\n"
-         "music and sounds come now and then. Requests that do not read are dropped and counted.\n"
+         "music and sounds come now and then. Every character enters with a bag of 30 slots (a\n"
+         "sword, potions, a hat and gloves) and wears a shirt, a belt and boots: things move between\n"
+         "slots, are put on by a drop on the character picture or a double click and taken off\n"
+         "again (others see the figure change), potions heal. It knows fire, ice and poison, which\n"
+         "fly at the nearest foe, and arts on the other magic pages; F5-F12 are bound as the\n"
+         "character window asks and use what they name. Requests that do not read, or name a slot,\n"
+         "part or key that does not exist, are dropped and counted; those of windows this world\n"
+         "does not have are counted as ignored.\n"
          "Without --data the world is an open field.\n";
 }
 

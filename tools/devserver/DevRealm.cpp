@@ -1,6 +1,9 @@
 #include "tools/devserver/DevRealm.h"
 
+#include <set>
+
 #include "tools/devserver/DevFigures.h"
+#include "tools/devserver/DevMagic.h"
 
 namespace tools::devserver {
 
@@ -93,7 +96,9 @@ TCell TDevRealm::Enter(const std::string& name, client::TSmShow show, TDeliverFn
   b.show = std::move(show);
   b.home = cell;
   b.deliver = std::move(deliver);
+  Outfit(b);
   SendWorldTo(b);
+  SendSheet(b);
   Broadcast(b.show.Build(), b.show.id);
   return cell;
 }
@@ -153,36 +158,34 @@ void TDevRealm::Hit(std::uint32_t id, const client::TCmHit& hit) {
   Strike(*b, hit.target, b->damage * 2 + Random(0, 4), 1);
 }
 
-void TDevRealm::Click(std::uint32_t id, const client::TClickRequest& click) {
+TDevAnswer TDevRealm::Click(std::uint32_t id, const client::TClickRequest& click) {
   TDevBeing* b = Find(id);
-  if (!b || b->dead || click.windowType != 3) return;
+  if (!b) return TDevAnswer::Ignored;
+  if (click.windowType == 1 && click.directionOrSlot >= b->bag.size()) return TDevAnswer::Malformed;
+  if (b->dead) return TDevAnswer::Done;
+  // Only double clicks do something in the character window; a click selects, a right click
+  // asks for the item help this world does not give.
+  if (click.windowType == 1)
+    return click.code == client::CM_DBLCLICK ? UseItem(*b, click.directionOrSlot) : TDevAnswer::Done;
+  if (MagicPageOf(click.windowType))
+    return click.code == client::CM_DBLCLICK ? UseMagic(*b, click.windowType, click.directionOrSlot)
+                                             : TDevAnswer::Done;
+  if (click.windowType != 3) return TDevAnswer::Ignored;
   if (click.code == client::CM_CLICK) {
     PickUp(*b, click.id);
-    return;
+    return TDevAnswer::Done;
   }
-  if (click.code != client::CM_DBLCLICK) return;
-  const std::uint64_t now = loop_.NowMs();
-  if (b->hasCast && now - b->lastCastMs < options_.castPaceMs) return;
+  if (click.code != client::CM_DBLCLICK) return TDevAnswer::Done;
   TCell target;
   if (const TDevBeing* t = Being(click.id); t && t->kind == TDevBeing::TKind::Monster && !t->dead) {
     target = t->Cell();
   } else if (chest_.id && click.id == chest_.id && !chest_.open) {
     target = chest_.cell;
   } else {
-    return;
+    return TDevAnswer::Done;
   }
-  if (CellDistance(b->Cell(), target) > 8) return;
-  b->hasCast = true;
-  b->lastCastMs = now;
-  client::TSmMagicFly fly;
-  fly.attacker = id;
-  fly.target = click.id;
-  fly.targetX = static_cast<std::uint16_t>(target.x);
-  fly.targetY = static_cast<std::uint16_t>(target.y);
-  fly.a = figures::kFireSpell;
-  fly.b = figures::kSpellSpeed;
-  Broadcast(fly.Build());
-  Strike(*b, click.id, 12 + Random(0, 6), 8);
+  Cast(*b, click.id, target, figures::kFireSpell);
+  return TDevAnswer::Done;
 }
 
 void TDevRealm::Say(std::uint32_t id, const std::string& text) {
@@ -200,14 +203,16 @@ void TDevRealm::Tick() {
 
 bool TDevRealm::Consistent() const {
   std::map<std::pair<int, int>, int> standing;
+  std::set<std::uint32_t> things;
   for (const auto& [id, b] : beings_) {
     if (b.hp < 0 || b.hp > b.maxHp || b.show.id != id) return false;
+    if (!CarriesRightly(b, things)) return false;
     if (b.dead) continue;
     if (!map_.Passable(b.show.x, b.show.y)) return false;
     if (++standing[{b.show.x, b.show.y}] > 1) return false;
   }
   for (const auto& [id, item] : items_) {
-    if (item.id != id || beings_.count(id)) return false;
+    if (item.id != id || beings_.count(id) || !things.insert(id).second) return false;
     if (item.kind == figures::kItemStanding && ++standing[{item.cell.x, item.cell.y}] > 1) return false;
   }
   if (chest_.hp < 0 || chest_.hp > chest_.maxHp) return false;

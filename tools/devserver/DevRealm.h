@@ -1,6 +1,7 @@
 // The world the characters share, kept in memory: who stands where, the monsters, the
-// speaking townsman, the items on the ground and the chest. Requests come in already read
-// through their layouts; everything a client sees goes out through its deliver function.
+// speaking townsman, the items on the ground and the chest, each player's bag, equipment,
+// martial arts and function keys. Requests come in already read through their layouts;
+// everything a client sees goes out through its deliver function.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,8 +48,16 @@ struct TDevGroundItem {
   TCell cell;
   std::uint16_t picture = 0;
   std::uint8_t colour = 0, kind = 2;
+  std::int32_t count = 1;
   client::TSmItemShow Show() const;
 };
+
+// The inventory slot as the character window shows it; an empty one clears it.
+client::TSmHaveItem SlotMessage(std::size_t slot, const std::optional<TDevGroundItem>& item);
+
+// What became of a request: done (or refused, as the game refuses), not meant for this
+// world, or naming a slot, part or key that does not exist.
+enum class TDevAnswer { Done, Ignored, Malformed };
 
 struct TDevBeing {
   enum class TKind { Player, Monster, Npc };
@@ -65,6 +75,10 @@ struct TDevBeing {
   bool hasHit = false, hasCast = false;
   // Inventory slots as the character window numbers them.
   std::array<std::optional<TDevGroundItem>, 30> bag;
+  // What is worn, by figure part (the feature record's layers 0-9; 0 and 1 stay empty).
+  std::array<std::optional<TDevGroundItem>, 10> worn;
+  std::array<std::uint8_t, 8> hotkeys{};  // global numbers bound to F5-F12, 0 none
+  std::string usedMagic;                  // the magic in use, first of the bottom bar's four
   std::size_t Carried() const {
     std::size_t n = 0;
     for (const auto& slot : bag) n += slot.has_value();
@@ -96,9 +110,14 @@ class TDevRealm {
   TWalkVerdict Walk(std::uint32_t id, std::span<const std::uint8_t> raw, const client::TCmWalk& walk);
   void Turn(std::uint32_t id, std::uint16_t direction);
   void Hit(std::uint32_t id, const client::TCmHit& hit);
-  // A plain click picks up an item; a double click on a monster or the chest casts fire at it.
-  void Click(std::uint32_t id, const client::TClickRequest& click);
-  void Drop(std::uint32_t id, const client::TDropRequest& drop);
+  // In the world a plain click picks up an item and a double click on a monster or the
+  // chest casts fire at it; in the character window a double click uses the entry.
+  TDevAnswer Click(std::uint32_t id, const client::TClickRequest& click);
+  // Bag to bag, bag to world, bag to the character picture and back.
+  TDevAnswer Drop(std::uint32_t id, const client::TDropRequest& drop);
+  TDevAnswer BindKey(std::uint32_t id, const client::TCmKeyBind& bind);
+  // F5-F12 use what the key is bound to; the others mean nothing here.
+  TDevAnswer FunctionKey(std::uint32_t id, std::uint16_t virtualKey);
   void Say(std::uint32_t id, const std::string& text);
   void ResetWalkCounter(std::uint32_t id);
 
@@ -107,7 +126,9 @@ class TDevRealm {
   const std::map<std::uint32_t, TDevGroundItem>& Items() const { return items_; }
   const TDevChest& Chest() const { return chest_; }
   const TDevWorldMap& Map() const { return map_; }
-  // Every standing thing on a walkable cell, no two on one cell, health within bounds.
+  // Every standing thing on a walkable cell, no two on one cell, health within bounds; every
+  // item in one place only (the ground, one bag slot or one worn part that fits it), no
+  // number on two function keys.
   bool Consistent() const;
   // A cell a walker may step on.
   bool Free(TCell cell, std::uint32_t except = 0) const;
@@ -137,6 +158,30 @@ class TDevRealm {
   void StrikeChest(TDevBeing& attacker, int damage);
   void CloseChestIfDue(std::uint64_t now);
   client::TSmDynObjShow ChestShow() const;
+  TDevAnswer DropOnWorld(TDevBeing& player, const client::TDropRequest& drop);
+  // The bag: DevBags.cpp.
+  void Outfit(TDevBeing& player);
+  TDevGroundItem KitItem(const char* name, std::uint16_t picture, std::int32_t count);
+  void SendSheet(TDevBeing& player);
+  TDevAnswer MoveInBag(TDevBeing& player, std::uint16_t from, std::uint16_t to);
+  TDevAnswer UseItem(TDevBeing& player, std::uint16_t slot);
+  void SendLife(TDevBeing& player);
+  // Equipment: DevEquipment.cpp.
+  TDevAnswer Equip(TDevBeing& player, std::uint16_t slot);
+  TDevAnswer Unequip(TDevBeing& player, std::uint16_t part, std::uint16_t slot);
+  void DressFigure(TDevBeing& player);
+  // Each carried item once in `seen`, worn ones in their own part, each key's number once.
+  bool CarriesRightly(const TDevBeing& b, std::set<std::uint32_t>& seen) const;
+  void SendWearName(TDevBeing& player, int part);
+  // Martial arts and function keys: DevMagic.cpp.
+  TDevAnswer UseMagic(TDevBeing& player, std::uint8_t windowType, std::uint16_t slot);
+  TDevAnswer UseNumber(TDevBeing& player, int number);
+  // False when the caster's pace or the reach does not allow it.
+  bool Cast(TDevBeing& caster, std::uint32_t target, TCell at, std::uint8_t spell);
+  std::uint32_t NearestFoe(const TDevBeing& caster, TCell& at) const;
+  bool Bindable(const TDevBeing& player, int number) const;
+  void SendMagics(TDevBeing& player);
+  void SendUsedMagics(TDevBeing& player);
   // Speech and sounds: DevChat.cpp.
   bool Whisper(TDevBeing& from, const std::string& text);
   void Chatter(std::uint64_t now);

@@ -66,7 +66,8 @@ struct TDevConnectionRecord {
   int walksGood = 0;
   int walksBad = 0;      // the seal did not match
   int walksRefused = 0;  // sealed, but too fast, blocked, occupied or not from its cell
-  int malformed = 0;     // world requests that did not read as their layout
+  int malformed = 0;     // world requests that did not read as their layout, or named no slot
+  int ignored = 0;       // world requests read, but for windows or keys this world does not have
   bool closed = false;
 };
 

@@ -28,6 +28,25 @@ TWorldRequest Read(std::span<const std::uint8_t> message, F&& use) {
   return use(*request) ? TWorldRequest::Done : TWorldRequest::Malformed;
 }
 
+TWorldRequest Of(TDevAnswer answer) {
+  switch (answer) {
+    case TDevAnswer::Done:
+      return TWorldRequest::Done;
+    case TDevAnswer::Ignored:
+      return TWorldRequest::Ignored;
+    case TDevAnswer::Malformed:
+      break;
+  }
+  return TWorldRequest::Malformed;
+}
+
+// Read through its layout, then answered by the world.
+template <class T, class F>
+TWorldRequest Answer(std::span<const std::uint8_t> message, F&& use) {
+  const auto request = T::Parse(message);
+  return request ? Of(use(*request)) : TWorldRequest::Malformed;
+}
+
 TWorldRequest Dispatch(TDevRealm& realm, std::uint32_t id, std::span<const std::uint8_t> message,
                        TDevConnectionRecord& record) {
   switch (message[0]) {
@@ -53,15 +72,21 @@ TWorldRequest Dispatch(TDevRealm& realm, std::uint32_t id, std::span<const std::
     case client::CM_CLICK:
     case client::CM_DBLCLICK:
     case client::CM_RIGHTCLICK:
-      return Read<client::TClickRequest>(message, [&](const client::TClickRequest& c) {
-        realm.Click(id, c);
-        return true;
-      });
+      return Answer<client::TClickRequest>(message, [&](const auto& c) { return realm.Click(id, c); });
     case client::CM_DROP:
-      return Read<client::TDropRequest>(message, [&](const client::TDropRequest& d) {
-        realm.Drop(id, d);
-        return true;
-      });
+      return Answer<client::TDropRequest>(message, [&](const auto& d) { return realm.Drop(id, d); });
+    case client::CM_KEYBIND:
+      return Answer<client::TCmKeyBind>(message, [&](const auto& k) { return realm.BindKey(id, k); });
+    case client::CM_FKEY:
+      return Answer<client::TCmFunctionKey>(
+          message, [&](const auto& f) { return realm.FunctionKey(id, f.virtualKey); });
+    // The bottom bar's mini map, help and skill window: read, but this world has none of them.
+    case client::CM_BOTTOMCMD:
+      return Answer<client::TCmBottomCmd>(message, [](const auto&) { return TDevAnswer::Ignored; });
+    case client::CM_HELP:
+      return Answer<client::TCmText>(message, [](const auto&) { return TDevAnswer::Ignored; });
+    case client::CM_SKILLWINDOW:
+      return Answer<client::TCmSkillWindow>(message, [](const auto&) { return TDevAnswer::Ignored; });
     default:
       return TWorldRequest::Ignored;  // requests of windows this world does not open
   }
@@ -74,6 +99,7 @@ TWorldRequest HandleWorldRequest(TDevRealm& realm, std::uint32_t id, std::span<c
   if (message.empty()) return TWorldRequest::Ignored;
   const TWorldRequest result = Dispatch(realm, id, message, record);
   if (result == TWorldRequest::Malformed) ++record.malformed;
+  if (result == TWorldRequest::Ignored) ++record.ignored;
   return result;
 }
 

@@ -1,5 +1,6 @@
 // One request of a character on the map, read through its layout and handed to the world.
-// One that does not read, or names no direction, is dropped and counted in the record.
+// One that does not read, or names no direction, slot, part or key, is dropped and counted
+// in the record; one for a window this world does not have is counted as ignored.
 #pragma once
 #include <cstdint>
 #include <span>

@@ -129,6 +129,10 @@ TEST_F(World, AnItemPickedUpVanishesForTheOtherAndComesBackWhenDropped) {
   for (const auto& m : b.WithCode(SM_ITEMSHOW))
     if (const auto item = TSmItemShow::Parse(m); item && item->name == "Potion") potion = item;
   ASSERT_TRUE(potion);
+  // The bag holds what every newcomer carries; the pickup goes into the first free slot.
+  const std::size_t carried = Realm().Being(a.id)->Carried();
+  const std::size_t slotsSeen = a.WithCode(SM_HAVEITEM).size();
+  ASSERT_EQ(slotsSeen, carried);
   TClickRequest click;
   click.id = potion->id;
   click.x = potion->x;
@@ -137,19 +141,20 @@ TEST_F(World, AnItemPickedUpVanishesForTheOtherAndComesBackWhenDropped) {
   ASSERT_TRUE(RunUntil([&] { return b.Count(SM_ITEMHIDE, potion->id) == 1; }, 2000));
   EXPECT_EQ(a.Count(SM_ITEMHIDE, potion->id), 1u);
   EXPECT_EQ(Realm().Items().count(potion->id), 0u);
-  ASSERT_EQ(Realm().Being(a.id)->Carried(), 1u);
-  ASSERT_EQ(a.WithCode(SM_HAVEITEM).size(), 1u);
-  const auto slot = TSmHaveItem::Parse(a.WithCode(SM_HAVEITEM)[0]);
-  EXPECT_EQ(slot->slot, 0);
+  ASSERT_EQ(Realm().Being(a.id)->Carried(), carried + 1);
+  ASSERT_EQ(a.WithCode(SM_HAVEITEM).size(), slotsSeen + 1);
+  const auto slot = TSmHaveItem::Parse(a.WithCode(SM_HAVEITEM)[slotsSeen]);
+  EXPECT_EQ(slot->slot, carried);
   EXPECT_EQ(slot->name, "Potion");
   EXPECT_EQ(slot->count, 1);
 
   // Bob cannot pick up what is gone.
   ASSERT_TRUE(b.Request(BuildClick(click, false)));
   RunFor(100);
-  EXPECT_EQ(Realm().Being(b.id)->Carried(), 0u);
+  EXPECT_EQ(Realm().Being(b.id)->Carried(), carried);
 
   TDropRequest drop;
+  drop.sourceIndex = static_cast<std::uint16_t>(carried);
   drop.sourceKind = 1;
   drop.destinationKind = 3;
   drop.targetX = static_cast<std::uint16_t>(a.x + 1);
@@ -160,9 +165,11 @@ TEST_F(World, AnItemPickedUpVanishesForTheOtherAndComesBackWhenDropped) {
   for (const auto& m : b.WithCode(SM_ITEMSHOW))
     if (const auto item = TSmItemShow::Parse(m); item && item->id == potion->id) again = item;
   EXPECT_EQ(TCell(again->x, again->y), TCell(a.x + 1, a.y));
-  EXPECT_EQ(Realm().Being(a.id)->Carried(), 0u);
-  ASSERT_EQ(a.WithCode(SM_HAVEITEM).size(), 2u);
-  EXPECT_EQ(TSmHaveItem::Parse(a.WithCode(SM_HAVEITEM)[1])->name, "") << "the slot is cleared";
+  EXPECT_EQ(Realm().Being(a.id)->Carried(), carried);
+  ASSERT_EQ(a.WithCode(SM_HAVEITEM).size(), slotsSeen + 2);
+  const auto cleared = TSmHaveItem::Parse(a.WithCode(SM_HAVEITEM)[slotsSeen + 1]);
+  EXPECT_EQ(cleared->slot, carried);
+  EXPECT_EQ(cleared->name, "") << "the slot is cleared";
   // The slot is empty now: dropping from it again does nothing.
   RunFor(300);
   ASSERT_TRUE(a.Request(BuildDrop(drop)));
