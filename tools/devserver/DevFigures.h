@@ -28,7 +28,8 @@ inline constexpr int kPartHelmet = 8;
 inline constexpr int kFigureParts = 10;
 
 // "item.nvz": the kind of a picture is its index mod 8.
-inline constexpr std::uint16_t kSword = 0;
+// Picture 0 would leave a bag slot empty, so the sword is the next picture of its kind.
+inline constexpr std::uint16_t kSword = 8;
 inline constexpr std::uint16_t kShield = 1;
 inline constexpr std::uint16_t kPotion = 2;
 inline constexpr std::uint16_t kCoins = 3;

@@ -68,7 +68,7 @@ TEST_F(Bags, EnteringSendsTheBagEquipmentMagicsKeysAndAttributes) {
     std::int32_t count;
     std::int16_t image;
   };
-  const Slot kBag[] = {{0, "Sword", 1, 0}, {1, "Potion", 3, 2}, {2, "Hat", 1, 20}, {3, "Gloves", 1, 23}};
+  const Slot kBag[] = {{0, "Sword", 1, 8}, {1, "Potion", 3, 2}, {2, "Hat", 1, 20}, {3, "Gloves", 1, 23}};
   const auto bag = All<TSmHaveItem>(a, SM_HAVEITEM);
   ASSERT_EQ(bag.size(), std::size(kBag));
   for (std::size_t i = 0; i < bag.size(); ++i) {
