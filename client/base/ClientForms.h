@@ -26,6 +26,8 @@ inline constexpr std::array<std::string_view, 32> kFormOrder = {
 // A form as the shell sees it: a name, a visibility, a place on the back screen, its drawing
 // and its input. Window code derives the real forms; a form not built yet keeps the defaults
 // (draws nothing, takes nothing).
+class TA2Control;
+
 class TFormShell {
  public:
   explicit TFormShell(std::string name) : name_(std::move(name)) {}
@@ -59,6 +61,8 @@ class TFormShell {
   virtual void DropTransient() {}
   // The form became the active window (the login form checks the data version and connects).
   virtual void Activated() {}
+  // The control holding the form's keyboard; null for none.
+  virtual TA2Control* FocusedControl() { return nullptr; }
 
  private:
   std::string name_;

@@ -31,6 +31,7 @@ class TGameForm : public TFormShell {
   // Only while the focused control takes text (an edit).
   bool WantsTextInput() const override;
   TRect CaretRect() const override;
+  TA2Control* FocusedControl() override { return input_.FocusedControl(); }
   plat::Cursor CursorAt(plat::Point surfacePoint) const override {
     return input_.CursorAt(surfacePoint.x, surfacePoint.y);
   }

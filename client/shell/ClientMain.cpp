@@ -194,11 +194,14 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
     };
     // Walking, clicks and drops on the world view; unwired before the forms go.
     TShellInput input(main, forms, windows, chat);
+    // The chat line takes the keyboard back after clicks on the world and on activation.
+    input.MouseReleased = [&bottom] { bottom.RequestChatFocus(); };
     WireSubsystems(main, windows, router, chat, chatHooks, bottom, input);
     // The sound focus rule follows the window's focus and minimised state (read each time:
     // the main form goes before the window side does).
-    main.OnActiveChanged = [&windows](bool active) {
+    main.OnActiveChanged = [&windows, &bottom](bool active) {
       if (windows.main) windows.main->ApplySoundFocus(active);
+      if (active) bottom.RequestChatFocus();
     };
     if (startup.setUpMainForm) startup.setUpMainForm(main);
     main.Show();

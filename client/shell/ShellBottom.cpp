@@ -16,6 +16,7 @@
 #include "client/ui/UnicodeChatField.h"
 #include "client/windows/BottomHandlers.h"
 #include "client/windows/FBottom.h"
+#include "client/windows/FHistory.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
 
@@ -81,6 +82,7 @@ TShellBottom::TShellBottom(TMainForm& aMain, TClientForms& aForms, TGameWindows&
   l.Post = [&loop](std::function<void()> call) { loop.Post(std::move(call)); };
   bar->SetSoundWindow(aWindows.sound);
   bar->SetHistoryWindow(aWindows.history);
+  if (aWindows.history) aWindows.history->OnRequestChatFocus = [this] { RequestChatFocus(); };
   bar->OnRaise = [&aForms](TGameForm& form) { aForms.Registry().BringToFront(&form); };
   RegisterBottomHandlers(aRouter, *bar,
                          [](int level, std::string_view line) { ClientLog().Write(level, line); });
@@ -127,10 +129,20 @@ TShellBottom::~TShellBottom() {
   main_.OnPostLayers = nullptr;
   main_.Steps().showPosition = nullptr;
   hooks_.OverlayShown = nullptr;
+  if (windows_.history) windows_.history->OnRequestChatFocus = nullptr;
   if (windows_.bottom) {
     windows_.bottom->AttachChatField(nullptr);
     windows_.bottom->SetUpperPicture(nullptr);
   }
+}
+
+void TShellBottom::RequestChatFocus() {
+  TFrmBottom* bar = windows_.bottom;
+  if (!bar) return;
+  bar->RequestChatFocus([this]() -> const TA2Control* {
+    TFormShell* focused = main_.Input().Focus();
+    return focused ? focused->FocusedControl() : nullptr;
+  });
 }
 
 void TShellBottom::Entered() {

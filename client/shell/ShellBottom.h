@@ -42,6 +42,9 @@ class TShellBottom {
 
   // After every map entry: this character's slots, and the bar shown.
   void Entered();
+  // The chat line takes the keyboard back unless another window's edit holds it (after mouse
+  // releases over the world and when the game window becomes active).
+  void RequestChatFocus();
   CellSource OwnCell;
   TUnicodeChatField* Field() const { return field_.get(); }
 

@@ -79,8 +79,12 @@ TWorldInputLinks ShellWorldInputLinks(TMainForm& aMain, TFrmM& aFrm, const TClie
   };
 }
 
-void WireWorldInput(TMainForm& aMain, TWorldInput& aInput, THoverLabelSink aLabel) {
-  aMain.OnWorldMouse = [&aMain, &aInput](const plat::Event& e) { WorldMouse(aMain, aInput, e); };
+void WireWorldInput(TMainForm& aMain, TWorldInput& aInput, THoverLabelSink aLabel,
+                    std::function<void()> aReleased) {
+  aMain.OnWorldMouse = [&aMain, &aInput, released = std::move(aReleased)](const plat::Event& e) {
+    WorldMouse(aMain, aInput, e);
+    if (e.type == plat::EventType::MouseUp && released) released();
+  };
   TFrameSteps& s = aMain.Steps();
   s.hoverText = [&aInput, sink = std::move(aLabel), last = std::string()]() mutable {
     if (aInput.HoverText() == last) return;
@@ -115,7 +119,9 @@ TShellInput::TShellInput(TMainForm& aMain, const TClientForms& aForms, TGameWind
     aChat.AddChatLines(aText, aColor, 0);
   };
   input_ = std::make_unique<TWorldInput>(std::move(links));
-  WireWorldInput(aMain, *input_);
+  WireWorldInput(aMain, *input_, {}, [this] {
+    if (MouseReleased) MouseReleased();
+  });
 }
 
 TShellInput::~TShellInput() {

@@ -39,9 +39,10 @@ std::uint8_t WireKeyState(std::uint8_t aPlatModifiers);
 TWorldInputLinks ShellWorldInputLinks(TMainForm& aMain, TFrmM& aFrm, const TClientForms& aForms);
 
 // The world view's mouse and the frame's steps 6, 15 and 16 go to aInput; a hover text that
-// changed goes to aLabel (empty: nowhere). Everything outlives the wiring; UnwireWorldInput
-// before aInput goes.
-void WireWorldInput(TMainForm& aMain, TWorldInput& aInput, THoverLabelSink aLabel = {});
+// changed goes to aLabel (empty: nowhere), and aReleased runs after every button release over
+// the world. Everything outlives the wiring; UnwireWorldInput before aInput goes.
+void WireWorldInput(TMainForm& aMain, TWorldInput& aInput, THoverLabelSink aLabel = {},
+                    std::function<void()> aReleased = {});
 void UnwireWorldInput(TMainForm& aMain);
 
 // The client's world input: built over the main form's objects with the bottom bar's key state
@@ -56,6 +57,8 @@ class TShellInput {
 
   // After every map entry.
   void Entered();
+  // After every button release over the world.
+  std::function<void()> MouseReleased;
   TWorldInput* Input() const { return input_.get(); }
 
  private:

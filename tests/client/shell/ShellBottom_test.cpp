@@ -210,3 +210,19 @@ TEST_F(ShellBottomTest, TheBarCountsAsVisibleOnceTheWorldIsEntered) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellBottomTest, TheChatLineTakesTheKeyboardBackWhenAsked) {
+  ASSERT_TRUE(router_.Dispatch(NewMap()));
+  ASSERT_TRUE(Bar().ChatLineFocused());
+  // A click elsewhere on the bar left its keyboard with no control.
+  Bar().Form().Host->SetFocusedControl(nullptr);
+  ASSERT_FALSE(Bar().ChatLineFocused());
+  bottom_->RequestChatFocus();
+  loop_.RunOnce(0);  // the request is posted, as the window message was
+  EXPECT_TRUE(Bar().ChatLineFocused());
+  EXPECT_TRUE(bottom_->Field()->Focused());
+}
+
+}  // namespace
