@@ -161,6 +161,29 @@ void TWorldDemoScript::Plan() {
                       return true;
                     },
                     kShortBudgetMs});
+  tasks_.push_back({"cast a spell at a monster", [this, &list](std::uint64_t now) {
+                      if (!target_ || !list.FindChar(target_)) target_ = NearestMonster();
+                      const TCharClass* monster = target_ ? list.FindChar(target_) : nullptr;
+                      if (!monster) return false;
+                      // From a few cells away, so that the spell has a way to fly.
+                      if (phase_ == 0) {
+                        if (!Walk(monster->CellX, monster->CellY, 4)) return false;
+                        phase_ = 1;
+                        mark_ = 0;
+                      }
+                      if (phase_ == 1) {
+                        if (now - mark_ < 1000) return false;
+                        mark_ = now;
+                        input_->DoubleClick(input_->CellPoint(monster->CellX, monster->CellY));
+                        if (list.Magics().empty()) return false;
+                        phase_ = 2;
+                        mark_ = now;
+                      }
+                      if (now - mark_ < 100) return false;
+                      Save("spell");
+                      return true;
+                    },
+                    kWalkBudgetMs});
   tasks_.push_back({"attack a monster with Shift-click", [this, &list](std::uint64_t now) {
                       if (!target_ || !list.FindChar(target_)) target_ = NearestMonster();
                       const TCharClass* monster = target_ ? list.FindChar(target_) : nullptr;
@@ -178,20 +201,6 @@ void TWorldDemoScript::Plan() {
                       return true;
                     },
                     kWalkBudgetMs});
-  tasks_.push_back({"cast a spell at the monster", [this, &list](std::uint64_t) {
-                      const TCharClass* monster = target_ ? list.FindChar(target_) : nullptr;
-                      if (!monster) target_ = NearestMonster();
-                      monster = target_ ? list.FindChar(target_) : nullptr;
-                      if (!monster) return false;
-                      if (phase_ == 0) {
-                        input_->DoubleClick(input_->CellPoint(monster->CellX, monster->CellY));
-                        phase_ = 1;
-                      }
-                      if (list.Magics().empty()) return false;
-                      Save("spell");
-                      return true;
-                    },
-                    kShortBudgetMs});
   tasks_.push_back({"pick up an item", [this, &list](std::uint64_t now) {
                       if (phase_ == 0) {
                         target_ = NearestFlatItem();

@@ -1,6 +1,6 @@
 // The scripted player in the world: it walks with the mouse, chats through an input method,
-// attacks a monster with Shift-click, casts at it, picks up an item, walks under a roof and
-// whispers, leaving a screenshot of each. A step that does not come about within its time is
+// casts a spell at a monster and attacks it with Shift-click, picks up an item, walks under a
+// roof and whispers, leaving a screenshot of each. A step that does not come about within its time is
 // reported and the next one starts; every step is played through the window's own input.
 #pragma once
 #include <cstdint>
