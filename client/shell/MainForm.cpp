@@ -268,6 +268,7 @@ void TMainForm::HandleEvent(const plat::Event& e) {
   if (e.type == plat::EventType::MouseMove)
     view_->SetCursorShape(form && inside ? form->CursorAt({surface->x, surface->y}) : plat::Cursor::Arrow);
   if (!form && OnWorldMouse) OnWorldMouse(*surface);
+  if (OnSurfaceMouse) OnSurfaceMouse(*surface);
 }
 
 void TMainForm::DropTransient() {
