@@ -1,7 +1,7 @@
 #include "client/shell/ShellAttrib.h"
 
+#include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "client/base/ClientForms.h"
@@ -180,6 +180,7 @@ void TShellAttrib::LinkBar() {
   l.UseMagic = [&w](int entry) { w.UseEntry(entry + TAttribEntries::kFirstMagicNumber); };
   l.MagicLevelText = [&w](const std::string& name) { return w.Entries().LevelTextOf(name); };
   l.SetAgeText = [&w](const std::string& age) { w.SetAgeText(age); };
+  l.SetStatusCaption = [&w](const std::string& text) { w.SetStatusCaption(text); };
   l.ShortcutIcon = [&sprites](std::int32_t image) -> const TA2Image* {
     return image > 0 ? sprites.GetItemImage(image) : nullptr;
   };

@@ -4,7 +4,7 @@
 // keys and Tab through its key hook, and its ground-item list and map-entry reset.
 #pragma once
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <random>
 #include <span>
 

@@ -103,7 +103,8 @@ class TFrmAttrib final : public TGameForm {
 
   // The key-down hook: true when the key was consumed. aScreen is the pointer on the screen.
   bool KeyHook(std::uint16_t& aKey, std::uint8_t aMods, plat::Point aScreen);
-  // Any message reaching the hook: forgets the candidate while the pointer is outside the area.
+  // Any message reaching the hook: forgets the candidate while the pointer is outside the area,
+  // and the hovered entry while it is off the window.
   void PointerAt(plat::Point aScreen);
   // The global number under the pointer (0: none), set by moves over the labels.
   int Hovered() const { return hovered_; }
@@ -137,6 +138,8 @@ class TFrmAttrib final : public TGameForm {
   TA2ILabel& GuildEnergy() { return *guildEnergy_; }
   const TAttribEntries& Entries() const { return entries_; }
   const std::string& StatusCaption() const { return caption_; }
+  // The shared status caption, also set by the bar's buttons.
+  void SetStatusCaption(const std::string& aText) { SetCaption(aText); }
 
   // Controls, for the shell and the tests.
   TA2ILabel& ItemLabel(int aSlot) { return *items_.at(aSlot); }

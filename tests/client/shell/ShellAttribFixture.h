@@ -61,6 +61,8 @@ class ShellAttribFixture : public MainFormFixture {
       sent_.emplace_back(m.begin(), m.end());
       return true;
     });
+    // In the world the login screen is gone (it would take the keyboard at the first picture).
+    if (client::TFormShell* login = forms_.Find("TFrmLogOn")) login->SetVisible(false);
   }
   void TearDown() override {
     attrib_.reset();

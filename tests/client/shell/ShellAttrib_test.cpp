@@ -49,6 +49,12 @@ TEST_F(ShellAttribTest, TheBarsButtonShowsAndHidesTheWindow) {
   EXPECT_EQ(Window().Page(), 1);
   Bar().MagicButton();
   EXPECT_EQ(Window().Page(), 3);
+  // Over a page button the window's caption shows its hint.
+  const auto* skill = Bar().Find("BtnSkill");
+  ASSERT_NE(skill, nullptr);
+  Mouse(plat::EventType::MouseMove, OnBar(*skill));
+  EXPECT_EQ(Window().StatusCaption(), client::GameWord(u"技術"));
+  EXPECT_EQ(Window().LbWindowName().Caption(), client::GameWord(u"技術"));
 }
 
 TEST_F(ShellAttribTest, EachCodeReachesTheWindowThroughTheRouter) {
@@ -156,7 +162,8 @@ TEST_F(ShellAttribTest, F6OverAFilledEntryAssignsItInsteadOfUsingAMagic) {
   EnterWorld();
   ASSERT_TRUE(router_.Dispatch(MagicMessage(client::SM_HAVEMAGIC, 2, 3, "Fire")));
   client::TSmHotkeys keys;
-  keys.keys = {33, 33, 0, 0, 0, 0, 0, 0};  // entry 2 already on F5 and F6
+  ASSERT_TRUE(router_.Dispatch(ItemMessage(0, "Sword", 1, 2)));
+  keys.keys = {33, 33, 1, 0, 0, 0, 0, 0};  // entry 2 already on F5 and F6, the sword on F7
   ASSERT_TRUE(attrib_->OnHotkeys(keys.Build()));
   Bar().MagicButton();
   ASSERT_EQ(Window().Page(), 2);
@@ -168,6 +175,48 @@ TEST_F(ShellAttribTest, F6OverAFilledEntryAssignsItInsteadOfUsingAMagic) {
   EXPECT_EQ(sent_[0], (Bytes{client::CM_KEYBIND, 2, 33}));
   EXPECT_EQ(Window().Entries().Binding(0), 0);
   EXPECT_EQ(Window().Entries().Binding(2), 33);
+  // Moved off the window, the next F7 uses what it is bound to now.
+  Mouse(plat::EventType::MouseMove, {100, 100});
+  plat::ProcessTick().Advance(client::TFrmBottom::kFunctionKeyTicks);
+  Key(plat::vk::F1 + 6);
+  LetClickGo();
+  ASSERT_EQ(sent_.size(), 2u);
+  EXPECT_EQ(sent_[1], (Bytes{client::CM_DBLCLICK, 5, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0}));
+}
+
+// With the keyboard on another window, Tab still reaches the bar through the window's hook.
+TEST_F(ShellAttribTest, TabReachesTheBarWhileAnotherWindowHasTheKeyboard) {
+  EnterWorld();
+  Bar().ItemButton();
+  main_->Input().SetFocus(&Window());
+  ASSERT_EQ(main_->Input().KeyTarget(), &Window());
+  const bool before = Bar().OverlayShown();
+  Key(plat::vk::Tab);
+  EXPECT_NE(Bar().OverlayShown(), before);
+}
+
+TEST_F(ShellAttribTest, TheBarFollowsMagicChangesAndLendsItsShiftStateToClicks) {
+  EnterWorld();
+  ASSERT_TRUE(router_.Dispatch(client::TSmText{"Fire", client::SM_USEDMAGICS}.Build()));
+  Bytes fire = MagicMessage(client::SM_HAVEMAGIC, 0, 3, "Fire");
+  fire[23] = 0xD2, fire[24] = 0x04;  // 12.34
+  ASSERT_TRUE(router_.Dispatch(fire));
+  EXPECT_EQ(Bar().Gauge("PGSkillLevel2").Progress(), 2);
+  EXPECT_EQ(Bar().Gauge("PGSkillLevel1").Progress(), 34);
+  Bytes other = MagicMessage(client::SM_HAVEMAGIC, 1, 3, "Ice");
+  other[23] = 0x10, other[24] = 0x27;  // 100.00, not the magic in use
+  ASSERT_TRUE(router_.Dispatch(other));
+  EXPECT_EQ(Bar().Gauge("PGSkillLevel2").Progress(), 2);
+
+  // Ctrl and Shift as the bar saw them: 4 | 1 on the wire.
+  ASSERT_TRUE(router_.Dispatch(ItemMessage(2, "Sword", 1, 2)));
+  Bar().ShiftStateChanged(true, false, true);
+  Window().UseEntry(3);
+  LetClickGo();
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(sent_[0][2], 5);
+  Bar().ShiftStateChanged(false, true, false);
+  EXPECT_EQ(Bar().ShiftState(), 2);
 }
 
 TEST_F(ShellAttribTest, TheCharacterPictureAndTheSidePictureAreDrawnWhileShown) {
