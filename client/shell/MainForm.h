@@ -96,9 +96,6 @@ class TMainForm {
   // Hooks of the subsystems around the main form.
   std::function<void()> OnLoginScreenPresented;          // the connection's "login screen shown"
   std::function<void(const plat::Event&)> OnWorldMouse;  // mouse over the world view
-  // Every mouse event on the picture (surface points), after the window under it or the world
-  // had it: what a drag carries is dropped here.
-  std::function<void(const plat::Event&)> OnSurfaceMouse;
   std::function<void(bool active)> OnActiveChanged;      // the sound focus rule
   // Keys and text before the focused window (true when taken), and the window's focus changes.
   std::function<bool(const plat::Event&)> OnKeyboard;
@@ -106,6 +103,9 @@ class TMainForm {
   std::function<void(TFullscreenView&)> OnPostLayers;
   // True while someone else places the text input (a field with its own caret).
   std::function<bool()> TextInputOwned;
+  // Every mouse event on the picture (surface points), after the window under it or the world
+  // had it: what a drag carries is dropped here.
+  std::function<void(const plat::Event&)> OnSurfaceMouse;
 
  private:
   void CreateView();

@@ -65,7 +65,8 @@ void InstallAttribFactory(TClientForms& aForms, plat::EventLoop& aLoop, TGameWin
 
 TActorHandlerHooks AttribGroundItemHooks(const TGameWindows& aWindows) {
   TActorHandlerHooks hooks;
-  hooks.ItemShown = [&aWindows](std::uint32_t id, const std::string& name, int x, int y, int picture, int kind) {
+  hooks.ItemShown = [&aWindows](std::uint32_t id, const std::string& name, int x, int y, int picture,
+                                int kind) {
     if (aWindows.attrib) aWindows.attrib->ItemShown(id, name, x, y, picture, kind);
   };
   hooks.ItemHidden = [&aWindows](std::uint32_t id) {
@@ -78,7 +79,8 @@ void AttribMapEntered(const TGameWindows& aWindows) {
   if (aWindows.attrib) aWindows.attrib->ResetTransient();
 }
 
-TShellAttrib::TShellAttrib(TMainForm& aMain, TGameWindows& aWindows, TMessageRouter& aRouter, TShellDrag& aDrag)
+TShellAttrib::TShellAttrib(TMainForm& aMain, TGameWindows& aWindows, TMessageRouter& aRouter,
+                           TShellDrag& aDrag)
     : main_(aMain), windows_(aWindows), drag_(aDrag) {
   TFrmAttrib* w = aWindows.attrib;
   if (!w || !aWindows.main) return;
@@ -88,7 +90,8 @@ TShellAttrib::TShellAttrib(TMainForm& aMain, TGameWindows& aWindows, TMessageRou
   LoadIfThere(attribLeft_, kAttribLeft);
   LinkWindow();
   LinkBar();
-  RegisterAttribHandlers(aRouter, *w, [](int level, std::string_view line) { ClientLog().Write(level, line); });
+  RegisterAttribHandlers(aRouter, *w,
+                         [](int level, std::string_view line) { ClientLog().Write(level, line); });
   aDrag.AddWindow(*w, [w](const TDragItem& item, plat::Point p) { return w->DropAt(item, p); });
   if (TFrmBottom* bar = aWindows.bottom) {
     aDrag.AddWindow(*bar, [bar](const TDragItem& item, plat::Point p) {
@@ -200,8 +203,7 @@ void TShellAttrib::WireFrame() {
     if (world) world();
     if (!w.Visible()) return;
     TCharList& list = frm.CharList();
-    if (const TCharClass* own = list.FindChar(list.State.PlayerId))
-      w.ComposeCharacterPicture(own->Feature);
+    if (const TCharClass* own = list.FindChar(list.State.PlayerId)) w.ComposeCharacterPicture(own->Feature);
   };
   s.attribLeft = [this, &w] {
     w.SendPendingClick();
@@ -224,7 +226,8 @@ void TShellAttrib::WireKeys() {
 bool TShellAttrib::KeyDown(const plat::Event& aEvent) {
   TFrmAttrib* w = windows_.attrib;
   if (!w || aEvent.type != plat::EventType::KeyDown) return false;
-  if (aEvent.vk == plat::vk::Tab && windows_.bottom && main_.Input().KeyTarget() == windows_.bottom) return false;
+  if (aEvent.vk == plat::vk::Tab && windows_.bottom && main_.Input().KeyTarget() == windows_.bottom)
+    return false;
   std::uint16_t key = aEvent.vk;
   const bool consumed = w->KeyHook(key, aEvent.mods, drag_.Pointer());
   return consumed || (aEvent.vk == plat::vk::Tab && key == 0);

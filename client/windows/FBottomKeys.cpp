@@ -113,7 +113,8 @@ void TFrmBottom::ShiftStateChanged(bool aCtrl, bool aAlt, bool aShift) {
 }
 
 std::uint8_t TFrmBottom::ShiftState() const {
-  return static_cast<std::uint8_t>(((shiftState_ & plat::kModShift) ? 1 : 0) | ((shiftState_ & plat::kModAlt) ? 2 : 0) |
+  return static_cast<std::uint8_t>(((shiftState_ & plat::kModShift) ? 1 : 0) |
+                                   ((shiftState_ & plat::kModAlt) ? 2 : 0) |
                                    ((shiftState_ & plat::kModCtrl) ? 4 : 0));
 }
 

@@ -329,8 +329,8 @@ TEST(ActorHandlerHooks, ItemShowsAndHidesReachTheHooks) {
   std::vector<std::string> heard;
   client::TActorHandlerHooks hooks;
   hooks.ItemShown = [&](std::uint32_t id, const std::string& name, int x, int y, int picture, int kind) {
-    heard.push_back("show " + std::to_string(id) + " " + name + " " + std::to_string(x) + "," + std::to_string(y) +
-                    " " + std::to_string(picture) + " " + std::to_string(kind));
+    heard.push_back("show " + std::to_string(id) + " " + name + " " + std::to_string(x) + "," +
+                    std::to_string(y) + " " + std::to_string(picture) + " " + std::to_string(kind));
   };
   hooks.ItemHidden = [&](std::uint32_t id) { heard.push_back("hide " + std::to_string(id)); };
   client::RegisterActorHandlers(router, *w.list, hooks);

@@ -42,8 +42,8 @@ TEST_F(ShellAttribDragTest, AnItemDroppedOnAnotherSlotSendsTheDropRequest) {
   Bar().ItemButton();
   DragFromTo(Item(3), Item(7));
   ASSERT_EQ(sent_.size(), 1u);
-  EXPECT_EQ(sent_[0], (Bytes{client::CM_DROP, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                             0, 0, 0, 0, 0, 0, 3, 0, 7, 0}));
+  EXPECT_EQ(sent_[0],
+            (Bytes{client::CM_DROP, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 7, 0}));
   EXPECT_FALSE(drag_->Item().has_value());
   // On the character picture: destination kind 2, no part under an empty picture.
   DragFromTo(Item(3), InWindow(Window().LbChar()));
@@ -106,8 +106,8 @@ TEST_F(ShellAttribDragTest, DropsOverTheWorldReachTheWorldsHook) {
   Mouse(plat::EventType::MouseMove, Item(9));
   Mouse(plat::EventType::MouseUp, Item(9));
   ASSERT_EQ(sent_.size(), 1u);
-  EXPECT_EQ(sent_[0], (Bytes{client::CM_DROP, 3, 1, 4, 3, 2, 1, 0, 0, 0, 0, 6, 5,
-                             8, 7, 0, 0, 0, 0, 0, 0, 9, 0}));
+  EXPECT_EQ(sent_[0],
+            (Bytes{client::CM_DROP, 3, 1, 4, 3, 2, 1, 0, 0, 0, 0, 6, 5, 8, 7, 0, 0, 0, 0, 0, 0, 9, 0}));
 }
 
 TEST_F(ShellAttribDragTest, APressWhileADragIsHeldForgetsIt) {

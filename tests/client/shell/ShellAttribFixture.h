@@ -87,7 +87,9 @@ class ShellAttribFixture : public MainFormFixture {
   plat::Point InWindow(const client::TA2Control& c) {
     return Middle(c, client::TFrmAttrib::kLeft, client::TFrmAttrib::kTop);
   }
-  plat::Point OnBar(const client::TA2Control& c) { return Middle(c, client::TFrmBottom::kLeft, client::TFrmBottom::kTop); }
+  plat::Point OnBar(const client::TA2Control& c) {
+    return Middle(c, client::TFrmBottom::kLeft, client::TFrmBottom::kTop);
+  }
   // A mouse event at a picture point, through the main form.
   void Mouse(plat::EventType type, plat::Point p, plat::MouseButton button = plat::MouseButton::Left) {
     const plat::Point w = main_->View()->Transform().SurfaceToView(p);
@@ -131,12 +133,14 @@ class ShellAttribFixture : public MainFormFixture {
 };
 
 // Code 6 and the magic codes as the server lays them out.
-inline Bytes ItemMessage(int slot, const std::string& name, std::int32_t count, int image, std::uint8_t lock = 0) {
+inline Bytes ItemMessage(int slot, const std::string& name, std::int32_t count, int image,
+                         std::uint8_t lock = 0) {
   Bytes b(35, 0);
   b[0] = client::SM_HAVEITEM;
   b[1] = static_cast<std::uint8_t>(slot);
   std::copy(name.begin(), name.end(), b.begin() + 2);
-  for (int i = 0; i < 4; ++i) b[21 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(count) >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    b[21 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(count) >> (8 * i));
   b[26] = static_cast<std::uint8_t>(image);
   b[27] = static_cast<std::uint8_t>(image >> 8);
   b[32] = lock;

@@ -31,8 +31,11 @@ TEST_F(AttribHandlersTest, EachCodeReachesTheWindow) {
   const struct {
     std::uint8_t code;
     int index;
-  } magics[] = {{client::SM_HAVEMAGIC, 1},   {client::SM_HAVEMAGIC2, 31}, {client::SM_HAVEMAGIC3, 61},
-                {client::SM_HAVEMAGIC4, 91}, {client::SM_HAVEMAGIC5, 121}};
+  } magics[] = {{client::SM_HAVEMAGIC, 1},
+                {client::SM_HAVEMAGIC2, 31},
+                {client::SM_HAVEMAGIC3, 61},
+                {client::SM_HAVEMAGIC4, 91},
+                {client::SM_HAVEMAGIC5, 121}};
   for (const auto& m : magics) {
     ASSERT_TRUE(router_.Dispatch(MagicMessage(m.code, 1, 4, "M" + std::to_string(m.code), 0)));
     EXPECT_EQ(win_->Entries().Magic(m.index).Name, "M" + std::to_string(m.code));
@@ -50,7 +53,8 @@ TEST_F(AttribHandlersTest, EachCodeReachesTheWindow) {
   EXPECT_EQ(win_->MagicPoint().Caption(), "77");
   EXPECT_TRUE(logged_.empty());
   // The probe, the key bindings, the event text and the guild energy are the dispatcher's.
-  for (const std::uint8_t code : {client::SM_PROBE, client::SM_HOTKEYS, client::SM_EVENTTEXT, client::SM_GUILDENERGY})
+  for (const std::uint8_t code :
+       {client::SM_PROBE, client::SM_HOTKEYS, client::SM_EVENTTEXT, client::SM_GUILDENERGY})
     EXPECT_FALSE(router_.Handles(code)) << int(code);
 }
 
@@ -70,8 +74,8 @@ TEST_F(TFrmAttribTest, GroundItemsOfKindTwoAreListedExceptTheUnlistedPictures) {
     std::uint32_t id;
     int picture, kind;
     bool listed;
-  } cases[] = {{1, 5, 2, true},  {2, 8, 2, false},  {3, 67, 2, false}, {4, 70, 2, false},
-               {5, 66, 2, true}, {6, 71, 2, true},  {7, 5, 1, false},  {8, 5, 3, false}};
+  } cases[] = {{1, 5, 2, true},  {2, 8, 2, false}, {3, 67, 2, false}, {4, 70, 2, false},
+               {5, 66, 2, true}, {6, 71, 2, true}, {7, 5, 1, false},  {8, 5, 3, false}};
   std::vector<client::TGroundItem> expected;
   for (const auto& c : cases) {
     win_->ItemShown(c.id, "I" + std::to_string(c.id), 10, 20, c.picture, c.kind);
@@ -82,8 +86,7 @@ TEST_F(TFrmAttribTest, GroundItemsOfKindTwoAreListedExceptTheUnlistedPictures) {
   win_->ItemShown(5, "I5", 11, 21, 66, 2);
   win_->ItemHidden(1);
   win_->ItemHidden(99);
-  EXPECT_EQ(win_->GroundItems(),
-            (std::vector<client::TGroundItem>{{6, "I6", 10, 20}, {5, "I5", 11, 21}}));
+  EXPECT_EQ(win_->GroundItems(), (std::vector<client::TGroundItem>{{6, "I6", 10, 20}, {5, "I5", 11, 21}}));
 }
 
 TEST_F(TFrmAttribTest, TheMapEntryResetForgetsTheClickTheCandidateAndTheGroundItems) {
