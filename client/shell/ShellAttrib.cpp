@@ -165,10 +165,11 @@ void TShellAttrib::LinkBar() {
   };
   l.CharacterWindowShown = [&w] { return w.Visible(); };
   l.HideCharacterAndSkillWindows = [&w] { w.SetVisible(false); };
-  // A candidate under the pointer takes the key for its assignment instead.
+  // A candidate of the shown window takes the key for its assignment instead (a hidden window
+  // assigns nothing, so its candidate holds no key back).
   l.FunctionKeyMagic = [&w](std::uint16_t key) {
     const int slot = key - (plat::vk::F1 + 4);
-    if (w.HasCandidate() || slot < 0 || slot >= TAttribEntries::kKeys) return;
+    if ((w.Visible() && w.HasCandidate()) || slot < 0 || slot >= TAttribEntries::kKeys) return;
     if (const int number = w.Entries().Binding(slot)) w.UseEntry(number);
   };
   l.MagicAt = [&w](int entry) -> std::optional<TMagicEntry> {

@@ -186,6 +186,37 @@ TEST_F(ShellAttribTest, F6OverAFilledEntryAssignsItInsteadOfUsingAMagic) {
   EXPECT_EQ(sent_[1], (Bytes{client::CM_DBLCLICK, 5, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0}));
 }
 
+// A candidate remembered in the window's lower area holds the bar's keys back only while the
+// window is shown.
+TEST_F(ShellAttribTest, ACandidateOfTheHiddenWindowLeavesTheKeysToTheBar) {
+  EnterWorld();
+  ASSERT_TRUE(router_.Dispatch(MagicMessage(client::SM_HAVEMAGIC, 0, 3, "Fire")));
+  ASSERT_TRUE(router_.Dispatch(MagicMessage(client::SM_HAVEMAGIC, 1, 3, "Ice")));
+  client::TSmHotkeys keys;
+  keys.keys = {31, 0, 0, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(attrib_->OnHotkeys(keys.Build()));
+  Bar().MagicButton();
+  Mouse(plat::EventType::MouseMove, InWindow(Window().MagicLabel(1)));
+  const plat::Point lowerArea{client::TFrmAttrib::kLeft + client::TFrmAttrib::kWidth - 3, 300};
+  Mouse(plat::EventType::MouseMove, lowerArea);
+  ASSERT_TRUE(Window().HasCandidate());
+  // Shown: F5 takes the candidate (entry 1) and the bar uses nothing.
+  Key(plat::vk::F1 + 4);
+  LetClickGo();
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(sent_[0], (Bytes{client::CM_KEYBIND, 0, 32}));
+  // Hidden: F5 uses what it is bound to.
+  Bar().WAttribButton();
+  ASSERT_FALSE(Window().Visible());
+  Mouse(plat::EventType::MouseMove, lowerArea);
+  plat::ProcessTick().Advance(client::TFrmBottom::kFunctionKeyTicks);
+  clock_.Advance(client::TFrmBottom::kRepeatMs);  // the bar saw the first F5 too
+  Key(plat::vk::F1 + 4);
+  LetClickGo();
+  ASSERT_EQ(sent_.size(), 2u);
+  EXPECT_EQ(sent_[1], (Bytes{client::CM_DBLCLICK, 5, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}));
+}
+
 // With the keyboard on another window, Tab still reaches the bar through the window's hook.
 TEST_F(ShellAttribTest, TabReachesTheBarWhileAnotherWindowHasTheKeyboard) {
   EnterWorld();
