@@ -33,9 +33,11 @@ void Show(TState& s, const TSmShow& m) {
 }
 
 void Hide(TState& s, const TSmHide& m) {
-  // The character window's ground-item list is not in this client yet.
   if (m.code == SM_HIDE) s.List.RemoveChar(Id(m.id));
-  if (m.code == SM_ITEMHIDE) s.List.RemoveItem(Id(m.id));
+  if (m.code == SM_ITEMHIDE) {
+    s.List.RemoveItem(Id(m.id));
+    if (s.Hooks.ItemHidden) s.Hooks.ItemHidden(m.id);
+  }
   if (m.code == SM_DYNOBJHIDE) s.List.RemoveObject(Id(m.id));
 }
 
@@ -91,8 +93,8 @@ void Bubble(TState& s, const TSmSayNear& m) {
 }
 
 void ItemShow(TState& s, const TSmItemShow& m) {
-  // The character window's ground-item list is not in this client yet.
   s.List.AddItem(Id(m.id), m.name, m.kind, m.picture, m.colour, m.x, m.y);
+  if (s.Hooks.ItemShown) s.Hooks.ItemShown(m.id, m.name, m.x, m.y, m.picture, m.kind);
 }
 
 void ObjectShow(TState& s, const TSmDynObjShow& m) {

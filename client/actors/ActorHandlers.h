@@ -18,6 +18,10 @@ struct TActorHandlerHooks {
   std::function<void(int level, std::string_view line)> Log;
   // The game clock effects and spells start on; empty: 0.
   TTickSource Clock;
+  // Every item put on and taken off the ground, for the windows that list them; empty: none.
+  std::function<void(std::uint32_t aId, const std::string& aName, int aX, int aY, int aPicture, int aKind)>
+      ItemShown;
+  std::function<void(std::uint32_t aId)> ItemHidden;
 };
 
 // A message that its layout refuses is ignored and logged at level 1. The list is not owned

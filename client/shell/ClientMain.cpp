@@ -19,9 +19,11 @@
 #include "client/shell/GameWindows.h"
 #include "client/shell/MainDispatch.h"
 #include "client/shell/MainForm.h"
+#include "client/shell/ShellAttrib.h"
 #include "client/shell/ShellBottom.h"
 #include "client/shell/ShellChat.h"
 #include "client/shell/ShellInput.h"
+#include "client/shell/ShellDrag.h"
 #include "client/shell/ShellLoginHost.h"
 #include "client/shell/ShellNotices.h"
 #include "client/shell/ShellWorld.h"
@@ -109,6 +111,7 @@ void InstallShellWindows(const TStartup& startup, plat::EventLoop& loop, const p
     })();
   });
   InstallBottomFactory(forms, loop, chat, windows);
+  InstallAttribFactory(forms, loop, windows);
 }
 
 // The chat's codes and frame work, and the world's with the server name for the chat.
@@ -118,11 +121,15 @@ void WireSubsystems(TMainForm& main, TGameWindows& windows, TMessageRouter& rout
   if (!windows.main) return;
   RegisterSoundHandlers(router, windows.main->Music());
   // Whispers name players on our own server without the server part.
-  WireWorld(main, *windows.main, router, [&windows, &chat, &bottom, &input] {
-    if (windows.logon) chat.SetServerName(windows.logon->CurrentServer());
-    bottom.Entered();
-    input.Entered();
-  });
+  WireWorld(
+      main, *windows.main, router,
+      [&windows, &chat, &bottom, &input] {
+        if (windows.logon) chat.SetServerName(windows.logon->CurrentServer());
+        bottom.Entered();
+        input.Entered();
+        AttribMapEntered(windows);
+      },
+      AttribGroundItemHooks(windows));
 }
 
 int RunForms(const TStartup& startup, TExceptionNotices& notices) {
@@ -197,6 +204,10 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
     // The chat line takes the keyboard back after clicks on the world and on activation.
     input.MouseReleased = [&bottom] { bottom.RequestChatFocus(); };
     WireSubsystems(main, windows, router, chat, chatHooks, bottom, input);
+    // The character window and the one drag carrier between the windows and the world; the
+    // window extends the world's frame step, so it is wired after it.
+    TShellDrag drag(main);
+    TShellAttrib attrib(main, windows, router, drag);
     // The sound focus rule follows the window's focus and minimised state (read each time:
     // the main form goes before the window side does).
     main.OnActiveChanged = [&windows, &bottom](bool active) {

@@ -12,6 +12,7 @@ class TFrmSelChar;
 class TFrmSound;
 class TfrmHistory;
 class TFrmBottom;
+class TFrmAttrib;
 
 struct TGameWindows {
   TFrmM* main = nullptr;
@@ -21,6 +22,7 @@ struct TGameWindows {
   TFrmSound* sound = nullptr;
   TfrmHistory* history = nullptr;
   TFrmBottom* bottom = nullptr;
+  TFrmAttrib* attrib = nullptr;
 };
 
 }  // namespace client

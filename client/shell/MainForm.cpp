@@ -270,6 +270,7 @@ void TMainForm::HandleEvent(const plat::Event& e) {
   // The world view holds no capture of its own: it also hears of a release over a window, so
   // that what a press on the world began (walking, a drag) ends with it.
   if (OnWorldMouse && (!form || surface->type == plat::EventType::MouseUp)) OnWorldMouse(*surface);
+  if (OnSurfaceMouse) OnSurfaceMouse(*surface);
 }
 
 void TMainForm::DropTransient() {

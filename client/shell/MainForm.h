@@ -103,6 +103,9 @@ class TMainForm {
   std::function<void(TFullscreenView&)> OnPostLayers;
   // True while someone else places the text input (a field with its own caret).
   std::function<bool()> TextInputOwned;
+  // Every mouse event on the picture (surface points), after the window under it or the world
+  // had it: what a drag carries is dropped here.
+  std::function<void(const plat::Event&)> OnSurfaceMouse;
 
  private:
   void CreateView();

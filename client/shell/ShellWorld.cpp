@@ -14,7 +14,8 @@ std::int32_t Tick() { return static_cast<std::int32_t>(plat::ProcessTick().Value
 
 }  // namespace
 
-void WireWorld(TMainForm& aMain, TFrmM& aFrm, TMessageRouter& aRouter, std::function<void()> aEntered) {
+void WireWorld(TMainForm& aMain, TFrmM& aFrm, TMessageRouter& aRouter, std::function<void()> aEntered,
+               TActorHandlerHooks aActors) {
   TWorld& world = aFrm.World();
   aMain.UsePicture(&world.BackScreen().Surface);
   TCharList& characters = aFrm.CharList();
@@ -43,8 +44,9 @@ void WireWorld(TMainForm& aMain, TFrmM& aFrm, TMessageRouter& aRouter, std::func
     characters.State.PlayerId = static_cast<std::int32_t>(ownId);
   };
   RegisterWorldHandlers(aRouter, world, std::move(hooks));
-  RegisterActorHandlers(aRouter, characters,
-                        {[](int level, std::string_view line) { ClientLog().Write(level, line); }, Tick});
+  aActors.Log = [](int level, std::string_view line) { ClientLog().Write(level, line); };
+  aActors.Clock = Tick;
+  RegisterActorHandlers(aRouter, characters, std::move(aActors));
 }
 
 void UnwireWorld(TMainForm& aMain) {

@@ -24,7 +24,7 @@ std::string AttribPageTitle(int aPage) {
 }
 
 TFrmAttrib::TFrmAttrib(std::function<std::uint32_t()> aClock, std::function<std::uint32_t()> aGameTick)
-    : TGameForm("FrmAttrib", std::move(aClock)), gameTick_(std::move(aGameTick)) {
+    : TGameForm("TFrmAttrib", std::move(aClock)), gameTick_(std::move(aGameTick)) {
   form_.Left = kLeft;
   form_.Top = kTop;
   form_.Width = kWidth;
@@ -88,6 +88,8 @@ void TFrmAttrib::BuildControls() {
   for (int i = 0; i < 8; ++i) attribs_[i] = label(75 + (i % 2) * 50, 30 + (i / 2) * 16, 50);
   lbVirtue_ = label(75, 94, 100);
   magicPoint_ = label(5, 330, 170);
+  lbAge_ = label(10, 104, 56);
+  lbEvent_ = label(5, 16, 170);
   for (int i = 0; i < 3; ++i) {
     gauges_[i] = form_.Add<TA2Gauge>();
     gauges_[i]->SetBounds(75, 112 + i * 12, 100, 8);
@@ -187,6 +189,44 @@ void TFrmAttrib::SetGuildEnergy(int aLevel) {
 
 void TFrmAttrib::ComposeCharacterPicture(const TFeature& aFeature) {
   if (picture_.Compose(aFeature)) lbChar_->SetImage(&picture_.Image());
+}
+
+void TFrmAttrib::ItemShown(std::uint32_t aId, const std::string& aName, int aX, int aY, int aPicture,
+                           int aKind) {
+  if (aKind != 2 || aPicture == 8 || (aPicture >= 67 && aPicture <= 70)) return;
+  ItemHidden(aId);  // a second show of the same item moves it
+  ground_.push_back({aId, aName, aX, aY});
+}
+
+void TFrmAttrib::ItemHidden(std::uint32_t aId) {
+  std::erase_if(ground_, [aId](const TGroundItem& i) { return i.Id == aId; });
+}
+
+void TFrmAttrib::ResetTransient() {
+  pending_.reset();
+  hovered_ = candidate_ = 0;
+  pressed_ = false;
+  pressedSlot_ = -1;
+  pressedPart_ = 0;
+  SetCaption("");
+  ground_.clear();
+}
+
+void TFrmAttrib::SetAgeText(const std::string& aText) { lbAge_->SetCaption(aText); }
+
+void TFrmAttrib::ShowEvent(const std::string& aText, std::uint32_t aNow) {
+  lbEvent_->SetCaption(aText);
+  eventAt_ = aNow;
+}
+
+void TFrmAttrib::EventFrame(std::uint32_t aNow, std::uint32_t aColour) {
+  if (!eventAt_) return;
+  if (aNow - *eventAt_ > kEventTicks) {
+    eventAt_.reset();
+    lbEvent_->SetCaption("");
+    return;
+  }
+  lbEvent_->FontColor = ColorToRGB555(aColour);
 }
 
 void TFrmAttrib::Shown() {

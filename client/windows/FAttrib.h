@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "client/base/GameForm.h"
 #include "client/net/uRequests.h"
@@ -49,11 +50,20 @@ struct TAttribLinks {
   std::function<bool()> BottomVisible;
 };
 
+// An item on the ground that the window lists, with its cell.
+struct TGroundItem {
+  std::uint32_t Id = 0;
+  std::string Name;
+  int X = 0, Y = 0;
+  bool operator==(const TGroundItem&) const = default;
+};
+
 class TFrmAttrib final : public TGameForm {
  public:
   static constexpr int kLeft = 460, kTop = 0, kWidth = 180, kHeight = 363;
   static constexpr std::uint32_t kClickTicks = 10;
   static constexpr int kPanelLeft = 5, kPanelTop = 160;
+  static constexpr std::uint32_t kEventTicks = 150;
 
   // clock: monotonic milliseconds; gameTick: the game clock that stamps pending clicks.
   TFrmAttrib(std::function<std::uint32_t()> aClock, std::function<std::uint32_t()> aGameTick);
@@ -93,7 +103,8 @@ class TFrmAttrib final : public TGameForm {
 
   // The key-down hook: true when the key was consumed. aScreen is the pointer on the screen.
   bool KeyHook(std::uint16_t& aKey, std::uint8_t aMods, plat::Point aScreen);
-  // Any message reaching the hook: forgets the candidate while the pointer is outside the area.
+  // Any message reaching the hook: forgets the candidate while the pointer is outside the area,
+  // and the hovered entry while it is off the window.
   void PointerAt(plat::Point aScreen);
   // The global number under the pointer (0: none), set by moves over the labels.
   int Hovered() const { return hovered_; }
@@ -103,6 +114,23 @@ class TFrmAttrib final : public TGameForm {
   void ComposeCharacterPicture(const TFeature& aFeature);
   TAttribPicture& Picture() { return picture_; }
 
+  // Items shown on and taken off the ground: kind 2 items other than pictures 8 and 67-70 are
+  // listed.
+  void ItemShown(std::uint32_t aId, const std::string& aName, int aX, int aY, int aPicture, int aKind);
+  void ItemHidden(std::uint32_t aId);
+  const std::vector<TGroundItem>& GroundItems() const { return ground_; }
+  // A new map: the pending click, the pointer's candidate and presses, the caption and the
+  // ground-item list are forgotten.
+  void ResetTransient();
+
+  // The age in hundredths ("12.34"), from the bottom bar's attribute message.
+  void SetAgeText(const std::string& aText);
+  // The event text, stamped with the game clock; each frame with a random colour (0x00BBGGRR)
+  // until it is older than kEventTicks, then cleared.
+  void ShowEvent(const std::string& aText, std::uint32_t aNow);
+  void EventFrame(std::uint32_t aNow, std::uint32_t aColour);
+  bool EventShown() const { return eventAt_.has_value(); }
+
   void RefreshEntry(int aNumber);
   // Level 0-10: the hint and picture of lblGuildEnergy, from guildimg (not owned).
   void SetGuildEnergy(int aLevel);
@@ -110,6 +138,8 @@ class TFrmAttrib final : public TGameForm {
   TA2ILabel& GuildEnergy() { return *guildEnergy_; }
   const TAttribEntries& Entries() const { return entries_; }
   const std::string& StatusCaption() const { return caption_; }
+  // The shared status caption, also set by the bar's buttons.
+  void SetStatusCaption(const std::string& aText) { SetCaption(aText); }
 
   // Controls, for the shell and the tests.
   TA2ILabel& ItemLabel(int aSlot) { return *items_.at(aSlot); }
@@ -127,6 +157,8 @@ class TFrmAttrib final : public TGameForm {
   TA2Label& LbVirtue() { return *lbVirtue_; }
   TA2Label& LbWindowName() { return *lbWindowName_; }
   TA2Label& MagicPoint() { return *magicPoint_; }
+  TA2Label& LbAge() { return *lbAge_; }
+  TA2Label& LbEvent() { return *lbEvent_; }
   TA2Gauge& Gauge(int aIndex) { return *gauges_.at(aIndex); }  // head, arm, leg
   TA2Button& Tab(int aIndex) { return *tabs_.at(aIndex); }
 
@@ -160,6 +192,8 @@ class TFrmAttrib final : public TGameForm {
   std::string caption_;
   TAttribPicture picture_;
   int pressedPart_ = 0;
+  std::vector<TGroundItem> ground_;
+  std::optional<std::uint32_t> eventAt_;
 
   TA2Panel *panelItem_ = nullptr, *panelMagics_ = nullptr, *panelBest_ = nullptr;
   std::array<TA2ILabel*, 30> items_{}, magics_{};
@@ -170,6 +204,7 @@ class TFrmAttrib final : public TGameForm {
   TA2ILabel* guildEnergy_ = nullptr;
   std::array<TA2Label*, 8> attribs_{};
   TA2Label *lbVirtue_ = nullptr, *lbWindowName_ = nullptr, *lbMoney_ = nullptr, *magicPoint_ = nullptr;
+  TA2Label *lbAge_ = nullptr, *lbEvent_ = nullptr;
   std::array<TA2Gauge*, 3> gauges_{};
   std::array<TA2Button*, 3> tabs_{};
 };

@@ -147,6 +147,8 @@ bool TFrmAttrib::InLowerArea(plat::Point aScreen) const {
 
 void TFrmAttrib::PointerAt(plat::Point aScreen) {
   if (!InLowerArea(aScreen)) candidate_ = 0;
+  // Off the window no label hears the pointer leave.
+  if (!Bounds().Contains(aScreen)) hovered_ = 0;
 }
 
 bool TFrmAttrib::KeyHook(std::uint16_t& aKey, std::uint8_t aMods, plat::Point aScreen) {

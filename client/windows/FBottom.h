@@ -159,6 +159,11 @@ class TFrmBottom final : public TGameForm {
   std::optional<TCaptureFiles> CaptureScreen(const std::string& aText);
 
   void MarkEvent(const std::string& aText);
+  // A magic of the character window changed: when it is the first magic in use, the level
+  // gauges follow.
+  void MagicChanged(const std::string& aName);
+  // The keyboard state last reported, as requests carry it (Shift 1, Alt 2, Ctrl 4).
+  std::uint8_t ShiftState() const;
   void FlashTick(std::uint32_t aNow);
   void SetPosition(int x, int y);
 
@@ -245,6 +250,7 @@ class TFrmBottom final : public TGameForm {
   void SaveSlot(int aIndex);
   void DrawChatRow(TA2Image& aSurface, int aIndex, const TRect& aRect);
   void SetGauge(TA2Gauge& aGauge, int aMax, int aProgress);
+  void UpdateLevelGauges();
 
   // Key handler steps.
   void HandleKey(std::uint16_t& aKey, std::uint8_t aMods);

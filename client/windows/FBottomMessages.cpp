@@ -103,15 +103,23 @@ bool TFrmBottom::OnUsedMagics(std::span<const std::uint8_t> aMessage) {
     magicLabels_[i]->Tag = 0;
     magicLabels_[i]->FontColor = kWhite;
   }
-  if (!names[0].empty() && Links.MagicLevelText) {
-    const std::string level = Links.MagicLevelText(names[0]);
-    const std::size_t dot = level.find('.');
-    const std::int32_t whole = SafeStrToInt(level.substr(0, dot));
-    const std::int32_t fraction = dot == std::string::npos ? 0 : SafeStrToInt(level.substr(dot + 1));
-    Gauge("PGSkillLevel2").SetProgress(whole % 10);
-    Gauge("PGSkillLevel1").SetProgress(fraction);
-  }
+  UpdateLevelGauges();
   return true;
+}
+
+void TFrmBottom::MagicChanged(const std::string& aName) {
+  if (!aName.empty() && aName == magicLabels_[0]->Caption()) UpdateLevelGauges();
+}
+
+void TFrmBottom::UpdateLevelGauges() {
+  const std::string name = magicLabels_[0]->Caption();
+  if (name.empty() || !Links.MagicLevelText) return;
+  const std::string level = Links.MagicLevelText(name);
+  const std::size_t dot = level.find('.');
+  const std::int32_t whole = SafeStrToInt(level.substr(0, dot));
+  const std::int32_t fraction = dot == std::string::npos ? 0 : SafeStrToInt(level.substr(dot + 1));
+  Gauge("PGSkillLevel2").SetProgress(whole % 10);
+  Gauge("PGSkillLevel1").SetProgress(fraction);
 }
 
 bool TFrmBottom::OnWhisperMessage(std::span<const std::uint8_t> aMessage) {

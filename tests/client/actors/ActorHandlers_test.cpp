@@ -19,11 +19,10 @@ using actor_test::Bytes;
 class ActorHandlersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    client::RegisterActorHandlers(router_, *w_.list,
-                                  {[this](int level, std::string_view line) {
-                                     logged_.push_back({level, std::string(line)});
-                                   },
-                                   [this] { return w_.tick; }});
+    client::TActorHandlerHooks hooks;
+    hooks.Log = [this](int level, std::string_view line) { logged_.push_back({level, std::string(line)}); };
+    hooks.Clock = [this] { return w_.tick; };
+    client::RegisterActorHandlers(router_, *w_.list, std::move(hooks));
   }
   bool Send(const Bytes& m) { return router_.Dispatch(m); }
   client::TCharClass* Show(std::uint32_t id, const std::string& display, std::uint16_t x = 20,
@@ -323,6 +322,28 @@ TEST_F(ActorHandlersTest, ShortMessagesAreIgnoredAndCounted) {
 }
 
 // A second owner for one of the codes is a programming error.
+// The windows listing ground items hear of every show and hide, damaged messages excepted.
+TEST(ActorHandlerHooks, ItemShowsAndHidesReachTheHooks) {
+  ActorWorld w;
+  client::TMessageRouter router;
+  std::vector<std::string> heard;
+  client::TActorHandlerHooks hooks;
+  hooks.ItemShown = [&](std::uint32_t id, const std::string& name, int x, int y, int picture, int kind) {
+    heard.push_back("show " + std::to_string(id) + " " + name + " " + std::to_string(x) + "," +
+                    std::to_string(y) + " " + std::to_string(picture) + " " + std::to_string(kind));
+  };
+  hooks.ItemHidden = [&](std::uint32_t id) { heard.push_back("hide " + std::to_string(id)); };
+  client::RegisterActorHandlers(router, *w.list, hooks);
+  ASSERT_TRUE(router.Dispatch(client::TSmItemShow{0x01020304, "Gold", 12, 13, 68, 3, 2}.Build()));
+  ASSERT_TRUE(router.Dispatch(client::TSmHide{0x01020304, client::SM_ITEMHIDE}.Build()));
+  ASSERT_TRUE(router.Dispatch(client::TSmHide{5, client::SM_HIDE}.Build()));  // a character: not an item
+  Bytes damaged = client::TSmItemShow{6, "Cut", 1, 1, 5, 0, 2}.Build();
+  damaged.resize(10);
+  router.Dispatch(damaged);
+  EXPECT_EQ(heard, (std::vector<std::string>{"show 16909060 Gold 12,13 68 2", "hide 16909060"}));
+  EXPECT_EQ(w.list->FindItem(0x01020304), nullptr);
+}
+
 TEST_F(ActorHandlersTest, RegisteringTwiceThrows) {
   EXPECT_THROW(client::RegisterActorHandlers(router_, *w_.list, {}), std::logic_error);
 }

@@ -52,8 +52,10 @@ TEST(ActorMessagesAll, EveryCodeWithDamagedBodiesChangesNothingBadly) {
   };
   int malformed = 0;
   client::RegisterWorldHandlers(router, *s.world, hooks);
-  client::RegisterActorHandlers(
-      router, *s.list, {[&malformed](int, std::string_view) { ++malformed; }, [&s] { return s.tick; }});
+  client::TActorHandlerHooks actorHooks;
+  actorHooks.Log = [&malformed](int, std::string_view) { ++malformed; };
+  actorHooks.Clock = [&s] { return s.tick; };
+  client::RegisterActorHandlers(router, *s.list, std::move(actorHooks));
   // Someone to move, hit and fly from, so that valid-looking bodies reach the objects.
   client::TSmShow show;
   show.id = 1, show.x = 20, show.y = 20, show.display = "a";
