@@ -117,9 +117,9 @@ void WireSubsystems(TMainForm& main, TGameWindows& windows, TMessageRouter& rout
                     const TShellChatHooks& chatHooks, TShellBottom& bottom) {
   WireChat(main, chat, router, chatHooks);
   if (!windows.main) return;
-  RegisterSoundHandlers(router, windows.main->Music(), {SafeDataFileName, [](int level, std::string_view line) {
-                          ClientLog().Write(level, line);
-                        }});
+  RegisterSoundHandlers(
+      router, windows.main->Music(),
+      {SafeDataFileName, [](int level, std::string_view line) { ClientLog().Write(level, line); }});
   // Whispers name players on our own server without the server part.
   WireWorld(main, *windows.main, router, [&windows, &chat, &bottom] {
     if (windows.logon) chat.SetServerName(windows.logon->CurrentServer());

@@ -39,20 +39,21 @@ void RegisterShellHandlers(TMessageRouter& router, TMainForm& main, TCharList* c
 // What the main form's other codes reach outside the state they set. An empty hook does
 // nothing (its part is not there); the targets outlive the router's use.
 struct TMainHandlerHooks {
-  TLevelLog Log;                                              // empty: nothing logged
-  std::function<std::int32_t()> Clock;                        // the game tick; empty: 0
-  std::function<bool(std::span<const std::uint8_t>)> Send;   // the answers of 52 and 75
-  const TOwnCharacter* Own = nullptr;                         // null: no own character yet
-  std::function<int()> OwnCellX;                              // empty: 0
+  TLevelLog Log;                                            // empty: nothing logged
+  std::function<std::int32_t()> Clock;                      // the game tick; empty: 0
+  std::function<bool(std::span<const std::uint8_t>)> Send;  // the answers of 52 and 75
+  const TOwnCharacter* Own = nullptr;                       // null: no own character yet
+  std::function<int()> OwnCellX;                            // empty: 0
   // An effect of the effect library at the effect volume; sounds only while the application
   // is active (TFrmM::PlayServerEffect). The name is a checked bare ".wav" name.
   std::function<void(const std::string& name, int pan)> PlayEffect;
-  std::string GameRoot = ".";                   // the client folder, for the files 52 checks
-  std::function<std::uint32_t()> SystemMs;      // empty: the system's millisecond tick
+  std::string GameRoot = ".";                                // the client folder, for the files 52 checks
+  std::function<std::uint32_t()> SystemMs;                   // empty: the system's millisecond tick
   std::function<std::string(std::string_view)> Replacement;  // empty: the replacement table
   std::function<void(const std::string& text)> EventLabel;   // the character window's label
   std::function<void(const std::string& text, std::int32_t tick)> BottomEvent;
-  std::function<void(std::uint32_t attacker, std::int32_t minDistance, std::int32_t maxDistance)> NoteAttacker;
+  std::function<void(std::uint32_t attacker, std::int32_t minDistance, std::int32_t maxDistance)>
+      NoteAttacker;
   // The character window's: the whole message, once its layout accepted it.
   std::function<void(std::span<const std::uint8_t> message)> Hotkeys;
   std::function<void(std::uint16_t level)> GuildEnergy;

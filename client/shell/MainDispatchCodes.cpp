@@ -1,7 +1,10 @@
 // The main form's own codes besides the probe: state the other parts read, the two requests
 // the client answers, the positional effect and the hooks into the character window and the
 // assist settings.
+#include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "client/net/uRequests.h"
 #include "client/net/uServerMessages.h"
@@ -19,7 +22,8 @@ namespace {
 constexpr char kSkillWord[] = "\xA7\xDE\xAF\xE0";
 
 // The files of the south map the server asks about.
-constexpr const char* kSouthFiles[] = {".\\South.map", ".\\Southobj.obj", ".\\Southrof.Obj", ".\\Southtil.til"};
+constexpr const char* kSouthFiles[] = {".\\South.map", ".\\Southobj.obj", ".\\Southrof.Obj",
+                                       ".\\Southtil.til"};
 
 struct TMain {
   TMainState& State;
@@ -96,26 +100,28 @@ void Enter(TMessageRouter& aRouter, std::uint8_t aCode, const TMainPtr& aMain, c
 void RegisterMainHandlers(TMessageRouter& router, TMainState& state, TMainHandlerHooks hooks) {
   const auto s = std::make_shared<TMain>(TMain{state, std::move(hooks)});
   using Msg = std::span<const std::uint8_t>;
-  Enter<TSmText>(router, SM_EVENTTEXT, s, "event text", [](TMain& m, const TSmText& t, Msg) { EventText(m, t); });
-  Enter<TSmClickLock>(router, SM_CLICKLOCK, s, "click lock",
-                      [](TMain& m, const TSmClickLock& t, Msg) { m.State.ModifierClicksAllowed = t.value == 0; });
+  Enter<TSmText>(router, SM_EVENTTEXT, s, "event text",
+                 [](TMain& m, const TSmText& t, Msg) { EventText(m, t); });
+  Enter<TSmClickLock>(router, SM_CLICKLOCK, s, "click lock", [](TMain& m, const TSmClickLock& t, Msg) {
+    m.State.ModifierClicksAllowed = t.value == 0;
+  });
   Enter<TSmSound>(router, SM_SOUND, s, "sound", [](TMain& m, const TSmSound& t, Msg) { Sound(m, t); });
   Enter<TSmCheckFiles>(router, SM_CHECKFILES, s, "file check",
                        [](TMain& m, const TSmCheckFiles& t, Msg) { CheckFiles(m, t); });
   Enter<TSmEnergy>(router, SM_ENERGY, s, "energy", [](TMain& m, const TSmEnergy& t, Msg) {
     m.State.Energy = TEnergyShown{t.name, t.level, m.Now()};
   });
-  Enter<TSmSignal>(router, SM_QUERY, s, "query", [](TMain& m, const TSmSignal&, Msg) {
-    m.Send(TCmQueryReply{}.Build());
-  });
+  Enter<TSmSignal>(router, SM_QUERY, s, "query",
+                   [](TMain& m, const TSmSignal&, Msg) { m.Send(TCmQueryReply{}.Build()); });
   Enter<TSmInputMode>(router, SM_INPUTMODE, s, "input mode",
                       [](TMain& m, const TSmInputMode& t, Msg) { InputMode(m, t); });
   Enter<TSmHotkeys>(router, SM_HOTKEYS, s, "function key bindings", [](TMain& m, const TSmHotkeys&, Msg raw) {
     if (m.Hooks.Hotkeys) m.Hooks.Hotkeys(raw);
   });
-  Enter<TSmGuildEnergy>(router, SM_GUILDENERGY, s, "guild energy", [](TMain& m, const TSmGuildEnergy& t, Msg) {
-    if (m.Hooks.GuildEnergy) m.Hooks.GuildEnergy(t.level);
-  });
+  Enter<TSmGuildEnergy>(router, SM_GUILDENERGY, s, "guild energy",
+                        [](TMain& m, const TSmGuildEnergy& t, Msg) {
+                          if (m.Hooks.GuildEnergy) m.Hooks.GuildEnergy(t.level);
+                        });
   // Only a message of exactly 13 bytes is a retaliation notice.
   Enter<TSmAttacked>(router, SM_ATTACKED, s, "attack notice", [](TMain& m, const TSmAttacked& t, Msg) {
     if (m.Hooks.NoteAttacker) m.Hooks.NoteAttacker(t.attacker, t.minDistance, t.maxDistance);

@@ -36,7 +36,7 @@ void Deliver(const TWindowCode& aRow, TWindowEntries& aEntries, TRefusals& aRefu
     }
     if (entry(aMessage)) taken = true;
   }
-  if (all && !taken) aRefusals.Note("window message " + std::to_string(aRow.Code) + " refused");
+  if (all && !taken) aRefusals.Note("unread window message " + std::to_string(aRow.Code));
 }
 
 void Call(const std::function<void()>& aHide) {
@@ -61,7 +61,8 @@ void CloseWindow(TWindowEntries& aEntries, std::uint8_t aKind) {
   }
 }
 
-void RegisterMainWindowCodes(TMessageRouter& aRouter, TWindowEntries& aEntries, const TRefusalsPtr& aRefusals) {
+void RegisterMainWindowCodes(TMessageRouter& aRouter, TWindowEntries& aEntries,
+                             const TRefusalsPtr& aRefusals) {
   aRouter.Register(SM_SEARCHITEM, [&aEntries, aRefusals](std::span<const std::uint8_t> message) {
     const auto m = TSmSearchItem::Parse(message);
     if (!m) return aRefusals->Note("malformed search message");

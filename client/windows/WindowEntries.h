@@ -17,27 +17,27 @@ namespace client {
 using TWindowEntry = std::function<bool(std::span<const std::uint8_t> message)>;
 
 struct TWindowEntries {
-  TWindowEntry ExchangeWindow;       // 44
-  TWindowEntry QuantityWindow;       // 45
-  TWindowEntry DepositoryWindow;     // 50 (first), 51, 103
-  TWindowEntry BattleListWindow;     // 50 (second)
-  TWindowEntry MessageBoxWindow;     // 50 (third)
-  TWindowEntry MagicOfferWindow;     // 50 (fourth)
-  TWindowEntry BattleIndicator;      // 53, 54, 58, 95
-  TWindowEntry MiniMapWindow;        // 57
-  TWindowEntry PasswordWindow;       // 60
-  TWindowEntry HelpWindow;           // 63
-  TWindowEntry NpcTradeWindow;       // 65, 66, 67, 80
-  TWindowEntry SkillWindow;          // 68, 69, 70
-  TWindowEntry ItemHelpWindow;       // 73, 97
-  TWindowEntry TradeWindow;          // 77, 78, 79, 81
-  TWindowEntry BestMagicWindow;      // 88, 89
-  TWindowEntry SpecialMagicWindow;   // 90
-  TWindowEntry CharAttribWindow;     // 96
-  TWindowEntry ConfirmDialog;        // 98, 101, 102, 107, 200-203
-  TWindowEntry TeamMemberWindow;     // 99
-  TWindowEntry InputDialog;          // 100, 104, 106
-  TWindowEntry GuildInfoWindow;      // 105
+  TWindowEntry ExchangeWindow;      // 44
+  TWindowEntry QuantityWindow;      // 45
+  TWindowEntry DepositoryWindow;    // 50 (first), 51, 103
+  TWindowEntry BattleListWindow;    // 50 (second)
+  TWindowEntry MessageBoxWindow;    // 50 (third)
+  TWindowEntry MagicOfferWindow;    // 50 (fourth)
+  TWindowEntry BattleIndicator;     // 53, 54, 58, 95
+  TWindowEntry MiniMapWindow;       // 57
+  TWindowEntry PasswordWindow;      // 60
+  TWindowEntry HelpWindow;          // 63
+  TWindowEntry NpcTradeWindow;      // 65, 66, 67, 80
+  TWindowEntry SkillWindow;         // 68, 69, 70
+  TWindowEntry ItemHelpWindow;      // 73, 97
+  TWindowEntry TradeWindow;         // 77, 78, 79, 81
+  TWindowEntry BestMagicWindow;     // 88, 89
+  TWindowEntry SpecialMagicWindow;  // 90
+  TWindowEntry CharAttribWindow;    // 96
+  TWindowEntry ConfirmDialog;       // 98, 101, 102, 107, 200-203
+  TWindowEntry TeamMemberWindow;    // 99
+  TWindowEntry InputDialog;         // 100, 104, 106
+  TWindowEntry GuildInfoWindow;     // 105
 
   // What the main form's own window codes do to them (42, 43, 55).
   std::function<void(std::uint32_t value, const std::string& text)> SearchWindow;  // search and show

@@ -56,7 +56,9 @@ class MainDispatchAllTest : public shell_test::DispatchFixture {
     entries_.HideExchange = [this] { ++hides_; };
     entries_.HideDepository = [this] { ++hides_; };
   }
-  Bytes Enter() const { return client::TSmNewMap{"Grass.map", "Hero", 7, 20, 20, "", "Grass.til", ""}.Build(); }
+  Bytes Enter() const {
+    return client::TSmNewMap{"Grass.map", "Hero", 7, 20, 20, "", "Grass.til", ""}.Build();
+  }
 
   int windowMessages_ = 0;
   int hides_ = 0;
@@ -88,7 +90,8 @@ TEST_F(MainDispatchAllTest, EveryCodeWithDamagedBodiesLeavesTheClientWorking) {
   EXPECT_GT(windowMessages_, 0);
   EXPECT_GT(hides_, 0);
   // Whatever went out is a whole answer the client may send.
-  const std::set<std::uint8_t> answers{client::CM_CHECKFILES, client::CM_QUERYREPLY, client::BuildProbeAnswer()[0]};
+  const std::set<std::uint8_t> answers{client::CM_CHECKFILES, client::CM_QUERYREPLY,
+                                       client::BuildProbeAnswer()[0]};
   for (const Bytes& m : sent_) {
     ASSERT_FALSE(m.empty());
     EXPECT_TRUE(answers.contains(m[0])) << int(m[0]);

@@ -35,10 +35,14 @@ class MainCodesTest : public ::testing::Test {
     h.PlayEffect = [this](const std::string& name, int pan) { played_.push_back({name, pan}); };
     h.GameRoot = root_.Path().string();
     h.SystemMs = [] { return 0x12345678u; };
-    h.Replacement = [](std::string_view word) { return word == "\xA7\xDE\xAF\xE0" ? "SKILL" : std::string(word); };
+    h.Replacement = [](std::string_view word) {
+      return word == "\xA7\xDE\xAF\xE0" ? "SKILL" : std::string(word);
+    };
     h.EventLabel = [this](const std::string& text) { label_ = text; };
     h.BottomEvent = [this](const std::string& text, std::int32_t tick) { bottom_.push_back({text, tick}); };
-    h.NoteAttacker = [this](std::uint32_t a, std::int32_t lo, std::int32_t hi) { attackers_.push_back({a, lo, hi}); };
+    h.NoteAttacker = [this](std::uint32_t a, std::int32_t lo, std::int32_t hi) {
+      attackers_.push_back({a, lo, hi});
+    };
     h.Hotkeys = [this](std::span<const std::uint8_t> m) { hotkeys_.assign(m.begin(), m.end()); };
     h.GuildEnergy = [this](std::uint16_t level) { guildEnergy_.push_back(level); };
     client::RegisterMainHandlers(router_, state_, std::move(h));
@@ -124,9 +128,9 @@ TEST_F(MainCodesTest, TheHooksGetTheirMessagesAndOnlyAThirteenByteAttackCounts) 
 TEST_F(MainCodesTest, ARefusedMessageChangesNothingAndIsCountedAtLevelOne) {
   const std::vector<Bytes> cut{
       {client::SM_EVENTTEXT, 5, 0, 'a'},  // the count runs past the end
-      {client::SM_CLICKLOCK, 1},         {client::SM_SOUND, 0, 0, 'a'}, {client::SM_CHECKFILES},
-      {client::SM_ENERGY, 'a', 0},       {client::SM_INPUTMODE, 7, 0, 0, 0},
-      {client::SM_HOTKEYS, 1, 2, 3},     {client::SM_GUILDENERGY, 1},
+      {client::SM_CLICKLOCK, 1},         {client::SM_SOUND, 0, 0, 'a'},      {client::SM_CHECKFILES},
+      {client::SM_ENERGY, 'a', 0},       {client::SM_INPUTMODE, 7, 0, 0, 0}, {client::SM_HOTKEYS, 1, 2, 3},
+      {client::SM_GUILDENERGY, 1},
   };
   for (const Bytes& m : cut) EXPECT_TRUE(router_.Dispatch(m)) << int(m[0]);
   EXPECT_TRUE(label_.empty());
@@ -137,7 +141,8 @@ TEST_F(MainCodesTest, ARefusedMessageChangesNothingAndIsCountedAtLevelOne) {
   ASSERT_EQ(logged_.size(), cut.size());
   for (std::size_t i = 0; i < logged_.size(); ++i) {
     EXPECT_EQ(logged_[i].first, 1);
-    EXPECT_TRUE(logged_[i].second.ends_with("ignored (" + std::to_string(i + 1) + " so far)")) << logged_[i].second;
+    EXPECT_TRUE(logged_[i].second.ends_with("ignored (" + std::to_string(i + 1) + " so far)"))
+        << logged_[i].second;
   }
 }
 
@@ -152,7 +157,10 @@ TEST_F(MainCodesTest, TheAnswersHaveTheirExactBytes) {
   };
   const std::vector<Case> cases{
       {"all four", [] {}, {client::SM_CHECKFILES, 1}, present},
-      {"one gone", [this] { std::filesystem::remove(root_.File("SOUTHOBJ.OBJ")); }, {client::SM_CHECKFILES, 1}, missing},
+      {"one gone",
+       [this] { std::filesystem::remove(root_.File("SOUTHOBJ.OBJ")); },
+       {client::SM_CHECKFILES, 1},
+       missing},
       {"a folder in its place",
        [this] { std::filesystem::create_directory(root_.File("Southobj.obj")); },
        {client::SM_CHECKFILES, 1},
@@ -199,7 +207,8 @@ TEST_F(MainCodesTest, TheSoundPansFromTheOwnCellAndTakesOnlyBareWaveNames) {
     router_.Dispatch(client::TSmSound{bad, 13, 0}.Build());
   EXPECT_TRUE(played_.empty());
   EXPECT_EQ(logged_.size(), 10u);
-  EXPECT_EQ(logged_.back(), (std::pair<int, std::string>{1, "sound with an unsafe name ignored (10 so far)"}));
+  EXPECT_EQ(logged_.back(),
+            (std::pair<int, std::string>{1, "sound with an unsafe name ignored (10 so far)"}));
 }
 
 // The real main form's effects: nothing sounds while the application is not active.

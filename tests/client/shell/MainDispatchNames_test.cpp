@@ -24,7 +24,9 @@ class OpenWatch {
   ~OpenWatch() {
     if (fd_ >= 0) close(fd_);
   }
-  bool Add(const std::string& folder) { return fd_ >= 0 && inotify_add_watch(fd_, folder.c_str(), IN_OPEN) >= 0; }
+  bool Add(const std::string& folder) {
+    return fd_ >= 0 && inotify_add_watch(fd_, folder.c_str(), IN_OPEN) >= 0;
+  }
   std::set<std::string> Opened() {
     std::set<std::string> names;
     alignas(inotify_event) char buffer[8192];
@@ -54,9 +56,9 @@ class MainDispatchNamesTest : public shell_test::DispatchFixture {
     Write("wav/town.wav", sound_test::Wave(4));
     // Where unchecked names would lead: beside the client folder, and device or drive names
     // that are plain files on this system.
-    for (const char* f : {"../x.wav", "../x.map", "../x.obj", "../x.til", "../x.nvz", "con.map", "con.obj",
-                          "con.til", "con.nvz", "wav/con.wav", "wav/con.nvz", "C:\\x.map", "wav/C:\\x.wav",
-                          "wav/..\\x.wav"})
+    for (const char* f :
+         {"../x.wav", "../x.map", "../x.obj", "../x.til", "../x.nvz", "con.map", "con.obj", "con.til",
+          "con.nvz", "wav/con.wav", "wav/con.nvz", "C:\\x.map", "wav/C:\\x.wav", "wav/..\\x.wav"})
       Write(f, sound_test::Wave(4));
     Start();
   }
@@ -71,29 +73,32 @@ TEST_F(MainDispatchNamesTest, NamesLeavingTheClientFolderOrNamingDevicesOpenNoth
 
   // The watch sees what good names open (the effects sound while the game is the active window).
   Frm().ApplySoundFocus(true);
-  ASSERT_TRUE(router_.Dispatch(client::TSmNewMap{"Grass.map", "Hero", 7, 20, 20, "", "Grass.til", ""}.Build()));
+  ASSERT_TRUE(
+      router_.Dispatch(client::TSmNewMap{"Grass.map", "Hero", 7, 20, 20, "", "Grass.til", ""}.Build()));
   ASSERT_TRUE(router_.Dispatch(client::TSmMusic{"town.wav"}.Build()));
   ASSERT_TRUE(router_.Dispatch(client::TSmSound{"hit.wav", 20, 20}.Build()));
   const std::set<std::string> good = watch.Opened();
   EXPECT_TRUE(good.contains("Grass.map"));
   EXPECT_TRUE(good.contains("Grass.til"));
   // The music device opens its files itself; its log shows what it was given.
-  EXPECT_NE(std::find(SoundLines().begin(), SoundLines().end(), "music play ./wav/town.wav"), SoundLines().end());
+  EXPECT_NE(std::find(SoundLines().begin(), SoundLines().end(), "music play ./wav/town.wav"),
+            SoundLines().end());
   EXPECT_TRUE(good.contains("effect.nvw"));
   EXPECT_TRUE(SoundLines().back().starts_with("play ")) << SoundLines().back();
   EXPECT_EQ(Frm().World().Map().FileName, "Grass.map");
   const std::size_t soundLines = SoundLines().size();
   const std::size_t tracks = Frm().Music().Records().size();
 
-  const std::vector<std::string> bad{"../x.wav", "..\\x.wav", "/etc/passwd", Outside("x.wav"), "C:\\x.wav",
-                                     "con.wav", "CON.WAV", "con.nvz", "con", "wav/con.wav"};
+  const std::vector<std::string> bad{"../x.wav",  "..\\x.wav",  "/etc/passwd", Outside("x.wav"),
+                                     "C:\\x.wav", "con.wav",    "CON.WAV",     "con.nvz",
+                                     "con",       "wav/con.wav"};
   for (const std::string& name : bad) {
     router_.Dispatch(client::TSmMusic{name}.Build());
     // The sound's field holds 12 characters; the long ones are cut there and still refused.
     router_.Dispatch(client::TSmSound{name, 20, 20}.Build());
   }
-  const std::vector<std::string> maps{"../x.map", "..\\x.map", "/etc/passwd", Outside("x.map"), "C:\\x.map",
-                                      "con.map", "con.nvz", "nul.map"};
+  const std::vector<std::string> maps{"../x.map",  "..\\x.map", "/etc/passwd", Outside("x.map"),
+                                      "C:\\x.map", "con.map",   "con.nvz",     "nul.map"};
   for (const std::string& name : maps)
     router_.Dispatch(client::TSmNewMap{name, "Hero", 7, 20, 20, "", "", ""}.Build());
   const std::vector<std::array<std::string, 3>> libraries{

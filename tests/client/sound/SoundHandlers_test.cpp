@@ -47,7 +47,8 @@ TEST_F(SoundHandlersTest, BadMessagesAndNamesThatAreNoPlainFileNamesPlayNothing)
   std::vector<std::uint8_t> cut = client::TSmMusic{"town.wav"}.Build();
   cut.pop_back();  // the count runs past the message
   std::vector<std::vector<std::uint8_t>> messages{cut, {client::SM_MUSIC}};
-  for (const char* name : {"../secret.wav", "..\\secret.wav", "a/b.wav", "/etc/hosts", "C:secret.wav", "..", "con.wav", "secret.txt"})
+  for (const char* name : {"../secret.wav", "..\\secret.wav", "a/b.wav", "/etc/hosts", "C:secret.wav", "..",
+                           "con.wav", "secret.txt"})
     messages.push_back(client::TSmMusic{name}.Build());
   for (const auto& m : messages) router_.Dispatch(m);
   EXPECT_TRUE(Lines().empty());

@@ -14,8 +14,8 @@
 #include "client/shell/MainForm.h"
 #include "client/shell/ShellLoginHost.h"
 #include "client/sound/SoundHandlers.h"
-#include "client/world/SafeFileName.h"
 #include "client/windows/FSound.h"
+#include "client/world/SafeFileName.h"
 #include "platform/Window.h"
 
 namespace {

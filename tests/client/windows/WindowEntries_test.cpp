@@ -76,8 +76,8 @@ TEST_F(WindowEntriesTest, EveryWindowCodeReachesItsWindow) {
   // Code 50 goes to all four, in this order.
   seen_.clear();
   router_.Dispatch(Bytes{client::SM_OPENWINDOW, 7});
-  EXPECT_EQ(seen_, (std::vector<std::string>{"DepositoryWindow:50", "BattleListWindow:50", "MessageBoxWindow:50",
-                                             "MagicOfferWindow:50"}));
+  EXPECT_EQ(seen_, (std::vector<std::string>{"DepositoryWindow:50", "BattleListWindow:50",
+                                             "MessageBoxWindow:50", "MagicOfferWindow:50"}));
   EXPECT_TRUE(logged_.empty());
 }
 

@@ -1,7 +1,7 @@
 // The running client's whole message table (shell, world, actors, chat, sound, the main
 // form's codes and the windows' ways in) over a main form on a null window, fed arbitrary
 // messages: the input is a run of (u16 length, message) pairs, with a frame after every few.
-// Each run starts on a freshly entered map.
+// The map is entered once; a run may enter it again with its own bytes.
 #include <unistd.h>
 
 #include <cstdint>
@@ -81,9 +81,11 @@ struct TClient {
     client::RegisterSoundHandlers(router, frm.Music(), {client::SafeDataFileName, {}});
     client::WireMainCodes(router, *main, windows, state, entries);
     for (const auto& row : client::WindowCodeTable())
-      for (const auto& t : row.Targets) entries.*t.Entry = [](std::span<const std::uint8_t> m) { return m.size() > 1; };
+      for (const auto& t : row.Targets)
+        entries.*t.Entry = [](std::span<const std::uint8_t> m) { return m.size() > 1; };
     entries.HideExchange = entries.HideQuantity = entries.HideDepository = [] {};
     entries.SearchWindow = [](std::uint32_t, const std::string&) {};
+    router.Dispatch(client::TSmNewMap{"Grass.map", "Hero", 7, 20, 20, "", "Grass.til", ""}.Build());
   }
   void Frame() {
     clock.Advance(30);
@@ -109,7 +111,6 @@ struct TClient {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Made once and kept for the process: the main form owns the current folder.
   static TClient* client = new TClient;
-  client->router.Dispatch(client::TSmNewMap{"Grass.map", "Hero", 7, 20, 20, "", "Grass.til", ""}.Build());
   std::size_t at = 0;
   for (int n = 1; at + 2 <= size; ++n) {
     const std::size_t length = std::min<std::size_t>(data[at] | (data[at + 1] << 8), size - at - 2);
@@ -117,6 +118,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += 2 + length;
     if (n % 8 == 0) client->Frame();
   }
-  client->Frame();
   return 0;
 }
