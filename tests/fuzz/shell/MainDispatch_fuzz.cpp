@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -106,11 +107,27 @@ struct TClient {
   client::TMessageRouter router;
 };
 
+TClient* Client() {
+  // Made once and kept for the process (the main form owns the current folder); its folder
+  // goes at exit.
+  static TClient* client = [] {
+    auto* c = new TClient;
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(Client()->root, ignored);
+    });
+    return c;
+  }();
+  return client;
+}
+
 }  // namespace
 
+// Fontconfig keeps its process-wide caches until exit; the first text drawn makes them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Made once and kept for the process: the main form owns the current folder.
-  static TClient* client = new TClient;
+  TClient* client = Client();
   std::size_t at = 0;
   for (int n = 1; at + 2 <= size; ++n) {
     const std::size_t length = std::min<std::size_t>(data[at] | (data[at + 1] << 8), size - at - 2);
