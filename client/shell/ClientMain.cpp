@@ -36,6 +36,8 @@
 #include "client/windows/ChatManager.h"
 #include "client/windows/FHistory.h"
 #include "client/windows/FSound.h"
+#include "client/windows/WindowEntries.h"
+#include "client/world/SafeFileName.h"
 #include "platform/Audio.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
@@ -119,7 +121,9 @@ void WireSubsystems(TMainForm& main, TGameWindows& windows, TMessageRouter& rout
                     const TShellChatHooks& chatHooks, TShellBottom& bottom, TShellInput& input) {
   WireChat(main, chat, router, chatHooks);
   if (!windows.main) return;
-  RegisterSoundHandlers(router, windows.main->Music());
+  RegisterSoundHandlers(
+      router, windows.main->Music(),
+      {SafeDataFileName, [](int level, std::string_view line) { ClientLog().Write(level, line); }});
   // Whispers name players on our own server without the server part.
   WireWorld(
       main, *windows.main, router,
@@ -150,6 +154,9 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
   InstallShellWindows(startup, loop, *window, textNotices, chat, forms, windows);
   {
     TMainForm main(*window, loop, forms, windows, switches.windowed);
+    // What the main form's codes set, and the windows' ways in: both outlive the router.
+    TMainState mainState;
+    TWindowEntries windowEntries;
     TMessageRouter router;
     const TMainDispatcher dispatcher(router);
     TShellLoginHost loginHost(main, forms, windows, dispatcher, loop);
@@ -186,6 +193,7 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
     forms.CreateAll();
     // Every subsystem enters the server codes whose state it owns.
     RegisterShellHandlers(router, main, windows.main ? &windows.main->CharList() : nullptr);
+    WireMainCodes(router, main, windows, mainState, windowEntries);
     // A nearby line also shows as the speaker's bubble.
     chatHooks.SayOverCharacter = [&windows](std::uint32_t id, const std::string& line) {
       if (windows.main) SayOverCharacter(windows.main->CharList(), id, line);

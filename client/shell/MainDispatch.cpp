@@ -7,7 +7,12 @@
 #include "client/net/uMessages.h"
 #include "client/net/uRequests.h"
 #include "client/net/uServerMessages.h"
+#include "client/shell/FMain.h"
+#include "client/shell/GameWindows.h"
 #include "client/shell/MainForm.h"
+#include "client/windows/FBottom.h"
+#include "client/windows/WindowEntries.h"
+#include "platform/Clock.h"
 
 namespace client {
 bool TMainDispatcher::Dispatch(std::span<const std::uint8_t> payload) const {
@@ -26,6 +31,30 @@ void RegisterShellHandlers(TMessageRouter& router, TMainForm& main, TCharList* c
         main.Send(BuildProbeAnswer());
         if (characters) characters->SetProbe(m->block);
       });
+}
+
+void WireMainCodes(TMessageRouter& router, TMainForm& main, TGameWindows& windows, TMainState& state,
+                   TWindowEntries& entries) {
+  const auto log = [](int level, std::string_view line) { ClientLog().Write(level, line); };
+  RegisterWindowCodes(router, entries, log);
+  if (!windows.main) return;
+  TMainHandlerHooks hooks = MainFormHooks(main, *windows.main);
+  // The bar flashes the magic the event names (read at each message: the bar may come later).
+  hooks.BottomEvent = [&windows](const std::string& text, std::int32_t) {
+    if (windows.bottom) windows.bottom->MarkEvent(text);
+  };
+  RegisterMainHandlers(router, state, std::move(hooks));
+}
+
+TMainHandlerHooks MainFormHooks(TMainForm& main, TFrmM& frm) {
+  TMainHandlerHooks h;
+  h.Log = [](int level, std::string_view line) { ClientLog().Write(level, line); };
+  h.Clock = [] { return static_cast<std::int32_t>(plat::ProcessTick().Value()); };
+  h.Send = [&main](std::span<const std::uint8_t> m) { return main.Send(m); };
+  h.Own = &main.Own();
+  h.OwnCellX = [&frm] { return static_cast<int>(frm.CharList().State.PlayerCellX); };
+  h.PlayEffect = [&frm](const std::string& name, int pan) { frm.PlayServerEffect(name, pan); };
+  return h;
 }
 
 }  // namespace client

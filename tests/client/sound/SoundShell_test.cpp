@@ -15,6 +15,7 @@
 #include "client/shell/ShellLoginHost.h"
 #include "client/sound/SoundHandlers.h"
 #include "client/windows/FSound.h"
+#include "client/world/SafeFileName.h"
 #include "platform/Window.h"
 
 namespace {
@@ -156,7 +157,7 @@ TEST_F(SoundShellTest, TheMusicMessageReachesTheMainFormsMusicThroughTheHandlerT
   ASSERT_NE(windows.main, nullptr);
   client::TMessageRouter router;
   client::RegisterShellHandlers(router, mainForm);
-  client::RegisterSoundHandlers(router, windows.main->Music());
+  client::RegisterSoundHandlers(router, windows.main->Music(), {client::SafeDataFileName, {}});
   const client::TMainDispatcher dispatcher(router);
   const auto payload = [](const std::vector<std::uint8_t>& m) {
     std::vector<std::uint8_t> p{static_cast<std::uint8_t>(m.size()),
