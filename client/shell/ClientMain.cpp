@@ -192,7 +192,7 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
     } destroyForms{forms, windows, main};
     forms.CreateAll();
     // Every subsystem enters the server codes whose state it owns.
-    RegisterShellHandlers(router, main, windows.main ? &windows.main->CharList() : nullptr);
+    RegisterShellHandlers(router, main, windows.main ? &windows.main->CharList() : nullptr, &windows);
     WireMainCodes(router, main, windows, mainState, windowEntries);
     // A nearby line also shows as the speaker's bubble.
     chatHooks.SayOverCharacter = [&windows](std::uint32_t id, const std::string& line) {
@@ -207,14 +207,14 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
       const auto& state = windows.main->CharList().State;
       return std::pair<int, int>{state.PlayerCellX, state.PlayerCellY};
     };
+    // The one drag carrier between the windows and the world.
+    TShellDrag drag(main);
     // Walking, clicks and drops on the world view; unwired before the forms go.
-    TShellInput input(main, forms, windows, chat);
+    TShellInput input(main, forms, windows, chat, drag, mainState);
     // The chat line takes the keyboard back after clicks on the world and on activation.
     input.MouseReleased = [&bottom] { bottom.RequestChatFocus(); };
     WireSubsystems(main, windows, router, chat, chatHooks, bottom, input);
-    // The character window and the one drag carrier between the windows and the world; the
-    // window extends the world's frame step, so it is wired after it.
-    TShellDrag drag(main);
+    // The character window extends the world's frame step, so it is wired after it.
     TShellAttrib attrib(main, windows, router, drag);
     // The sound focus rule follows the window's focus and minimised state (read each time:
     // the main form goes before the window side does).

@@ -31,10 +31,12 @@ class TMainDispatcher {
 };
 
 // The main form's own codes: SM_PROBE, answered through the main form's send gate; its block
-// goes to the character list (null: no list keeps it), which then defers character moves to
-// the next frame. A probe its layout refuses is ignored and logged at level 1. The main form
-// and the list are not owned and outlive the router's use.
-void RegisterShellHandlers(TMessageRouter& router, TMainForm& main, TCharList* characters = nullptr);
+// goes to the character window when `windows` has one (the window hands it on to the list),
+// else to the character list (null: no list keeps it), which then defers character moves to
+// the next frame. A probe its layout refuses is ignored and logged at level 1. Nothing is
+// owned; everything outlives the router's use.
+void RegisterShellHandlers(TMessageRouter& router, TMainForm& main, TCharList* characters = nullptr,
+                           const TGameWindows* windows = nullptr);
 
 // What the main form's other codes reach outside the state they set. An empty hook does
 // nothing (its part is not there); the targets outlive the router's use.
@@ -67,7 +69,8 @@ void RegisterMainHandlers(TMessageRouter& router, TMainState& state, TMainHandle
 
 // Every code the main dispatcher enters besides the probe, the world's and the windows' own,
 // as the running client wires them: RegisterMainHandlers over MainFormHooks (the event text
-// also reaching the bottom bar) and RegisterWindowCodes over `entries`. Without the main
+// reaching the character window's label and the bottom bar, the hot keys and the guild energy
+// the character window) and RegisterWindowCodes over `entries`. Without the main
 // form's world objects only the window codes are entered. Everything outlives the router's use.
 void WireMainCodes(TMessageRouter& router, TMainForm& main, TGameWindows& windows, TMainState& state,
                    TWindowEntries& entries);

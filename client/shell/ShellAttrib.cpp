@@ -234,28 +234,4 @@ bool TShellAttrib::KeyDown(const plat::Event& aEvent) {
   return consumed || (aEvent.vk == plat::vk::Tab && key == 0);
 }
 
-bool TShellAttrib::OnProbe(std::span<const std::uint8_t> aMessage) {
-  return windows_.attrib && windows_.attrib->OnProbe(aMessage);
-}
-
-bool TShellAttrib::OnHotkeys(std::span<const std::uint8_t> aMessage) {
-  return windows_.attrib && windows_.attrib->OnHotkeys(aMessage);
-}
-
-bool TShellAttrib::OnGuildEnergy(std::span<const std::uint8_t> aMessage) {
-  const auto m = TSmGuildEnergy::Parse(aMessage);
-  if (!m || !windows_.attrib) return false;
-  windows_.attrib->SetGuildEnergy(m->level);
-  return true;
-}
-
-bool TShellAttrib::OnEventText(std::span<const std::uint8_t> aMessage) {
-  const auto m = TSmText::Parse(aMessage);
-  if (!m || m->code != SM_EVENTTEXT || !windows_.attrib) return false;
-  if (m->text == GameWord(u"技能")) return true;
-  windows_.attrib->ShowEvent(m->text, GameTick());
-  if (windows_.bottom) windows_.bottom->MarkEvent(m->text);
-  return true;
-}
-
 }  // namespace client

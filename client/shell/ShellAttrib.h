@@ -44,16 +44,6 @@ class TShellAttrib {
   TShellAttrib(const TShellAttrib&) = delete;
   TShellAttrib& operator=(const TShellAttrib&) = delete;
 
-  // The main dispatcher's codes the window has a part in (raw messages, code byte first);
-  // false when the layout refuses the message or the window is not there.
-  // SM_PROBE: the block goes to the character list through the window (the answer and the
-  // walk counter stay with the dispatcher).
-  bool OnProbe(std::span<const std::uint8_t> aMessage);
-  bool OnHotkeys(std::span<const std::uint8_t> aMessage);
-  bool OnGuildEnergy(std::span<const std::uint8_t> aMessage);
-  // SM_EVENTTEXT: shown in the event label and flashed on the bar's magics in use.
-  bool OnEventText(std::span<const std::uint8_t> aMessage);
-
  private:
   void LinkWindow();
   void LinkBar();

@@ -4,28 +4,16 @@
 #include "client/shell/FMain.h"
 #include "client/shell/GameWindows.h"
 #include "client/shell/MainForm.h"
+#include "client/shell/MainState.h"
+#include "client/shell/ShellDrag.h"
+#include "client/windows/FAttrib.h"
 #include "client/text/AnsUnit.h"
-#include "client/text/SafeStrToInt.h"
-#include "client/ui/GameDisplayText.h"
 #include "client/windows/ChatManager.h"
 #include "client/windows/FBottom.h"
 #include "platform/Clock.h"
-#include "platform/CodePage.h"
 
 namespace client {
 namespace {
-
-constexpr std::size_t kLabelCharacters = 20;
-
-// At most n characters of game text, a double-byte character counting once.
-std::string FirstCharacters(std::string_view aText, std::size_t n) {
-  std::size_t at = 0;
-  for (std::size_t count = 0; at < aText.size() && count < n; ++count) {
-    const bool lead = plat::CodePage::IsLeadByte(static_cast<std::uint8_t>(aText[at]), GameCodePage);
-    at += lead && at + 1 < aText.size() ? 2 : 1;
-  }
-  return std::string(aText.substr(0, at));
-}
 
 void WorldMouse(TMainForm& aMain, TWorldInput& aInput, const plat::Event& e) {
   using plat::EventType;
@@ -46,24 +34,6 @@ void WorldMouse(TMainForm& aMain, TWorldInput& aInput, const plat::Event& e) {
 
 }  // namespace
 
-THoverLabel ParseHoverLabel(std::string_view aText) {
-  if (aText.empty() || aText.front() != '<') return {std::string(aText), std::nullopt};
-  const std::size_t close = aText.find('>');
-  const std::string_view number =
-      aText.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
-  const std::string_view name =
-      close == std::string_view::npos ? std::string_view() : aText.substr(close + 1);
-  // Longer numbers are not colours.
-  const std::int32_t color = number.size() <= 10 ? SafeStrToInt(number) : 0;
-  return {FirstCharacters(name, kLabelCharacters), color};
-}
-
-std::uint8_t WireKeyState(std::uint8_t aPlatModifiers) {
-  return static_cast<std::uint8_t>(((aPlatModifiers & plat::kModShift) ? 1 : 0) |
-                                   ((aPlatModifiers & plat::kModAlt) ? 2 : 0) |
-                                   ((aPlatModifiers & plat::kModCtrl) ? 4 : 0));
-}
-
 TWorldInputLinks ShellWorldInputLinks(TMainForm& aMain, TFrmM& aFrm, const TClientForms& aForms) {
   TWorld& world = aFrm.World();
   plat::EventLoop& loop = aMain.Loop();
@@ -79,7 +49,7 @@ TWorldInputLinks ShellWorldInputLinks(TMainForm& aMain, TFrmM& aFrm, const TClie
   };
 }
 
-void WireWorldInput(TMainForm& aMain, TWorldInput& aInput, THoverLabelSink aLabel,
+void WireWorldInput(TMainForm& aMain, TWorldInput& aInput, THoverTextSink aLabel,
                     std::function<void()> aReleased) {
   aMain.OnWorldMouse = [&aMain, &aInput, released = std::move(aReleased)](const plat::Event& e) {
     WorldMouse(aMain, aInput, e);
@@ -89,7 +59,7 @@ void WireWorldInput(TMainForm& aMain, TWorldInput& aInput, THoverLabelSink aLabe
   s.hoverText = [&aInput, sink = std::move(aLabel), last = std::string()]() mutable {
     if (aInput.HoverText() == last) return;
     last = aInput.HoverText();
-    if (sink) sink(ParseHoverLabel(last));
+    if (sink) sink(last);
   };
   s.movement = [&aInput] { aInput.MovementStep(); };
   s.pendingClick = [&aInput] { aInput.SendPendingClick(); };
@@ -104,13 +74,13 @@ void UnwireWorldInput(TMainForm& aMain) {
 }
 
 TShellInput::TShellInput(TMainForm& aMain, const TClientForms& aForms, TGameWindows& aWindows,
-                         TChatManager& aChat)
-    : main_(aMain) {
+                         TChatManager& aChat, TShellDrag& aDrag, const TMainState& aState)
+    : main_(aMain), drag_(aDrag) {
   if (!aWindows.main) return;
   TWorldInputLinks links = ShellWorldInputLinks(aMain, *aWindows.main, aForms);
   // The bar may come and go with the forms: read its entry on every use.
   links.BarKeyState = [&aWindows] {
-    return aWindows.bottom ? WireKeyState(aWindows.bottom->ShiftState()) : std::uint8_t{0};
+    return aWindows.bottom ? aWindows.bottom->ShiftState() : std::uint8_t{0};
   };
   links.RemoveShortcut = [&aWindows](int aSlot) {
     if (aWindows.bottom) aWindows.bottom->ClearShortcut(aSlot);
@@ -118,14 +88,34 @@ TShellInput::TShellInput(TMainForm& aMain, const TClientForms& aForms, TGameWind
   links.ChatLine = [&aChat](const std::string& aText, std::uint16_t aColor) {
     aChat.AddChatLines(aText, aColor, 0);
   };
+  const TMainStateReaders readers = ReadersOf(aState);
+  links.ModifierClicksAllowed = readers.ModifierClicksAllowed;
+  links.InputMode = readers.OwnInputMode;
+  links.SlotLocked = [&aWindows](int aSlot) {
+    return aWindows.attrib && aSlot >= 0 && aSlot < TAttribEntries::kInventorySlots &&
+           aWindows.attrib->Entries().Item(aSlot).Lock() != 0;
+  };
+  links.EquipmentPart3Name = [&aWindows] {
+    return aWindows.attrib ? aWindows.attrib->Entries().WearName(3) : std::string();
+  };
+  links.StartDrag = [&aDrag](const TDragItem& aItem) { aDrag.Start(aItem); };
   input_ = std::make_unique<TWorldInput>(std::move(links));
-  WireWorldInput(aMain, *input_, {}, [this] {
-    if (MouseReleased) MouseReleased();
-  });
+  aDrag.DropOnWorld = [input = input_.get()](const TDragItem& aItem) { return input->DropOnWorld(aItem); };
+  // The hovered thing's name in the character window's caption line.
+  WireWorldInput(
+      aMain, *input_,
+      [&aWindows](const std::string& aText) {
+        if (aWindows.attrib) aWindows.attrib->SetStatusCaption(aText);
+      },
+      [this] {
+        if (MouseReleased) MouseReleased();
+      });
 }
 
 TShellInput::~TShellInput() {
-  if (input_) UnwireWorldInput(main_);
+  if (!input_) return;
+  drag_.DropOnWorld = nullptr;
+  UnwireWorldInput(main_);
 }
 
 void TShellInput::Entered() {

@@ -17,21 +17,12 @@ class TChatManager;
 class TClientForms;
 class TFrmM;
 class TMainForm;
+class TShellDrag;
 struct TGameWindows;
+struct TMainState;
 
-// What the hover text shows in the character window's name label: a text "<colour>name"
-// gives the colour number and at most 20 characters of the name; any other text is white.
-struct THoverLabel {
-  std::string Text;
-  std::optional<std::int32_t> Color;  // none: white
-  bool operator==(const THoverLabel&) const = default;
-};
-THoverLabel ParseHoverLabel(std::string_view aText);
-using THoverLabelSink = std::function<void(const THoverLabel&)>;
-
-// The bottom bar's key state (plat modifier bits) as the click requests carry it: bit 0 Shift,
-// bit 1 Alt, bit 2 Ctrl.
-std::uint8_t WireKeyState(std::uint8_t aPlatModifiers);
+// The hover text each time it changed (the character window shows it in its caption line).
+using THoverTextSink = std::function<void(const std::string&)>;
 
 // Links over the main form's send gate, the world's character list, map and back screen, the
 // process's game tick, the loop's millisecond clock, the modal dialogs of the forms and the
@@ -41,7 +32,7 @@ TWorldInputLinks ShellWorldInputLinks(TMainForm& aMain, TFrmM& aFrm, const TClie
 // The world view's mouse and the frame's steps 6, 15 and 16 go to aInput; a hover text that
 // changed goes to aLabel (empty: nowhere), and aReleased runs after every button release over
 // the world. Everything outlives the wiring; UnwireWorldInput before aInput goes.
-void WireWorldInput(TMainForm& aMain, TWorldInput& aInput, THoverLabelSink aLabel = {},
+void WireWorldInput(TMainForm& aMain, TWorldInput& aInput, THoverTextSink aLabel = {},
                     std::function<void()> aReleased = {});
 void UnwireWorldInput(TMainForm& aMain);
 
@@ -49,8 +40,11 @@ void UnwireWorldInput(TMainForm& aMain);
 // and shortcut slots and the chat; unwires itself when it goes.
 class TShellInput {
  public:
-  // Nothing is wired when the main form's objects were not built.
-  TShellInput(TMainForm& aMain, const TClientForms& aForms, TGameWindows& aWindows, TChatManager& aChat);
+  // Nothing is wired when the main form's objects were not built. Drags out of the world go to
+  // the carrier, which drops what lands on the world back here; the server's click lock and
+  // input mode are read from the state.
+  TShellInput(TMainForm& aMain, const TClientForms& aForms, TGameWindows& aWindows, TChatManager& aChat,
+              TShellDrag& aDrag, const TMainState& aState);
   ~TShellInput();
   TShellInput(const TShellInput&) = delete;
   TShellInput& operator=(const TShellInput&) = delete;
@@ -63,6 +57,7 @@ class TShellInput {
 
  private:
   TMainForm& main_;
+  TShellDrag& drag_;
   std::unique_ptr<TWorldInput> input_;
 };
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "client/windows/BottomText.h"
+#include "client/windows/WindowCaption.h"
 
 namespace client {
 
@@ -166,18 +167,10 @@ void TFrmAttrib::PaintEntry(int aNumber) {
 void TFrmAttrib::SetCaption(const std::string& aText) {
   if (aText == caption_) return;
   caption_ = aText;
-  if (caption_.empty() || caption_[0] != '<') {
-    lbWindowName_->FontColor = MakeRGB555(31, 31, 31);
-    lbWindowName_->SetCaption(caption_);
-    return;
-  }
-  const auto close = caption_.find('>');
-  const std::string digits = caption_.substr(1, close == std::string::npos ? 0 : close - 1);
-  std::uint32_t colour = 0;
-  for (char c : digits)
-    if (c >= '0' && c <= '9') colour = colour * 10 + static_cast<std::uint32_t>(c - '0');
-  lbWindowName_->FontColor = static_cast<std::uint16_t>(colour);
-  lbWindowName_->SetCaption(close == std::string::npos ? std::string() : caption_.substr(close + 1, 20));
+  const TColouredCaption shown = ParseColouredCaption(caption_);
+  lbWindowName_->FontColor =
+      shown.Color ? static_cast<std::uint16_t>(*shown.Color) : MakeRGB555(31, 31, 31);
+  lbWindowName_->SetCaption(shown.Text);
 }
 
 void TFrmAttrib::SetGuildEnergy(int aLevel) {

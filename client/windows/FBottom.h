@@ -121,6 +121,9 @@ struct TBottomLinks {
   std::function<void(const std::string& aTitle, const std::string& aText)> ShowMessage;
 };
 
+// Modifier bits as requests carry them: Shift 1, Alt 2, Ctrl 4.
+std::uint8_t WireShiftState(std::uint8_t aPlatModifiers);
+
 class TFrmBottom final : public TGameForm {
  public:
   static constexpr int kWidth = 638, kHeight = 118;
@@ -188,8 +191,6 @@ class TFrmBottom final : public TGameForm {
   void ChatFieldTextChanged(const std::u16string& aText);
   bool HotKeyFilter(std::uint16_t aKey, bool aCtrl, bool aAlt, bool aShift);
   void ShiftStateChanged(bool aCtrl, bool aAlt, bool aShift);
-  // The modifiers (plat bits) of the last key the bar recorded; world clicks carry them.
-  std::uint8_t ShiftState() const { return shiftState_; }
   bool SlashReply(char16_t aChar);
 
   void SetWhisperTarget(const std::string& aName);

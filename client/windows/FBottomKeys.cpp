@@ -112,11 +112,13 @@ void TFrmBottom::ShiftStateChanged(bool aCtrl, bool aAlt, bool aShift) {
                                           (aShift ? plat::kModShift : 0));
 }
 
-std::uint8_t TFrmBottom::ShiftState() const {
-  return static_cast<std::uint8_t>(((shiftState_ & plat::kModShift) ? 1 : 0) |
-                                   ((shiftState_ & plat::kModAlt) ? 2 : 0) |
-                                   ((shiftState_ & plat::kModCtrl) ? 4 : 0));
+std::uint8_t WireShiftState(std::uint8_t aPlatModifiers) {
+  return static_cast<std::uint8_t>(((aPlatModifiers & plat::kModShift) ? 1 : 0) |
+                                   ((aPlatModifiers & plat::kModAlt) ? 2 : 0) |
+                                   ((aPlatModifiers & plat::kModCtrl) ? 4 : 0));
 }
+
+std::uint8_t TFrmBottom::ShiftState() const { return WireShiftState(shiftState_); }
 
 void TFrmBottom::ChatFieldTextChanged(const std::u16string& aText) {
   // The surface shows what the field holds.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/net/uServerMessages.h"
+#include "client/shell/MainDispatch.h"
 #include "client/shell/ShellAttrib.h"
 #include "client/shell/ShellBottom.h"
 #include "client/shell/ShellChat.h"
@@ -16,6 +17,7 @@
 #include "client/windows/ChatManager.h"
 #include "client/windows/FAttrib.h"
 #include "client/windows/FBottom.h"
+#include "client/windows/WindowEntries.h"
 #include "platform/Clipboard.h"
 #include "tests/client/actors/ActorFixtures.h"
 #include "tests/client/shell/MainFormFixture.h"
@@ -57,6 +59,9 @@ class ShellAttribFixture : public MainFormFixture {
         client::AttribGroundItemHooks(windows_));
     drag_ = std::make_unique<client::TShellDrag>(*main_);
     attrib_ = std::make_unique<client::TShellAttrib>(*main_, windows_, router_, *drag_);
+    // The dispatcher's codes the window has a part in.
+    client::RegisterShellHandlers(router_, *main_, &windows_.main->CharList(), &windows_);
+    client::WireMainCodes(router_, *main_, windows_, mainState_, windowEntries_);
     main_->SetSendGate([this](std::span<const std::uint8_t> m) {
       sent_.emplace_back(m.begin(), m.end());
       return true;
@@ -129,6 +134,8 @@ class ShellAttribFixture : public MainFormFixture {
   std::unique_ptr<client::TShellBottom> bottom_;
   std::unique_ptr<client::TShellDrag> drag_;
   std::unique_ptr<client::TShellAttrib> attrib_;
+  client::TMainState mainState_;
+  client::TWindowEntries windowEntries_;
   std::vector<Bytes> sent_;
 };
 

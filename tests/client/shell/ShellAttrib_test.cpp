@@ -3,6 +3,8 @@
 // function keys, the probe and the map entry.
 #include <gtest/gtest.h>
 
+#include "client/net/uRequests.h"
+
 #include <string>
 #include <vector>
 
@@ -102,23 +104,25 @@ TEST_F(ShellAttribTest, TheDispatchersEntriesReachTheWindow) {
   EnterWorld();
   client::TSmHotkeys keys;
   keys.keys = {31, 0, 5, 0, 0, 0, 0, 0};
-  EXPECT_TRUE(attrib_->OnHotkeys(keys.Build()));
+  ASSERT_TRUE(router_.Dispatch(keys.Build()));
   EXPECT_EQ(Window().Entries().Binding(0), 31);
   EXPECT_EQ(Window().Entries().Binding(2), 5);
-  EXPECT_FALSE(attrib_->OnHotkeys(Bytes{client::SM_HOTKEYS, 1}));
+  ASSERT_TRUE(router_.Dispatch(Bytes{client::SM_HOTKEYS, 1}));  // refused: the keys stay
+  EXPECT_EQ(Window().Entries().Binding(0), 31);
 
-  EXPECT_TRUE(attrib_->OnGuildEnergy(client::TSmGuildEnergy{4}.Build()));
-  EXPECT_FALSE(attrib_->OnGuildEnergy(Bytes{client::SM_GUILDENERGY}));
+  // The guild window that names the levels is not built: a stand-in names them here.
+  Window().Links.GuildLevelName = [](int level) { return "level " + std::to_string(level); };
+  ASSERT_TRUE(router_.Dispatch(client::TSmGuildEnergy{4}.Build()));
+  EXPECT_EQ(Window().GuildEnergy().Hint, "level 4");
 
   // The event text: in the event label, and the bar's magic in use of that name flashes.
   ASSERT_TRUE(router_.Dispatch(client::TSmText{"Quest,Wind", client::SM_USEDMAGICS}.Build()));
-  EXPECT_TRUE(attrib_->OnEventText(EventText(client::GameWord(u"技能"))));
+  ASSERT_TRUE(router_.Dispatch(EventText(client::GameWord(u"技能"))));
   EXPECT_FALSE(Window().EventShown());
-  EXPECT_TRUE(attrib_->OnEventText(EventText("Quest")));
+  ASSERT_TRUE(router_.Dispatch(EventText("Quest")));
   EXPECT_EQ(Window().LbEvent().Caption(), "Quest");
   EXPECT_NE(Bar().UseMagic(0).Tag, 0);
   EXPECT_EQ(Bar().UseMagic(1).Tag, 0);
-  EXPECT_FALSE(attrib_->OnEventText(Bytes{client::SM_EVENTTEXT, 9, 0}));
   // Each frame colours it at random until it is old.
   std::vector<std::uint16_t> colours;
   for (int i = 0; i < 3; ++i) {
@@ -135,10 +139,11 @@ TEST_F(ShellAttribTest, TheProbeBlockReachesTheWindowAndTheCharacterList) {
   EnterWorld();
   client::TSmProbe probe;
   for (int i = 0; i < 16; ++i) probe.block[i] = static_cast<std::uint8_t>(i + 1);
-  EXPECT_TRUE(attrib_->OnProbe(probe.Build()));
+  ASSERT_TRUE(router_.Dispatch(probe.Build()));
   EXPECT_EQ(windows_.main->CharList().State.ProbeBlock, probe.block);
-  EXPECT_FALSE(attrib_->OnProbe(Bytes{client::SM_PROBE, 1, 2}));
-  EXPECT_TRUE(sent_.empty());  // the answer is the dispatcher's
+  // Only the answer the real gate refuses (it restarts the walk counter) was offered to it.
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(sent_[0], client::BuildProbeAnswer());
 }
 
 TEST_F(ShellAttribTest, F5WithABoundMagicSendsItsRequestAtTheFrame) {
@@ -146,7 +151,7 @@ TEST_F(ShellAttribTest, F5WithABoundMagicSendsItsRequestAtTheFrame) {
   ASSERT_TRUE(router_.Dispatch(MagicMessage(client::SM_HAVEMAGIC2, 4, 3, "Ice")));
   client::TSmHotkeys keys;
   keys.keys = {static_cast<std::uint8_t>(31 + 30 + 4), 0, 0, 0, 0, 0, 0, 0};
-  ASSERT_TRUE(attrib_->OnHotkeys(keys.Build()));
+  ASSERT_TRUE(router_.Dispatch(keys.Build()));
   Mouse(plat::EventType::MouseMove, {100, 100});  // over the world
   Key(plat::vk::F1 + 4);
   EXPECT_TRUE(sent_.empty());  // queued as a double click
@@ -166,7 +171,7 @@ TEST_F(ShellAttribTest, F6OverAFilledEntryAssignsItInsteadOfUsingAMagic) {
   client::TSmHotkeys keys;
   ASSERT_TRUE(router_.Dispatch(ItemMessage(0, "Sword", 1, 2)));
   keys.keys = {33, 33, 1, 0, 0, 0, 0, 0};  // entry 2 already on F5 and F6, the sword on F7
-  ASSERT_TRUE(attrib_->OnHotkeys(keys.Build()));
+  ASSERT_TRUE(router_.Dispatch(keys.Build()));
   Bar().MagicButton();
   ASSERT_EQ(Window().Page(), 2);
   Mouse(plat::EventType::MouseMove, InWindow(Window().MagicLabel(2)));
@@ -194,7 +199,7 @@ TEST_F(ShellAttribTest, ACandidateOfTheHiddenWindowLeavesTheKeysToTheBar) {
   ASSERT_TRUE(router_.Dispatch(MagicMessage(client::SM_HAVEMAGIC, 1, 3, "Ice")));
   client::TSmHotkeys keys;
   keys.keys = {31, 0, 0, 0, 0, 0, 0, 0};
-  ASSERT_TRUE(attrib_->OnHotkeys(keys.Build()));
+  ASSERT_TRUE(router_.Dispatch(keys.Build()));
   Bar().MagicButton();
   Mouse(plat::EventType::MouseMove, InWindow(Window().MagicLabel(1)));
   const plat::Point lowerArea{client::TFrmAttrib::kLeft + client::TFrmAttrib::kWidth - 3, 300};

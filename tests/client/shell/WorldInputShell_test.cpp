@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "client/net/uRequests.h"
 #include "client/net/uServerMessages.h"
 #include "client/shell/MainDispatch.h"
+#include "client/shell/MainState.h"
+#include "client/shell/ShellDrag.h"
 #include "client/shell/ShellInput.h"
 #include "client/shell/ShellWorld.h"
 #include "client/windows/ChatManager.h"
+#include "platform/Clock.h"
 #include "tests/client/actors/ActorFixtures.h"
 #include "tests/client/shell/MainFormFixture.h"
 #include "tests/client/world/WorldFixtures.h"
@@ -22,34 +26,6 @@ using plat::Event;
 using plat::EventType;
 using plat::MouseButton;
 
-TEST(WorldInputShell, HoverLabels) {
-  struct Case {
-    std::string text;
-    client::THoverLabel expected;
-  };
-  const std::vector<Case> cases = {
-      {"", {"", std::nullopt}},
-      {"Wolf", {"Wolf", std::nullopt}},
-      {"<255>Shop", {"Shop", 255}},
-      {"<-31>Shop", {"Shop", -31}},
-      {"<12a>Shop", {"Shop", 0}},
-      {"<1-2>Shop", {"Shop", 0}},
-      {"<12345678901>Shop", {"Shop", 0}},  // more than ten characters
-      {"<7>abcdefghijklmnopqrstuvwxyz", {"abcdefghijklmnopqrst", 7}},
-      // A double-byte character counts once and is never cut in half.
-      {"<7>\xA4\x40\xA4\x41" + std::string(18, 'x') + "yz", {"\xA4\x40\xA4\x41" + std::string(18, 'x'), 7}},
-      {"<99", {"", 99}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(client::ParseHoverLabel(c.text), c.expected) << c.text;
-}
-
-TEST(WorldInputShell, KeyStateBits) {
-  EXPECT_EQ(client::WireKeyState(0), 0);
-  EXPECT_EQ(client::WireKeyState(plat::kModShift), 1);
-  EXPECT_EQ(client::WireKeyState(plat::kModAlt), 2);
-  EXPECT_EQ(client::WireKeyState(plat::kModCtrl), 4);
-  EXPECT_EQ(client::WireKeyState(plat::kModShift | plat::kModAlt | plat::kModCtrl), 7);
-}
 
 // A bar along the bottom of the picture that takes every mouse event over it.
 class BarForm : public client::TFormShell {
@@ -79,13 +55,15 @@ class WorldInputShellTest : public shell_test::MainFormFixture {
       return true;
     });
     client::RegisterShellHandlers(router_, *main_, &windows_.main->CharList());
-    shell_ = std::make_unique<client::TShellInput>(*main_, forms_, windows_, chat_);
+    drag_ = std::make_unique<client::TShellDrag>(*main_);
+    shell_ = std::make_unique<client::TShellInput>(*main_, forms_, windows_, chat_, *drag_, state_);
     client::WireWorld(*main_, *windows_.main, router_, [this] {
       if (shell_) shell_->Entered();
     });
   }
   void TearDown() override {
     shell_.reset();
+    drag_.reset();
     client::UnwireWorld(*main_);
     StopMainForm();
   }
@@ -102,9 +80,9 @@ class WorldInputShellTest : public shell_test::MainFormFixture {
     loop_.RunOnce(0);
   }
   // A mouse event at a point of the picture.
-  void Mouse(EventType aType, MouseButton aButton, int x, int y) {
+  void Mouse(EventType aType, MouseButton aButton, int x, int y, std::uint8_t aMods = 0) {
     Event e;
-    e.type = aType, e.button = aButton, e.clicks = 1;
+    e.type = aType, e.button = aButton, e.clicks = 1, e.mods = aMods;
     const plat::Point p = main_->View()->Transform().SurfaceToView({x, y});
     e.x = p.x, e.y = p.y;
     window_.PushEvent(e);
@@ -118,6 +96,8 @@ class WorldInputShellTest : public shell_test::MainFormFixture {
   }
 
   client::TChatManager chat_;
+  client::TMainState state_;
+  std::unique_ptr<client::TShellDrag> drag_;
   std::unique_ptr<client::TShellInput> shell_;
   std::vector<std::vector<std::uint8_t>> sent_;
 };
@@ -153,8 +133,8 @@ TEST_F(WorldInputShellTest, TheRightButtonOverTheWorldWalksTheOwnCharacter) {
 TEST_F(WorldInputShellTest, TheFrameHandsOverAChangedHoverText) {
   shell_.reset();
   client::TWorldInput input(client::ShellWorldInputLinks(*main_, *windows_.main, forms_));
-  std::vector<client::THoverLabel> labels;
-  client::WireWorldInput(*main_, input, [&](const client::THoverLabel& l) { labels.push_back(l); });
+  std::vector<std::string> labels;
+  client::WireWorldInput(*main_, input, [&](const std::string& l) { labels.push_back(l); });
   Enter();
   Frame();
   client::TCharClass* me = windows_.main->CharList().FindChar(7);
@@ -163,12 +143,53 @@ TEST_F(WorldInputShellTest, TheFrameHandsOverAChangedHoverText) {
   Mouse(EventType::MouseMove, MouseButton::None, screen.ScreenX(me->PixelX), screen.ScreenY(me->PixelY));
   Frame();
   Frame();
-  EXPECT_EQ(labels, (std::vector<client::THoverLabel>{{"Hero", std::nullopt}}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Hero"}));
   Mouse(EventType::MouseMove, MouseButton::None, 5, 5);
   Frame();
   ASSERT_EQ(labels.size(), 2u);
-  EXPECT_EQ(labels[1].Text, "");
+  EXPECT_EQ(labels[1], "");
   client::UnwireWorldInput(*main_);
+}
+
+TEST_F(WorldInputShellTest, TheServersClickLockAndInputModeGateShiftClicks) {
+  Enter();
+  Frame();
+  const auto hits = [this] {
+    int n = 0;
+    for (const auto& m : sent_) n += m[0] == client::CM_HIT;
+    return n;
+  };
+  const struct {
+    bool allowed;
+    std::uint8_t mode;
+    int sent;
+  } cases[] = {{false, 0, 0}, {true, 1, 0}, {true, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.allowed << " " << int(c.mode));
+    sent_.clear();
+    state_.ModifierClicksAllowed = c.allowed;
+    state_.InputMode = c.mode;
+    plat::ProcessTick().Advance(client::TWorldInput::AttackTicks + 1);
+    Mouse(EventType::MouseDown, MouseButton::Left, 300, 100, plat::kModShift);
+    Mouse(EventType::MouseUp, MouseButton::Left, 300, 100, plat::kModShift);
+    EXPECT_EQ(hits(), c.sent);
+  }
+}
+
+TEST_F(WorldInputShellTest, AShortcutDraggedOntoTheWorldReachesTheWorldInputThroughTheCarrier) {
+  Enter();
+  Frame();
+  ASSERT_TRUE(drag_->DropOnWorld);
+  // Kind 29 leaves its bar slot; without a bar nothing is sent and nothing breaks.
+  drag_->Start(client::TDragItem{29, 0, 0, 0, 3});
+  Mouse(EventType::MouseUp, MouseButton::Left, 300, 100);
+  EXPECT_FALSE(drag_->Item().has_value());
+  // An inventory item dropped on the world is the drop request.
+  drag_->Start(client::TDragItem{1, 1234, 0, 0, 5});
+  Mouse(EventType::MouseUp, MouseButton::Left, 300, 100);
+  ASSERT_FALSE(sent_.empty());
+  EXPECT_EQ(sent_.back()[0], client::CM_DROP);
+  EXPECT_EQ(sent_.back().size(), 23u);
 }
 
 }  // namespace

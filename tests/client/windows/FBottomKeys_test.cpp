@@ -385,4 +385,12 @@ TEST_F(TFrmBottomTest, RefocusRequestsGiveTheChatLineBackUnlessAnotherEditHasThe
   EXPECT_TRUE(bar_->EdChatX().Focused());
 }
 
+TEST(BottomShiftState, ModifierBitsAsRequestsCarryThem) {
+  EXPECT_EQ(client::WireShiftState(0), 0);
+  EXPECT_EQ(client::WireShiftState(plat::kModShift), 1);
+  EXPECT_EQ(client::WireShiftState(plat::kModAlt), 2);
+  EXPECT_EQ(client::WireShiftState(plat::kModCtrl), 4);
+  EXPECT_EQ(client::WireShiftState(plat::kModShift | plat::kModAlt | plat::kModCtrl), 7);
+}
+
 }  // namespace
