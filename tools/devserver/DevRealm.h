@@ -118,6 +118,8 @@ class TDevRealm {
   TDevAnswer BindKey(std::uint32_t id, const client::TCmKeyBind& bind);
   // F5-F12 use what the key is bound to; the others mean nothing here.
   TDevAnswer FunctionKey(std::uint32_t id, std::uint16_t virtualKey);
+  // Print Screen: the player is told to capture, with a line naming who and where.
+  TDevAnswer CaptureNotice(std::uint32_t id);
   void Say(std::uint32_t id, const std::string& text);
   void ResetWalkCounter(std::uint32_t id);
 

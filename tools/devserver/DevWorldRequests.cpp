@@ -80,6 +80,8 @@ TWorldRequest Dispatch(TDevRealm& realm, std::uint32_t id, std::span<const std::
     case client::CM_FKEY:
       return Answer<client::TCmFunctionKey>(
           message, [&](const auto& f) { return realm.FunctionKey(id, f.virtualKey); });
+    case client::CM_CAPTURENOTICE:
+      return Answer<client::TCmCaptureNotice>(message, [&](const auto&) { return realm.CaptureNotice(id); });
     // The bottom bar's mini map, help and skill window: read, but this world has none of them.
     case client::CM_BOTTOMCMD:
       return Answer<client::TCmBottomCmd>(message, [](const auto&) { return TDevAnswer::Ignored; });

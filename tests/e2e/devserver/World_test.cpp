@@ -305,6 +305,16 @@ TEST_F(World, TheTownsmanSpeaksMusicPlaysAndSoundsComeNowAndThen) {
   EXPECT_EQ(a.WithCode(SM_SAYNEAR).size(), 2u) << "once per gap";
 }
 
+TEST_F(World, PrintScreenIsAnsweredWithTheCaptureOrder) {
+  Start(WorldOptions());
+  WorldPlayer& a = Enter("alice", "Alpha");
+  ASSERT_TRUE(a.Request(BuildCaptureNotice()));
+  ASSERT_TRUE(RunUntil([&] { return !a.WithCode(SM_CAPTURE).empty(); }, 2000));
+  const auto order = TSmText::Parse(a.WithCode(SM_CAPTURE)[0]);
+  ASSERT_TRUE(order.has_value());
+  EXPECT_EQ(order->text.rfind("devserver: Alpha at ", 0), 0u);
+}
+
 TEST_F(World, AWhisperToNobodyComesBackAsANotice) {
   Start(WorldOptions());
   WorldPlayer& a = Enter("alice", "Alpha");
