@@ -1,5 +1,6 @@
 #include "client/harness/DemoInput.h"
 
+#include "client/base/GameForm.h"
 #include "client/shell/FMain.h"
 #include "client/shell/MainForm.h"
 
@@ -9,6 +10,12 @@ plat::Point TDemoInput::SurfacePoint(int aX, int aY) const {
   const TFullscreenView* view = main_.View();
   if (!view) return {aX, aY};
   return view->Transform().SurfaceToView({aX, aY});
+}
+
+plat::Point TDemoInput::ControlPoint(TGameForm& aForm, const TA2Control& aControl) const {
+  const plat::Point origin = aControl.SurfaceOrigin();
+  return SurfacePoint(aForm.Form().Left + origin.x + aControl.Width / 2,
+                      aForm.Form().Top + origin.y + aControl.Height / 2);
 }
 
 plat::Point TDemoInput::CellPoint(int aCellX, int aCellY) const {

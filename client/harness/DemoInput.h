@@ -9,7 +9,9 @@
 
 namespace client {
 
+class TA2Control;
 class TFrmM;
+class TGameForm;
 class TMainForm;
 
 class TDemoInput {
@@ -19,6 +21,8 @@ class TDemoInput {
   // The window point over the middle of a map cell, or of a point of the 640 x 480 picture.
   plat::Point CellPoint(int aCellX, int aCellY) const;
   plat::Point SurfacePoint(int aX, int aY) const;
+  // The middle of a control of a game window.
+  plat::Point ControlPoint(TGameForm& aForm, const TA2Control& aControl) const;
 
   void MoveTo(plat::Point aWindow, std::uint8_t aMods = 0);
   void Press(plat::Point aWindow, plat::MouseButton aButton, std::uint8_t aMods = 0, int aClicks = 1);

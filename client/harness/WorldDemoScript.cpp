@@ -1,6 +1,7 @@
 #include "client/harness/WorldDemoScript.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 
 #include "client/harness/DemoInput.h"
@@ -10,6 +11,8 @@
 #include "client/shell/FMain.h"
 #include "client/shell/GameWindows.h"
 #include "client/shell/MainForm.h"
+#include "client/windows/FAttrib.h"
+#include "client/windows/FBottom.h"
 #include "platform/CodePage.h"
 
 namespace client {
@@ -18,6 +21,9 @@ namespace {
 constexpr std::uint64_t kWalkBudgetMs = 25000;
 constexpr std::uint64_t kShortBudgetMs = 6000;
 constexpr std::uint64_t kHitGapMs = 450;
+// A player's pause between two things; the send gate also lets each request code out only once
+// every 250 ms.
+constexpr std::uint64_t kPauseMs = 400;
 
 std::string Utf8OfGameText(const std::string& aBig5) {
   return plat::CodePage::Utf16ToUtf8(plat::CodePage::DecodeLenient(aBig5, plat::CodePage::kBig5)).value_or("");
@@ -42,6 +48,7 @@ bool TWorldDemoScript::Step(std::uint64_t aNow) {
       mark_ = aNow;
       phase_ = 0;
     }
+    if (aNow - taskStart_ < kPauseMs) return false;
     const bool done = task.run(aNow);
     if (!done && aNow - taskStart_ < task.budgetMs) return false;
     if (!done) {
@@ -139,9 +146,16 @@ void TWorldDemoScript::Plan() {
                       int x = 0, y = 0;
                       if (phase_ == 0) {
                         if (!OwnCell(x, y)) return false;
-                        goalX_ = x + 4;
-                        goalY_ = y + 1;
-                        phase_ = 1;
+                        // A free cell a few steps east, or the nearest one to it.
+                        for (int r = 0; r <= 3 && phase_ == 0; ++r)
+                          for (int dy = -r; dy <= r && phase_ == 0; ++dy)
+                            for (int dx = -r; dx <= r && phase_ == 0; ++dx)
+                              if (Walkable(x + 4 + dx, y + 1 + dy)) {
+                                goalX_ = x + 4 + dx;
+                                goalY_ = y + 1 + dy;
+                                phase_ = 1;
+                              }
+                        if (phase_ == 0) return false;
                       }
                       if (!Walk(goalX_, goalY_, 0)) return false;
                       Save("walk");
@@ -162,7 +176,7 @@ void TWorldDemoScript::Plan() {
                     },
                     kShortBudgetMs});
   tasks_.push_back({"cast a spell at a monster", [this, &list](std::uint64_t now) {
-                      if (!target_ || !list.FindChar(target_)) target_ = NearestMonster();
+                      if (!target_ || !list.FindChar(target_) || list.FindChar(target_)->IsDead()) target_ = NearestMonster();
                       const TCharClass* monster = target_ ? list.FindChar(target_) : nullptr;
                       if (!monster) return false;
                       // From a few cells away, so that the spell has a way to fly.
@@ -185,7 +199,7 @@ void TWorldDemoScript::Plan() {
                     },
                     kWalkBudgetMs});
   tasks_.push_back({"attack a monster with Shift-click", [this, &list](std::uint64_t now) {
-                      if (!target_ || !list.FindChar(target_)) target_ = NearestMonster();
+                      if (!target_ || !list.FindChar(target_) || list.FindChar(target_)->IsDead()) target_ = NearestMonster();
                       const TCharClass* monster = target_ ? list.FindChar(target_) : nullptr;
                       if (!monster) return false;
                       if (phase_ == 0) {
@@ -201,6 +215,7 @@ void TWorldDemoScript::Plan() {
                       return true;
                     },
                     kWalkBudgetMs});
+  PlanWindows();
   tasks_.push_back({"pick up an item", [this, &list](std::uint64_t now) {
                       if (phase_ == 0) {
                         target_ = NearestFlatItem();
@@ -218,7 +233,16 @@ void TWorldDemoScript::Plan() {
                       }
                       if (now - mark_ >= 600) {
                         mark_ = now;
-                        input_->Click(input_->CellPoint(item->CellX, item->CellY));
+                        // The pointer must rest on the item's picture, not on a clear pixel of it.
+                        const plat::Point middle = input_->CellPoint(item->CellX, item->CellY);
+                        for (int dy = -10; dy <= 10; dy += 2)
+                          for (int dx = -14; dx <= 14; dx += 2) {
+                            const plat::Point at{middle.x + dx, middle.y + dy};
+                            input_->MoveTo(at);
+                            if (list.State.HoverItemId != target_) continue;
+                            input_->Click(at);
+                            return false;
+                          }
                       }
                       return false;
                     },
@@ -227,19 +251,20 @@ void TWorldDemoScript::Plan() {
                       if (phase_ == 0) {
                         int x = 0, y = 0;
                         if (!OwnCell(x, y)) return false;
-                        int best = std::numeric_limits<int>::max();
-                        for (int dy = -30; dy <= 30; ++dy)
-                          for (int dx = -30; dx <= 30; ++dx) {
-                            const int cx = x + dx, cy = y + dy;
-                            const int d = DemoDistance({x, y}, {cx, cy});
-                            if (d < best && frm->World().Map().IsRoofed(cx, cy) && Walkable(cx, cy)) {
-                              best = d;
+                        // The nearest roofed cell there is a way to.
+                        const auto walkable = [this](TDemoCell c) { return Walkable(c.x, c.y); };
+                        for (int r = 1; r <= 30 && phase_ == 0; ++r)
+                          for (int dy = -r; dy <= r && phase_ == 0; ++dy)
+                            for (int dx = -r; dx <= r && phase_ == 0; ++dx) {
+                              const int cx = x + dx, cy = y + dy;
+                              if (DemoDistance({x, y}, {cx, cy}) != r || !frm->World().Map().IsRoofed(cx, cy) ||
+                                  !Walkable(cx, cy) || !NextStepTowards({x, y}, {cx, cy}, 0, walkable))
+                                continue;
                               goalX_ = cx;
                               goalY_ = cy;
+                              phase_ = 1;
                             }
-                          }
-                        if (best == std::numeric_limits<int>::max()) return false;
-                        phase_ = 1;
+                        if (phase_ == 0) return false;
                       }
                       if (phase_ == 1) {
                         if (!Walk(goalX_, goalY_, 0)) return false;
@@ -251,6 +276,34 @@ void TWorldDemoScript::Plan() {
                       return true;
                     },
                     kWalkBudgetMs});
+  tasks_.push_back({"take a screen capture", [this](std::uint64_t now) {
+                      namespace fs = std::filesystem;
+                      const auto captures = [] {
+                        std::error_code ec;
+                        int n = 0;
+                        for (const auto& e : fs::directory_iterator("capture", ec))
+                          n += e.path().extension() == ".png";
+                        return n;
+                      };
+                      if (phase_ == 0) {
+                        capturesBefore_ = captures();
+                        input_->Key(plat::vk::Snapshot);  // the server answers with the capture order
+                        phase_ = 1;
+                        mark_ = now;
+                      }
+                      // Print Screen counts only while the game window has the focus, which a
+                      // window without a display never gets: the order is played as it came.
+                      if (phase_ == 1 && !shell_.main.Window().HasFocus() && shell_.windows.bottom) {
+                        std::printf("demo script: no window focus without a display; the capture order is given "
+                                    "to the bar as the server would\n");
+                        shell_.windows.bottom->CaptureScreen("devserver: demo capture");
+                        phase_ = 2;
+                      }
+                      if (captures() <= capturesBefore_) return false;
+                      Save("capture");
+                      return true;
+                    },
+                    kShortBudgetMs});
   tasks_.push_back({"whisper", [this](std::uint64_t now) {
                       if (phase_ == 0) {
                         // A note to oneself comes back both as sent and as received.
@@ -265,6 +318,119 @@ void TWorldDemoScript::Plan() {
                       return true;
                     },
                     kShortBudgetMs});
+}
+
+// Walks to within a few cells of the nearest monster; true once there.
+bool TWorldDemoScript::NearMonster() {
+  TCharList& list = shell_.windows.main->CharList();
+  if (!target_ || !list.FindChar(target_) || list.FindChar(target_)->IsDead()) target_ = NearestMonster();
+  const TCharClass* monster = target_ ? list.FindChar(target_) : nullptr;
+  return monster && Walk(monster->CellX, monster->CellY, 4);
+}
+
+int TWorldDemoScript::SlotNamed(const std::string& aName) const {
+  const TFrmAttrib* window = shell_.windows.attrib;
+  for (int i = 0; window && i < TAttribEntries::kInventorySlots; ++i)
+    if (window->Entries().Item(i).Filled && window->Entries().Item(i).Item.name == aName) return i;
+  return -1;
+}
+
+// The character window and the bar: the bag, equipment, function keys and shortcut slots.
+void TWorldDemoScript::PlanWindows() {
+  TCharList& list = shell_.windows.main->CharList();
+  tasks_.push_back({"move an item in the bag", [this](std::uint64_t now) {
+                      TFrmAttrib* window = shell_.windows.attrib;
+                      if (!window) return false;
+                      if (phase_ == 0) {
+                        input_->Key('1', plat::kModAlt);  // the items page
+                        phase_ = 1;
+                        mark_ = now;
+                        return false;
+                      }
+                      const int from = SlotNamed("Potion");
+                      const int to = 12;
+                      if (phase_ == 1) {
+                        if (!window->Visible() || from < 0 || now - mark_ < 300) return false;
+                        input_->Drag(input_->ControlPoint(*window, window->ItemLabel(from)),
+                                     input_->ControlPoint(*window, window->ItemLabel(to)));
+                        phase_ = 2;
+                      }
+                      if (!window->Entries().Item(to).Filled) return false;
+                      Save("bag");
+                      return true;
+                    },
+                    kShortBudgetMs});
+  tasks_.push_back({"put on a hat", [this, &list](std::uint64_t) {
+                      TFrmAttrib* window = shell_.windows.attrib;
+                      const TCharClass* me = list.FindChar(list.State.PlayerId);
+                      if (!window || !me) return false;
+                      if (phase_ == 0) {
+                        const int hat = SlotNamed("Hat");
+                        if (hat < 0) return false;
+                        featureBefore_ = me->Feature.Bytes;
+                        input_->Drag(input_->ControlPoint(*window, window->ItemLabel(hat)),
+                                     input_->ControlPoint(*window, window->LbChar()));
+                        phase_ = 1;
+                      }
+                      // The server's new feature record: the figure in the world wears it.
+                      if (me->Feature.Bytes == featureBefore_) return false;
+                      Save("equip");
+                      return true;
+                    },
+                    kShortBudgetMs});
+  tasks_.push_back({"cast with a function key", [this, &list](std::uint64_t now) {
+                      // The server's spells fly at a monster within a few cells.
+                      if (phase_ == 0) {
+                        if (!NearMonster()) return false;
+                        phase_ = 1;
+                        mark_ = 0;
+                      }
+                      if (list.Magics().empty()) {
+                        if (now - mark_ < 1000) return false;
+                        mark_ = now;
+                        int x = 0, y = 0;
+                        if (!OwnCell(x, y)) return false;
+                        input_->MoveTo(input_->CellPoint(x, y + 2));  // away from the window's entries
+                        input_->Key(plat::vk::F1 + 4);                // F5
+                        return false;
+                      }
+                      Save("function-key");
+                      return true;
+                    },
+                    kWalkBudgetMs});
+  tasks_.push_back({"fill a shortcut slot and use it", [this, &list](std::uint64_t now) {
+                      TFrmAttrib* window = shell_.windows.attrib;
+                      TFrmBottom* bar = shell_.windows.bottom;
+                      if (!window || !bar) return false;
+                      if (phase_ == 0) {
+                        input_->Key('2', plat::kModAlt);  // the magic page
+                        phase_ = 1;
+                        mark_ = now;
+                        return false;
+                      }
+                      if (phase_ == 1) {
+                        if (now - mark_ < 300) return false;
+                        input_->Drag(input_->ControlPoint(*window, window->MagicLabel(0)),
+                                     input_->ControlPoint(*bar, bar->Shortcut(0)));
+                        phase_ = 2;
+                      }
+                      if (phase_ == 2) {
+                        if (bar->Shortcuts()[0].Name.empty() || !NearMonster()) return false;
+                        phase_ = 3;
+                        mark_ = 0;
+                      }
+                      if (list.Magics().empty()) {
+                        if (now - mark_ < 1000) return false;
+                        mark_ = now;
+                        int x = 0, y = 0;
+                        if (OwnCell(x, y)) input_->MoveTo(input_->CellPoint(x, y + 2));
+                        input_->Key('1', plat::kModCtrl);
+                        return false;
+                      }
+                      Save("shortcut");
+                      return true;
+                    },
+                    kWalkBudgetMs});
 }
 
 }  // namespace client

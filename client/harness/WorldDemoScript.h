@@ -1,8 +1,10 @@
 // The scripted player in the world: it walks with the mouse, chats through an input method,
-// casts a spell at a monster and attacks it with Shift-click, picks up an item, walks under a
-// roof and whispers, leaving a screenshot of each. A step that does not come about within its time is
+// casts a spell at a monster and attacks it with Shift-click, moves an item in its bag and puts
+// one on, casts with a function key and with a shortcut slot, picks up an item, walks under a
+// roof, whispers and takes a screen capture, leaving a screenshot of each. A step that does not come about within its time is
 // reported and the next one starts; every step is played through the window's own input.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +40,9 @@ class TWorldDemoScript {
   bool Walkable(int aX, int aY) const;
   std::int32_t NearestMonster() const;
   std::int32_t NearestFlatItem() const;
+  void PlanWindows();
+  int SlotNamed(const std::string& aName) const;
+  bool NearMonster();
   bool OwnCell(int& aX, int& aY) const;
 
   TShellServices& shell_;
@@ -51,6 +56,8 @@ class TWorldDemoScript {
   std::int32_t target_ = 0;
   int goalX_ = 0, goalY_ = 0;
   bool walking_ = false;
+  std::array<std::uint8_t, 51> featureBefore_{};
+  int capturesBefore_ = 0;
   std::vector<std::string> missed_;
 };
 

@@ -80,6 +80,10 @@ TShellBottom::TShellBottom(TMainForm& aMain, TClientForms& aForms, TGameWindows&
     return *std::localtime(&now);
   };
   l.Post = [&loop](std::function<void()> call) { loop.Post(std::move(call)); };
+  l.TakeKeyboard = [this, bar] {
+    main_.Input().SetFocus(bar);
+    if (field_) SyncField();
+  };
   bar->SetSoundWindow(aWindows.sound);
   bar->SetHistoryWindow(aWindows.history);
   if (aWindows.history) aWindows.history->OnRequestChatFocus = [this] { RequestChatFocus(); };

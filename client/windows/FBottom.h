@@ -65,6 +65,8 @@ struct TMagicEntry {
 struct TBottomLinks {
   // Through the shell's send gate.
   std::function<void(const RequestBytes&)> Send;
+  // The chat line took the focus: the bar is the window the keyboard goes to.
+  std::function<void()> TakeKeyboard;
   // The character window on the page with this title (game code page, replaced).
   std::function<void(const std::string& aPageTitle)> OpenCharacterPage;
   std::function<void()> ToggleCharacterWindow;  // BtnWAttrib; the bar refocuses the chat line

@@ -69,11 +69,8 @@ void TFrmBottom::SetChatText(const std::string& aText) {
 
 void TFrmBottom::FocusChat() {
   if (!Visible()) return;
-  if (chatLocked_) {
-    input_.SetFocusedControl(edChatX_);
-    return;
-  }
-  input_.SetFocusedControl(edChat_);
+  input_.SetFocusedControl(chatLocked_ ? edChatX_ : edChat_);
+  if (Links.TakeKeyboard) Links.TakeKeyboard();
 }
 
 void TFrmBottom::FocusChatAtEnd() {

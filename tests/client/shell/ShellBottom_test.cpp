@@ -216,12 +216,19 @@ namespace {
 TEST_F(ShellBottomTest, TheChatLineTakesTheKeyboardBackWhenAsked) {
   ASSERT_TRUE(router_.Dispatch(NewMap()));
   ASSERT_TRUE(Bar().ChatLineFocused());
-  // A click elsewhere on the bar left its keyboard with no control.
+  // A click elsewhere on the bar left its keyboard with no control, and another window took
+  // the keyboard.
   Bar().Form().Host->SetFocusedControl(nullptr);
+  client::TFormShell* other = forms_.Find("TFrmSound");
+  ASSERT_NE(other, nullptr);
+  other->SetVisible(true);
+  main_->Input().SetFocus(other);
+  ASSERT_NE(main_->Input().KeyTarget(), &Bar());
   ASSERT_FALSE(Bar().ChatLineFocused());
   bottom_->RequestChatFocus();
   loop_.RunOnce(0);  // the request is posted, as the window message was
   EXPECT_TRUE(Bar().ChatLineFocused());
+  EXPECT_EQ(main_->Input().KeyTarget(), &Bar());
   EXPECT_TRUE(bottom_->Field()->Focused());
 }
 
