@@ -30,6 +30,8 @@ TFrmAttrib::TFrmAttrib(std::function<std::uint32_t()> aClock, std::function<std:
   form_.Top = kTop;
   form_.Width = kWidth;
   form_.Height = kHeight;
+  // The window's own back picture; without it the game picture shows through.
+  form_.ImageFileName = "ect\\attribbase.nvz";
   form_.Loaded();
   BuildControls();
   SelectPage(1, "");  // hidden until the bar shows a page
