@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -110,5 +111,39 @@ class ActorWorld {
   std::unique_ptr<client::TActorServices> services;
   std::unique_ptr<client::TCharList> list;
 };
+
+// Each active object is the one its identifier finds; freed ones hold nothing.
+inline void ExpectConsistent(client::TCharList& aList, int aCode) {
+  for (const auto& c : aList.Characters()) {
+    if (!c->Active) continue;
+    const client::TCharClass* found = aList.FindChar(c->Id);
+    ASSERT_NE(found, nullptr) << aCode;
+    EXPECT_EQ(found->Id, c->Id) << aCode;
+    EXPECT_TRUE(found->Active) << aCode;
+  }
+  for (const auto& i : aList.Items()) {
+    if (i->Active)
+      EXPECT_NE(aList.FindItem(i->Id), nullptr) << aCode;
+    else
+      EXPECT_TRUE(i->Name.empty()) << aCode;
+  }
+  for (const auto& o : aList.DynamicObjects()) {
+    if (o->Active)
+      EXPECT_NE(aList.FindObject(o->Id), nullptr) << aCode;
+    else
+      EXPECT_EQ(o->Id, 0) << aCode;
+  }
+  for (const auto& m : aList.Magics()) EXPECT_LE(m->State, 3) << aCode;
+}
+
+// A message of the code with random bytes; the identifier of a long one is below aIds, so that
+// the random ones meet the objects on the map.
+inline Bytes DamagedMessage(std::mt19937& aRandom, std::uint8_t aCode, std::size_t aSize, std::uint32_t aIds) {
+  Bytes m(aSize);
+  for (auto& b : m) b = static_cast<std::uint8_t>(aRandom());
+  m[0] = aCode;
+  if (aSize > 12) m[1] = static_cast<std::uint8_t>(aRandom() % aIds), m[2] = m[3] = m[4] = 0;
+  return m;
+}
 
 }  // namespace actor_test

@@ -14,29 +14,6 @@ namespace {
 
 using actor_test::Bytes;
 
-// Each active object is the one its identifier finds; freed ones hold nothing.
-void ExpectConsistent(client::TCharList& aList, int aCode) {
-  for (const auto& c : aList.Characters()) {
-    if (!c->Active) continue;
-    const client::TCharClass* found = aList.FindChar(c->Id);
-    ASSERT_NE(found, nullptr) << aCode;
-    EXPECT_EQ(found->Id, c->Id) << aCode;
-    EXPECT_TRUE(found->Active) << aCode;
-  }
-  for (const auto& i : aList.Items()) {
-    if (i->Active)
-      EXPECT_NE(aList.FindItem(i->Id), nullptr) << aCode;
-    else
-      EXPECT_TRUE(i->Name.empty()) << aCode;
-  }
-  for (const auto& o : aList.DynamicObjects()) {
-    if (o->Active)
-      EXPECT_NE(aList.FindObject(o->Id), nullptr) << aCode;
-    else
-      EXPECT_EQ(o->Id, 0) << aCode;
-  }
-  for (const auto& m : aList.Magics()) EXPECT_LE(m->State, 3) << aCode;
-}
 
 TEST(ActorMessagesAll, EveryCodeWithDamagedBodiesChangesNothingBadly) {
   actor_test::SceneWorld s;
@@ -64,12 +41,7 @@ TEST(ActorMessagesAll, EveryCodeWithDamagedBodiesChangesNothingBadly) {
 
   std::mt19937 random(20261225);
   const auto body = [&random](std::uint8_t code, std::size_t size) {
-    Bytes m(size);
-    for (auto& b : m) b = static_cast<std::uint8_t>(random());
-    m[0] = code;
-    // Small identifiers and cells, so that the random ones meet the objects on the map.
-    if (size > 12) m[1] = static_cast<std::uint8_t>(random() % 4), m[2] = m[3] = m[4] = 0;
-    return m;
+    return actor_test::DamagedMessage(random, code, size, 4);
   };
   for (int code = 0; code < 256; ++code) {
     const std::size_t sizes[] = {1, 2, 5, 9, 13, 27, 64, 66, 120, 300};
@@ -77,7 +49,7 @@ TEST(ActorMessagesAll, EveryCodeWithDamagedBodiesChangesNothingBadly) {
       for (int round = 0; round < 4; ++round) router.Dispatch(body(static_cast<std::uint8_t>(code), size));
       s.tick += 7;
       s.Frame();
-      ExpectConsistent(*s.list, code);
+      actor_test::ExpectConsistent(*s.list, code);
     }
   }
   EXPECT_GT(malformed, 0);

@@ -17,24 +17,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void ExpectConsistent(client::TCharList& aList, int aCode) {
-  for (const auto& c : aList.Characters()) {
-    if (!c->Active) continue;
-    const client::TCharClass* found = aList.FindChar(c->Id);
-    ASSERT_NE(found, nullptr) << aCode;
-    EXPECT_EQ(found->Id, c->Id) << aCode;
-  }
-  for (const auto& i : aList.Items()) {
-    if (i->Active) {
-      EXPECT_NE(aList.FindItem(i->Id), nullptr) << aCode;
-    }
-  }
-  for (const auto& o : aList.DynamicObjects()) {
-    if (o->Active) {
-      EXPECT_NE(aList.FindObject(o->Id), nullptr) << aCode;
-    }
-  }
-}
 
 class MainDispatchAllTest : public shell_test::DispatchFixture {
  protected:
@@ -73,19 +55,14 @@ TEST_F(MainDispatchAllTest, EveryCodeWithDamagedBodiesLeavesTheClientWorking) {
 
   std::mt19937 random(20261225);
   const auto body = [&random](std::uint8_t code, std::size_t size) {
-    Bytes m(size);
-    for (auto& b : m) b = static_cast<std::uint8_t>(random());
-    m[0] = code;
-    // Small identifiers, so that random ones meet the objects on the map.
-    if (size > 12) m[1] = static_cast<std::uint8_t>(random() % 8), m[2] = m[3] = m[4] = 0;
-    return m;
+    return actor_test::DamagedMessage(random, code, size, 8);
   };
   for (int code = 0; code < 256; ++code) {
     // The map entry's random names are refused; re-entering the map keeps the world drawn.
     for (const std::size_t size : {1, 2, 3, 5, 6, 9, 13, 14, 22, 27, 64, 104, 201, 300})
       for (int round = 0; round < 3; ++round) router_.Dispatch(body(static_cast<std::uint8_t>(code), size));
     Frame();
-    ExpectConsistent(Frm().CharList(), code);
+    actor_test::ExpectConsistent(Frm().CharList(), code);
   }
   EXPECT_GT(windowMessages_, 0);
   EXPECT_GT(hides_, 0);

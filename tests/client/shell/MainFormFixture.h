@@ -20,6 +20,7 @@
 #include "platform/EventLoop.h"
 #include "platform/ProgramPath.h"
 #include "platform/Window.h"
+#include "tests/client/world/WorldFixtures.h"
 #include "tests/support/TempDir.h"
 
 namespace shell_test {
@@ -30,6 +31,14 @@ class MainFormFixture : public ::testing::Test {
     std::filesystem::create_directories(std::filesystem::path(dir_.File(name)).parent_path());
     std::ofstream(dir_.File(name), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  // A grass map of 80 x 80 cells with its tile, object and roof libraries, as "Grass.*".
+  void WriteGrassWorld() {
+    using namespace world_test;
+    Write("Grass.til", TileLibrary({FlatTile(1, 0x0123)}));
+    Write("Grass.obj", ObjectLibrary({FlatObject(1, 4, 4, 0x0200)}));
+    Write("Grassrof.obj", ObjectLibrary({FlatObject(1, 4, 4, 0x0300)}));
+    Write("Grass.map", MapFile(80, 80, [](int, int) { return client::TMapCell{1}; }));
   }
   // Factories other than TFrmM's are set before this.
   void StartMainForm() {

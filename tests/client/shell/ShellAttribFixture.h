@@ -34,11 +34,7 @@ inline constexpr std::uint16_t kAttribLeftColour = 0x0777;
 class ShellAttribFixture : public MainFormFixture {
  protected:
   void SetUp() override {
-    using namespace world_test;
-    Write("Grass.til", TileLibrary({FlatTile(1, 0x0123)}));
-    Write("Grass.obj", ObjectLibrary({FlatObject(1, 4, 4, 0x0200)}));
-    Write("Grassrof.obj", ObjectLibrary({FlatObject(1, 4, 4, 0x0300)}));
-    Write("Grass.map", MapFile(80, 80, [](int, int) { return client::TMapCell{1}; }));
+    WriteGrassWorld();
     Write("item.nvz", actor_test::Numbered(8, 4, 4, kItemColour));
     Write("newmagic.nvz", actor_test::Numbered(1, 4, 4, kItemColour));
     Write("ect/attribleft.nvz", actor_test::Library({actor_test::Solid(10, 20, kAttribLeftColour)}));

@@ -55,11 +55,7 @@ plat::Event Typed(const std::string& text) {
 class ShellBottomTest : public shell_test::MainFormFixture {
  protected:
   void SetUp() override {
-    using namespace world_test;
-    Write("Grass.til", TileLibrary({FlatTile(1, 0x0123)}));
-    Write("Grass.obj", ObjectLibrary({FlatObject(1, 4, 4, 0x0200)}));
-    Write("Grassrof.obj", ObjectLibrary({FlatObject(1, 4, 4, 0x0300)}));
-    Write("Grass.map", MapFile(80, 80, [](int, int) { return client::TMapCell{1}; }));
+    WriteGrassWorld();
     // The slots of "Hero" on a nameless server (no login form here), one free slot between.
     std::ofstream(dir_.File("ClientIni.ini"))
         << "[" << client::ShortcutSection("", "Hero") << "]\n1=hex:46697265,12\n3=Ice,4\n";

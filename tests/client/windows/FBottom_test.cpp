@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -10,6 +13,7 @@
 #include "client/windows/BottomText.h"
 #include "platform/IniFile.h"
 #include "platform/Png.h"
+#include "platform/Process.h"
 #include "tests/client/windows/BottomFixture.h"
 #include "tests/support/Golden.h"
 #include "tests/support/TempDir.h"
@@ -332,6 +336,18 @@ TEST_F(TFrmBottomTest, CaptureWritesBitmapCaptureFileAndPng) {
   EXPECT_NE(cib.Text.find("SERVER : Dawn\r\n"), std::string::npos);
   ASSERT_EQ(chat_.Lines().size(), 2u);
   EXPECT_EQ(chat_.Lines().back().Text, GameText(u"截圖（2026年01月02日03時04分05秒)"));
+  // The assets tool unpacks the capture file into the same bitmap and the text beside it.
+  const char* bin = std::getenv("EON_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  const std::string out = (dir_.Path() / "unpacked").string();
+  auto tool = plat::Process::Spawn((std::filesystem::path(bin) / "eon-assets").string(),
+                                   {"cib", "unpack", stem + ".cib", out}, {});
+  ASSERT_TRUE(tool.has_value());
+  ASSERT_EQ(tool->Wait(std::chrono::seconds(30)), 0);
+  const std::string name = std::filesystem::path(stem).filename().string();
+  EXPECT_EQ(ReadAll(out + "/" + name + ".bmp"), bmp);
+  const auto text = ReadAll(out + "/" + name + ".txt");
+  EXPECT_NE(std::string(text.begin(), text.end()).find("why\r\n"), std::string::npos);
   // Without a picture nothing is written.
   bar_->Links.ScreenPicture = [] { return nullptr; };
   EXPECT_FALSE(bar_->CaptureScreen("x"));
