@@ -78,7 +78,8 @@ class TLoginDemoScript {
         return;
       case Stage::InWorld:
         if (!world_->Step(now)) return;
-        Finish(world_->Missed().empty() ? "" : std::to_string(world_->Missed().size()) + " world steps missed");
+        Finish(world_->Missed().empty() ? ""
+                                        : std::to_string(world_->Missed().size()) + " world steps missed");
         return;
       case Stage::Done:
         return;

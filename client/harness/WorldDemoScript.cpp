@@ -18,15 +18,14 @@
 namespace client {
 namespace {
 
-constexpr std::uint64_t kWalkBudgetMs = 25000;
-constexpr std::uint64_t kShortBudgetMs = 6000;
 constexpr std::uint64_t kHitGapMs = 450;
 // A player's pause between two things; the send gate also lets each request code out only once
 // every 250 ms.
 constexpr std::uint64_t kPauseMs = 400;
 
 std::string Utf8OfGameText(const std::string& aBig5) {
-  return plat::CodePage::Utf16ToUtf8(plat::CodePage::DecodeLenient(aBig5, plat::CodePage::kBig5)).value_or("");
+  return plat::CodePage::Utf16ToUtf8(plat::CodePage::DecodeLenient(aBig5, plat::CodePage::kBig5))
+      .value_or("");
 }
 
 }  // namespace
@@ -90,8 +89,8 @@ bool TWorldDemoScript::Walk(int aGoalX, int aGoalY, int aNear) {
     StopWalking();
     return true;
   }
-  const auto next = NextStepTowards({x, y}, {aGoalX, aGoalY}, aNear,
-                                    [this](TDemoCell c) { return Walkable(c.x, c.y); });
+  const auto next =
+      NextStepTowards({x, y}, {aGoalX, aGoalY}, aNear, [this](TDemoCell c) { return Walkable(c.x, c.y); });
   if (!next) return false;
   const plat::Point at = input_->CellPoint(next->x, next->y);
   input_->MoveTo(at);
@@ -142,7 +141,8 @@ void TWorldDemoScript::Plan() {
   TFrmM* frm = shell_.windows.main;
   if (!frm) return;
   TCharList& list = frm->CharList();
-  tasks_.push_back({"walk with the mouse", [this](std::uint64_t) {
+  tasks_.push_back({"walk with the mouse",
+                    [this](std::uint64_t) {
                       int x = 0, y = 0;
                       if (phase_ == 0) {
                         if (!OwnCell(x, y)) return false;
@@ -162,10 +162,11 @@ void TWorldDemoScript::Plan() {
                       return true;
                     },
                     kWalkBudgetMs});
-  tasks_.push_back({"chat through the input method", [this](std::uint64_t now) {
+  tasks_.push_back({"chat through the input method",
+                    [this](std::uint64_t now) {
                       if (phase_ == 0) {
                         input_->Compose("ni hao", "\xE4\xBD\xA0\xE5\xA5\xBD");  // 你好
-                        input_->Type(" \xF0\x9F\x98\x80");                        // an emoji
+                        input_->Type(" \xF0\x9F\x98\x80");                      // an emoji
                         input_->Key(plat::vk::Return);
                         phase_ = 1;
                         mark_ = now;
@@ -175,8 +176,10 @@ void TWorldDemoScript::Plan() {
                       return true;
                     },
                     kShortBudgetMs});
-  tasks_.push_back({"cast a spell at a monster", [this, &list](std::uint64_t now) {
-                      if (!target_ || !list.FindChar(target_) || list.FindChar(target_)->IsDead()) target_ = NearestMonster();
+  tasks_.push_back({"cast a spell at a monster",
+                    [this, &list](std::uint64_t now) {
+                      if (!target_ || !list.FindChar(target_) || list.FindChar(target_)->IsDead())
+                        target_ = NearestMonster();
                       const TCharClass* monster = target_ ? list.FindChar(target_) : nullptr;
                       if (!monster) return false;
                       // From a few cells away, so that the spell has a way to fly.
@@ -198,8 +201,10 @@ void TWorldDemoScript::Plan() {
                       return true;
                     },
                     kWalkBudgetMs});
-  tasks_.push_back({"attack a monster with Shift-click", [this, &list](std::uint64_t now) {
-                      if (!target_ || !list.FindChar(target_) || list.FindChar(target_)->IsDead()) target_ = NearestMonster();
+  tasks_.push_back({"attack a monster with Shift-click",
+                    [this, &list](std::uint64_t now) {
+                      if (!target_ || !list.FindChar(target_) || list.FindChar(target_)->IsDead())
+                        target_ = NearestMonster();
                       const TCharClass* monster = target_ ? list.FindChar(target_) : nullptr;
                       if (!monster) return false;
                       if (phase_ == 0) {
@@ -216,7 +221,8 @@ void TWorldDemoScript::Plan() {
                     },
                     kWalkBudgetMs});
   PlanWindows();
-  tasks_.push_back({"pick up an item", [this, &list](std::uint64_t now) {
+  tasks_.push_back({"pick up an item",
+                    [this, &list](std::uint64_t now) {
                       if (phase_ == 0) {
                         target_ = NearestFlatItem();
                         if (!target_) return false;
@@ -247,7 +253,8 @@ void TWorldDemoScript::Plan() {
                       return false;
                     },
                     kWalkBudgetMs});
-  tasks_.push_back({"walk under a roof", [this, frm](std::uint64_t now) {
+  tasks_.push_back({"walk under a roof",
+                    [this, frm](std::uint64_t now) {
                       if (phase_ == 0) {
                         int x = 0, y = 0;
                         if (!OwnCell(x, y)) return false;
@@ -257,8 +264,9 @@ void TWorldDemoScript::Plan() {
                           for (int dy = -r; dy <= r && phase_ == 0; ++dy)
                             for (int dx = -r; dx <= r && phase_ == 0; ++dx) {
                               const int cx = x + dx, cy = y + dy;
-                              if (DemoDistance({x, y}, {cx, cy}) != r || !frm->World().Map().IsRoofed(cx, cy) ||
-                                  !Walkable(cx, cy) || !NextStepTowards({x, y}, {cx, cy}, 0, walkable))
+                              if (DemoDistance({x, y}, {cx, cy}) != r ||
+                                  !frm->World().Map().IsRoofed(cx, cy) || !Walkable(cx, cy) ||
+                                  !NextStepTowards({x, y}, {cx, cy}, 0, walkable))
                                 continue;
                               goalX_ = cx;
                               goalY_ = cy;
@@ -276,7 +284,8 @@ void TWorldDemoScript::Plan() {
                       return true;
                     },
                     kWalkBudgetMs});
-  tasks_.push_back({"take a screen capture", [this](std::uint64_t now) {
+  tasks_.push_back({"take a screen capture",
+                    [this](std::uint64_t now) {
                       namespace fs = std::filesystem;
                       const auto captures = [] {
                         std::error_code ec;
@@ -294,8 +303,9 @@ void TWorldDemoScript::Plan() {
                       // Print Screen counts only while the game window has the focus, which a
                       // window without a display never gets: the order is played as it came.
                       if (phase_ == 1 && !shell_.main.Window().HasFocus() && shell_.windows.bottom) {
-                        std::printf("demo script: no window focus without a display; the capture order is given "
-                                    "to the bar as the server would\n");
+                        std::printf(
+                            "demo script: no window focus without a display; the capture order is given "
+                            "to the bar as the server would\n");
                         shell_.windows.bottom->CaptureScreen("devserver: demo capture");
                         phase_ = 2;
                       }
@@ -304,7 +314,8 @@ void TWorldDemoScript::Plan() {
                       return true;
                     },
                     kShortBudgetMs});
-  tasks_.push_back({"whisper", [this](std::uint64_t now) {
+  tasks_.push_back({"whisper",
+                    [this](std::uint64_t now) {
                       if (phase_ == 0) {
                         // A note to oneself comes back both as sent and as received.
                         input_->Type("@\xE7\xB4\x99\xE6\xA2\x9D " + Utf8OfGameText(shell_.main.Own().Name) +
@@ -318,119 +329,6 @@ void TWorldDemoScript::Plan() {
                       return true;
                     },
                     kShortBudgetMs});
-}
-
-// Walks to within a few cells of the nearest monster; true once there.
-bool TWorldDemoScript::NearMonster() {
-  TCharList& list = shell_.windows.main->CharList();
-  if (!target_ || !list.FindChar(target_) || list.FindChar(target_)->IsDead()) target_ = NearestMonster();
-  const TCharClass* monster = target_ ? list.FindChar(target_) : nullptr;
-  return monster && Walk(monster->CellX, monster->CellY, 4);
-}
-
-int TWorldDemoScript::SlotNamed(const std::string& aName) const {
-  const TFrmAttrib* window = shell_.windows.attrib;
-  for (int i = 0; window && i < TAttribEntries::kInventorySlots; ++i)
-    if (window->Entries().Item(i).Filled && window->Entries().Item(i).Item.name == aName) return i;
-  return -1;
-}
-
-// The character window and the bar: the bag, equipment, function keys and shortcut slots.
-void TWorldDemoScript::PlanWindows() {
-  TCharList& list = shell_.windows.main->CharList();
-  tasks_.push_back({"move an item in the bag", [this](std::uint64_t now) {
-                      TFrmAttrib* window = shell_.windows.attrib;
-                      if (!window) return false;
-                      if (phase_ == 0) {
-                        input_->Key('1', plat::kModAlt);  // the items page
-                        phase_ = 1;
-                        mark_ = now;
-                        return false;
-                      }
-                      const int from = SlotNamed("Potion");
-                      const int to = 12;
-                      if (phase_ == 1) {
-                        if (!window->Visible() || from < 0 || now - mark_ < 300) return false;
-                        input_->Drag(input_->ControlPoint(*window, window->ItemLabel(from)),
-                                     input_->ControlPoint(*window, window->ItemLabel(to)));
-                        phase_ = 2;
-                      }
-                      if (!window->Entries().Item(to).Filled) return false;
-                      Save("bag");
-                      return true;
-                    },
-                    kShortBudgetMs});
-  tasks_.push_back({"put on a hat", [this, &list](std::uint64_t) {
-                      TFrmAttrib* window = shell_.windows.attrib;
-                      const TCharClass* me = list.FindChar(list.State.PlayerId);
-                      if (!window || !me) return false;
-                      if (phase_ == 0) {
-                        const int hat = SlotNamed("Hat");
-                        if (hat < 0) return false;
-                        featureBefore_ = me->Feature.Bytes;
-                        input_->Drag(input_->ControlPoint(*window, window->ItemLabel(hat)),
-                                     input_->ControlPoint(*window, window->LbChar()));
-                        phase_ = 1;
-                      }
-                      // The server's new feature record: the figure in the world wears it.
-                      if (me->Feature.Bytes == featureBefore_) return false;
-                      Save("equip");
-                      return true;
-                    },
-                    kShortBudgetMs});
-  tasks_.push_back({"cast with a function key", [this, &list](std::uint64_t now) {
-                      // The server's spells fly at a monster within a few cells.
-                      if (phase_ == 0) {
-                        if (!NearMonster()) return false;
-                        phase_ = 1;
-                        mark_ = 0;
-                      }
-                      if (list.Magics().empty()) {
-                        if (now - mark_ < 1000) return false;
-                        mark_ = now;
-                        int x = 0, y = 0;
-                        if (!OwnCell(x, y)) return false;
-                        input_->MoveTo(input_->CellPoint(x, y + 2));  // away from the window's entries
-                        input_->Key(plat::vk::F1 + 4);                // F5
-                        return false;
-                      }
-                      Save("function-key");
-                      return true;
-                    },
-                    kWalkBudgetMs});
-  tasks_.push_back({"fill a shortcut slot and use it", [this, &list](std::uint64_t now) {
-                      TFrmAttrib* window = shell_.windows.attrib;
-                      TFrmBottom* bar = shell_.windows.bottom;
-                      if (!window || !bar) return false;
-                      if (phase_ == 0) {
-                        input_->Key('2', plat::kModAlt);  // the magic page
-                        phase_ = 1;
-                        mark_ = now;
-                        return false;
-                      }
-                      if (phase_ == 1) {
-                        if (now - mark_ < 300) return false;
-                        input_->Drag(input_->ControlPoint(*window, window->MagicLabel(0)),
-                                     input_->ControlPoint(*bar, bar->Shortcut(0)));
-                        phase_ = 2;
-                      }
-                      if (phase_ == 2) {
-                        if (bar->Shortcuts()[0].Name.empty() || !NearMonster()) return false;
-                        phase_ = 3;
-                        mark_ = 0;
-                      }
-                      if (list.Magics().empty()) {
-                        if (now - mark_ < 1000) return false;
-                        mark_ = now;
-                        int x = 0, y = 0;
-                        if (OwnCell(x, y)) input_->MoveTo(input_->CellPoint(x, y + 2));
-                        input_->Key('1', plat::kModCtrl);
-                        return false;
-                      }
-                      Save("shortcut");
-                      return true;
-                    },
-                    kWalkBudgetMs});
 }
 
 }  // namespace client

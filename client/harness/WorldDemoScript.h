@@ -1,8 +1,8 @@
 // The scripted player in the world: it walks with the mouse, chats through an input method,
 // casts a spell at a monster and attacks it with Shift-click, moves an item in its bag and puts
 // one on, casts with a function key and with a shortcut slot, picks up an item, walks under a
-// roof, whispers and takes a screen capture, leaving a screenshot of each. A step that does not come about within its time is
-// reported and the next one starts; every step is played through the window's own input.
+// roof, whispers and takes a screen capture, leaving a screenshot of each. A step that does not come about
+// within its time is reported and the next one starts; every step is played through the window's own input.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -28,6 +28,10 @@ class TWorldDemoScript {
   const std::vector<std::string>& Missed() const { return missed_; }
 
  private:
+  // How long a step may take: one with a walk in it, and one without.
+  static constexpr std::uint64_t kWalkBudgetMs = 25000;
+  static constexpr std::uint64_t kShortBudgetMs = 6000;
+
   struct TTask {
     std::string name;
     std::function<bool(std::uint64_t now)> run;  // true when done
@@ -40,7 +44,7 @@ class TWorldDemoScript {
   bool Walkable(int aX, int aY) const;
   std::int32_t NearestMonster() const;
   std::int32_t NearestFlatItem() const;
-  void PlanWindows();
+  void PlanWindows();  // WorldDemoWindows.cpp
   int SlotNamed(const std::string& aName) const;
   bool NearMonster();
   bool OwnCell(int& aX, int& aY) const;

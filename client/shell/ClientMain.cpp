@@ -22,8 +22,8 @@
 #include "client/shell/ShellAttrib.h"
 #include "client/shell/ShellBottom.h"
 #include "client/shell/ShellChat.h"
-#include "client/shell/ShellInput.h"
 #include "client/shell/ShellDrag.h"
+#include "client/shell/ShellInput.h"
 #include "client/shell/ShellLoginHost.h"
 #include "client/shell/ShellNotices.h"
 #include "client/shell/ShellWorld.h"
@@ -200,7 +200,8 @@ int RunForms(const TStartup& startup, TExceptionNotices& notices) {
     };
     // Unwired before the forms go.
     const std::unique_ptr<plat::Clipboard> clipboard = plat::MakeSystemClipboard();
-    TShellBottom bottom(main, forms, windows, router, chatHooks, *clipboard, UseGameRenderingFromArgs(startup.args));
+    TShellBottom bottom(main, forms, windows, router, chatHooks, *clipboard,
+                        UseGameRenderingFromArgs(startup.args));
     // The position label shows the player's own cell once its character is on the map.
     bottom.OwnCell = [&windows]() -> std::optional<std::pair<int, int>> {
       if (!windows.main || !windows.main->CharList().State.PlayerId) return std::nullopt;

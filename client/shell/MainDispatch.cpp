@@ -23,20 +23,20 @@ bool TMainDispatcher::Dispatch(std::span<const std::uint8_t> payload) const {
 void RegisterShellHandlers(TMessageRouter& router, TMainForm& main, TCharList* characters,
                            const TGameWindows* windows) {
   // The probe realigns the walk seal with the server: its answer only restarts the counter.
-  router.Register(SM_PROBE, [&main, characters, windows,
-                             malformed = 0](std::span<const std::uint8_t> message) mutable {
-    const auto m = TSmProbe::Parse(message);
-    if (!m) {
-      ClientLog().Write(1, "malformed probe ignored (" + std::to_string(++malformed) + " so far)");
-      return;
-    }
-    main.Send(BuildProbeAnswer());
-    // The character window keeps the block and hands it on to the list.
-    if (windows && windows->attrib)
-      windows->attrib->OnProbe(message);
-    else if (characters)
-      characters->SetProbe(m->block);
-  });
+  router.Register(
+      SM_PROBE, [&main, characters, windows, malformed = 0](std::span<const std::uint8_t> message) mutable {
+        const auto m = TSmProbe::Parse(message);
+        if (!m) {
+          ClientLog().Write(1, "malformed probe ignored (" + std::to_string(++malformed) + " so far)");
+          return;
+        }
+        main.Send(BuildProbeAnswer());
+        // The character window keeps the block and hands it on to the list.
+        if (windows && windows->attrib)
+          windows->attrib->OnProbe(message);
+        else if (characters)
+          characters->SetProbe(m->block);
+      });
 }
 
 void WireMainCodes(TMessageRouter& router, TMainForm& main, TGameWindows& windows, TMainState& state,

@@ -6,9 +6,9 @@
 #include "client/shell/MainForm.h"
 #include "client/shell/MainState.h"
 #include "client/shell/ShellDrag.h"
-#include "client/windows/FAttrib.h"
 #include "client/text/AnsUnit.h"
 #include "client/windows/ChatManager.h"
+#include "client/windows/FAttrib.h"
 #include "client/windows/FBottom.h"
 #include "platform/Clock.h"
 

@@ -170,8 +170,7 @@ void TFrmAttrib::SetCaption(const std::string& aText) {
   if (aText == caption_) return;
   caption_ = aText;
   const TColouredCaption shown = ParseColouredCaption(caption_);
-  lbWindowName_->FontColor =
-      shown.Color ? static_cast<std::uint16_t>(*shown.Color) : MakeRGB555(31, 31, 31);
+  lbWindowName_->FontColor = shown.Color ? static_cast<std::uint16_t>(*shown.Color) : MakeRGB555(31, 31, 31);
   lbWindowName_->SetCaption(shown.Text);
 }
 

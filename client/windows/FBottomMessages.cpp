@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "client/text/SafeStrToInt.h"
 #include "client/net/uServerMessages.h"
+#include "client/text/SafeStrToInt.h"
 #include "client/windows/BottomText.h"
 #include "client/windows/FBottom.h"
 

@@ -46,8 +46,8 @@ void TDevRealm::Chatter(std::uint64_t now) {
 TDevAnswer TDevRealm::CaptureNotice(std::uint32_t id) {
   TDevBeing* b = Find(id);
   if (!b || !b->deliver) return TDevAnswer::Ignored;
-  const std::string line = "devserver: " + b->name + " at " + std::to_string(b->show.x) + ":" +
-                           std::to_string(b->show.y);
+  const std::string line =
+      "devserver: " + b->name + " at " + std::to_string(b->show.x) + ":" + std::to_string(b->show.y);
   b->deliver(client::TSmText{line, client::SM_CAPTURE}.Build());
   return TDevAnswer::Done;
 }

@@ -138,7 +138,8 @@ inline void ExpectConsistent(client::TCharList& aList, int aCode) {
 
 // A message of the code with random bytes; the identifier of a long one is below aIds, so that
 // the random ones meet the objects on the map.
-inline Bytes DamagedMessage(std::mt19937& aRandom, std::uint8_t aCode, std::size_t aSize, std::uint32_t aIds) {
+inline Bytes DamagedMessage(std::mt19937& aRandom, std::uint8_t aCode, std::size_t aSize,
+                            std::uint32_t aIds) {
   Bytes m(aSize);
   for (auto& b : m) b = static_cast<std::uint8_t>(aRandom());
   m[0] = aCode;

@@ -14,7 +14,6 @@ namespace {
 
 using actor_test::Bytes;
 
-
 TEST(ActorMessagesAll, EveryCodeWithDamagedBodiesChangesNothingBadly) {
   actor_test::SceneWorld s;
   s.Write("z1.nvz", actor_test::Library({actor_test::Solid(8, 8, 0x1234, -4, -4)}));

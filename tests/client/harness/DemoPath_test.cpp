@@ -40,12 +40,9 @@ TEST(DemoPath, FindsTheShortestWayAroundWallsOrNone) {
     client::TDemoCell from, goal;
     int near, steps;
   } cases[] = {
-      {"straight", open, {0, 1}, {4, 1}, 0, 4},
-      {"diagonal", open, {0, 0}, {2, 2}, 0, 2},
-      {"already near", open, {1, 1}, {2, 1}, 1, 0},
-      {"next to the goal", open, {0, 1}, {4, 1}, 1, 3},
-      {"around a wall", wall, {0, 0}, {4, 0}, 0, 6},
-      {"no way", closed, {0, 0}, {4, 0}, 0, -1},
+      {"straight", open, {0, 1}, {4, 1}, 0, 4},      {"diagonal", open, {0, 0}, {2, 2}, 0, 2},
+      {"already near", open, {1, 1}, {2, 1}, 1, 0},  {"next to the goal", open, {0, 1}, {4, 1}, 1, 3},
+      {"around a wall", wall, {0, 0}, {4, 0}, 0, 6}, {"no way", closed, {0, 0}, {4, 0}, 0, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -17,7 +17,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-
 class MainDispatchAllTest : public shell_test::DispatchFixture {
  protected:
   void SetUp() override {

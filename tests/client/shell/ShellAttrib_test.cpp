@@ -3,11 +3,10 @@
 // function keys, the probe and the map entry.
 #include <gtest/gtest.h>
 
-#include "client/net/uRequests.h"
-
 #include <string>
 #include <vector>
 
+#include "client/net/uRequests.h"
 #include "client/shell/MainForm.h"
 #include "client/windows/BottomText.h"
 #include "platform/Clock.h"

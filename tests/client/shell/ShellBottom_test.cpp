@@ -26,8 +26,8 @@
 #include "platform/CodePage.h"
 #include "platform/ProgramPath.h"
 #include "tests/client/actors/ActorFixtures.h"
-#include "tests/client/world/WorldFixtures.h"
 #include "tests/client/shell/MainFormFixture.h"
+#include "tests/client/world/WorldFixtures.h"
 
 namespace {
 

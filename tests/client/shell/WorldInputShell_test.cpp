@@ -26,7 +26,6 @@ using plat::Event;
 using plat::EventType;
 using plat::MouseButton;
 
-
 // A bar along the bottom of the picture that takes every mouse event over it.
 class BarForm : public client::TFormShell {
  public:

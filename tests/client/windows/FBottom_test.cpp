@@ -155,8 +155,7 @@ TEST_F(TFrmBottomTest, AFilledSlotDraggedOutStartsAShortcutDrag) {
 
 TEST_F(TFrmBottomTest, BarMessagesSetGaugesLabelsAndChat) {
   // Energy 150 of 100: the excess in the reddish colours.
-  const Bytes attrib =
-      client::TSmAttribBase{1234, 150, 100, 30, 60, 5, 0, 70, 80, 90, 100, "Amy"}.Build();
+  const Bytes attrib = client::TSmAttribBase{1234, 150, 100, 30, 60, 5, 0, 70, 80, 90, 100, "Amy"}.Build();
   std::string age;
   bar_->Links.SetAgeText = [&](const std::string& a) { age = a; };
   ASSERT_TRUE(bar_->HandleBarMessage(attrib));
