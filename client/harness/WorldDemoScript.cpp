@@ -275,7 +275,11 @@ void TWorldDemoScript::Plan() {
                         if (phase_ == 0) return false;
                       }
                       if (phase_ == 1) {
-                        if (!Walk(goalX_, goalY_, 0)) return false;
+                        if (!Walk(goalX_, goalY_, 0)) {
+                          // Someone stands in the way for good: another roof.
+                          if (now - mark_ > 8000) given_.insert({goalX_, goalY_}), phase_ = 0;
+                          return false;
+                        }
                         phase_ = 2;
                         mark_ = now;
                       }

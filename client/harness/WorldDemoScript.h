@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ class TWorldDemoScript {
 
  private:
   // How long a step may take: one with a walk in it, and one without.
-  static constexpr std::uint64_t kWalkBudgetMs = 25000;
+  static constexpr std::uint64_t kWalkBudgetMs = 40000;
   static constexpr std::uint64_t kShortBudgetMs = 6000;
 
   struct TTask {
@@ -62,6 +63,7 @@ class TWorldDemoScript {
   bool walking_ = false;
   std::array<std::uint8_t, 51> featureBefore_{};
   int capturesBefore_ = 0;
+  std::set<std::pair<int, int>> given_;  // goals given up
   std::vector<std::string> missed_;
 };
 

@@ -30,7 +30,8 @@ int TWorldDemoScript::SlotNamed(const std::string& aName) const {
 // The character window and the bar: the bag, equipment, function keys and shortcut slots.
 void TWorldDemoScript::PlanWindows() {
   TCharList& list = shell_.windows.main->CharList();
-  tasks_.push_back({"move an item in the bag", [this](std::uint64_t now) {
+  tasks_.push_back({"move an item in the bag",
+                    [this](std::uint64_t now) {
                       TFrmAttrib* window = shell_.windows.attrib;
                       if (!window) return false;
                       if (phase_ == 0) {
@@ -52,7 +53,8 @@ void TWorldDemoScript::PlanWindows() {
                       return true;
                     },
                     kShortBudgetMs});
-  tasks_.push_back({"put on a hat", [this, &list](std::uint64_t) {
+  tasks_.push_back({"put on a hat",
+                    [this, &list](std::uint64_t) {
                       TFrmAttrib* window = shell_.windows.attrib;
                       const TCharClass* me = list.FindChar(list.State.PlayerId);
                       if (!window || !me) return false;
@@ -70,7 +72,8 @@ void TWorldDemoScript::PlanWindows() {
                       return true;
                     },
                     kShortBudgetMs});
-  tasks_.push_back({"cast with a function key", [this, &list](std::uint64_t now) {
+  tasks_.push_back({"cast with a function key",
+                    [this, &list](std::uint64_t now) {
                       // The server's spells fly at a monster within a few cells.
                       if (phase_ == 0) {
                         if (!NearMonster()) return false;
@@ -90,7 +93,8 @@ void TWorldDemoScript::PlanWindows() {
                       return true;
                     },
                     kWalkBudgetMs});
-  tasks_.push_back({"fill a shortcut slot and use it", [this, &list](std::uint64_t now) {
+  tasks_.push_back({"fill a shortcut slot and use it",
+                    [this, &list](std::uint64_t now) {
                       TFrmAttrib* window = shell_.windows.attrib;
                       TFrmBottom* bar = shell_.windows.bottom;
                       if (!window || !bar) return false;
