@@ -121,6 +121,17 @@ std::int32_t TWorldDemoScript::NearestMonster() const {
   return best;
 }
 
+// The monster being fought, or the nearest living one once it is gone or dead.
+const TCharClass* TWorldDemoScript::TargetMonster() {
+  TCharList& list = shell_.windows.main->CharList();
+  const TCharClass* monster = target_ ? list.FindChar(target_) : nullptr;
+  if (!monster || monster->IsDead()) {
+    target_ = NearestMonster();
+    monster = target_ ? list.FindChar(target_) : nullptr;
+  }
+  return monster;
+}
+
 std::int32_t TWorldDemoScript::NearestFlatItem() const {
   int x = 0, y = 0;
   if (!OwnCell(x, y)) return 0;
@@ -178,9 +189,7 @@ void TWorldDemoScript::Plan() {
                     kShortBudgetMs});
   tasks_.push_back({"cast a spell at a monster",
                     [this, &list](std::uint64_t now) {
-                      if (!target_ || !list.FindChar(target_) || list.FindChar(target_)->IsDead())
-                        target_ = NearestMonster();
-                      const TCharClass* monster = target_ ? list.FindChar(target_) : nullptr;
+                      const TCharClass* monster = TargetMonster();
                       if (!monster) return false;
                       // From a few cells away, so that the spell has a way to fly.
                       if (phase_ == 0) {
@@ -202,10 +211,8 @@ void TWorldDemoScript::Plan() {
                     },
                     kWalkBudgetMs});
   tasks_.push_back({"attack a monster with Shift-click",
-                    [this, &list](std::uint64_t now) {
-                      if (!target_ || !list.FindChar(target_) || list.FindChar(target_)->IsDead())
-                        target_ = NearestMonster();
-                      const TCharClass* monster = target_ ? list.FindChar(target_) : nullptr;
+                    [this](std::uint64_t now) {
+                      const TCharClass* monster = TargetMonster();
                       if (!monster) return false;
                       if (phase_ == 0) {
                         if (!Walk(monster->CellX, monster->CellY, 1)) return false;

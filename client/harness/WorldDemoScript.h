@@ -15,6 +15,7 @@
 namespace client {
 
 struct TShellServices;
+class TCharClass;
 class TDemoInput;
 
 class TWorldDemoScript {
@@ -44,6 +45,7 @@ class TWorldDemoScript {
   void StopWalking();
   bool Walkable(int aX, int aY) const;
   std::int32_t NearestMonster() const;
+  const TCharClass* TargetMonster();
   std::int32_t NearestFlatItem() const;
   void PlanWindows();  // WorldDemoWindows.cpp
   int SlotNamed(const std::string& aName) const;

@@ -14,9 +14,7 @@ namespace client {
 
 // Walks to within a few cells of the nearest monster; true once there.
 bool TWorldDemoScript::NearMonster() {
-  TCharList& list = shell_.windows.main->CharList();
-  if (!target_ || !list.FindChar(target_) || list.FindChar(target_)->IsDead()) target_ = NearestMonster();
-  const TCharClass* monster = target_ ? list.FindChar(target_) : nullptr;
+  const TCharClass* monster = TargetMonster();
   return monster && Walk(monster->CellX, monster->CellY, 4);
 }
 
